@@ -1,0 +1,82 @@
+// The devices behind the program: pointer, buttons, keyboard, clock and the
+// presentation of the framebuffer. Two backends implement this interface: a
+// desktop window (sdl_window.cpp) and a script read from a file (script.cpp).
+// Positions are whole-screen pixels of the 640 × 480 picture.
+#pragma once
+
+#include <string>
+
+namespace molvex {
+
+class Graphics;
+
+struct PointerPosition {
+    int x = 0, y = 0;
+    bool operator==(const PointerPosition&) const = default;
+};
+
+struct ButtonPresses {
+    int left = 0, right = 0;
+};
+
+struct CalendarDate {
+    int month = 1, day = 1, year = 1970;
+};
+
+// Values of the keyboard stream. An extended key arrives as 0 followed by its
+// scan code, so the reader takes two values for it.
+namespace key {
+inline constexpr int backspace = 8, tab = 9, enter = 13, escape = 27;
+inline constexpr int extended = 0;
+inline constexpr int scan_f1 = 59, scan_home = 71, scan_up = 72, scan_pgup = 73,
+                     scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80,
+                     scan_pgdn = 81, scan_insert = 82, scan_delete = 83;
+}  // namespace key
+
+// Thrown to end the program from wherever it is waiting: File/Exit, a closed
+// window, the end of a script or a fatal failure. main() catches it.
+struct ProgramExit {
+    int code = 0;
+};
+
+class Devices {
+public:
+    virtual ~Devices() = default;
+
+    // Opens the display for the given framebuffer. Returns "" on success, else
+    // the reason the window system gave.
+    virtual std::string open(const Graphics& screen) = 0;
+    // Closes the display; the program goes on without one (text output only).
+    virtual void close() = 0;
+
+    // Where the pointer is now.
+    virtual PointerPosition pointer_position() = 0;
+
+    // Presses of each button since the previous call; the call resets both
+    // counts. A call that finds nothing new first gives the devices a chance to
+    // deliver the next input (the window waits briefly for an event, the script
+    // takes its next line), so polling loops neither spin nor stall.
+    virtual ButtonPresses take_presses() = 0;
+
+    // The next value of the keyboard stream, waiting for one. Presses made
+    // meanwhile are kept for the next take_presses.
+    virtual int read_key() = 0;
+
+    // Waits the given time, keeping the picture presented.
+    virtual void delay(int delay_ms) = 0;
+
+    // The pointer's cursor is drawn over the presented picture, never into
+    // the framebuffer, and only while it is visible.
+    virtual void set_cursor_visible(bool visible) = 0;
+
+    // Sounds the bell: a request was refused.
+    virtual void bell() = 0;
+
+    // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.
+    virtual CalendarDate today();
+};
+
+// Today's local date, or the UTC date of SOURCE_DATE_EPOCH when it is set.
+CalendarDate current_date();
+
+}  // namespace molvex

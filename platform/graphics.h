@@ -1,0 +1,132 @@
+// The drawing layer: a 640 × 480 framebuffer of colour numbers 0 to 15 and the
+// graphics operations the system draws with, under their traditional names so
+// that drawing code reads like the screens it builds.
+//
+// Coordinates given to a drawing operation count from the top-left corner of
+// the current viewport, and everything drawn is clipped to that viewport.
+// Coordinates may be anywhere in the int range: each operation clips first
+// and only then touches pixels, so far-away geometry costs nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace molvex {
+
+inline constexpr int screen_width = 640;
+inline constexpr int screen_height = 480;
+
+// The sixteen colours, used by number throughout the system.
+enum Colour : int {
+    black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, light_grey = 7,
+    dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11, light_red = 12,
+    light_magenta = 13, yellow = 14, white = 15,
+};
+
+// The standard VGA palette as 0xRRGGBB, indexed by colour number.
+extern const std::array<uint32_t, 16> vga_palette;
+
+enum FillPattern : int { empty_fill = 0, solid_fill = 1 };
+enum FontNumber : int { default_font = 0, small_font = 2 };
+inline constexpr int horiz_dir = 0;
+inline constexpr int copy_put = 0;
+
+struct ViewportSettings {
+    int left = 0, top = 0, right = screen_width - 1, bottom = screen_height - 1;
+    int clip = 1;
+};
+
+struct TextSettings {
+    int font = default_font;
+    int direction = horiz_dir;
+    int charsize = 1;
+};
+
+// A copy of a screen rectangle, as taken by getimage and put back by putimage.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // row by row, one colour number per pixel
+};
+
+class Graphics {
+public:
+    // A black screen, the whole-screen viewport, colour 15, solid fill in
+    // colour 15 and the 8 × 8 font at size 1.
+    Graphics();
+
+    int getmaxx() const { return screen_width - 1; }
+    int getmaxy() const { return screen_height - 1; }
+
+    // Viewports always clip: the clip argument is kept only to be reported back.
+    void setviewport(int left, int top, int right, int bottom, int clip);
+    ViewportSettings getviewsettings() const { return viewport_; }
+    // Fills the current viewport with black and moves the text position to its corner.
+    void clearviewport();
+
+    void setcolor(int colour) { colour_ = colour & 15; }
+    int getcolor() const { return colour_; }
+    int getbkcolor() const { return black; }
+    void setfillstyle(int pattern, int colour);
+    int fill_pattern() const { return fill_pattern_; }
+    int fill_colour() const { return fill_colour_; }
+
+    void putpixel(int x, int y, int colour);
+    // Colour of a pixel of the viewport, or 0 outside it.
+    int getpixel(int x, int y) const;
+
+    // Both end pixels are drawn.
+    void line(int x1, int y1, int x2, int y2);
+    void rectangle(int left, int top, int right, int bottom);
+    void circle(int x, int y, int radius);
+    // Fills the rectangle in the fill style, without outline.
+    void bar(int left, int top, int right, int bottom);
+    // Fills the rectangle, then outlines it in the drawing colour. Only depth 0
+    // is used by the system; a positive depth adds the receding edges.
+    void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+
+    // Text: outtextxy puts the text's top-left corner at the point;
+    // outtext draws at the current position and advances it by the text's width.
+    void moveto(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
+    int getx() const { return cursor_x_; }
+    int gety() const { return cursor_y_; }
+    void outtext(std::string_view text);
+    void outtextxy(int x, int y, std::string_view text);
+    void settextstyle(int font, int direction, int charsize);
+    TextSettings gettextsettings() const { return text_; }
+    int textwidth(std::string_view text) const;
+    int textheight(std::string_view text) const;
+
+    // Save-under: imagesize gives the bytes a copy of the rectangle takes;
+    // getimage copies it (viewport-relative), putimage puts it back with its
+    // top-left corner at (left, top) in copy mode.
+    unsigned imagesize(int left, int top, int right, int bottom) const;
+    void getimage(int left, int top, int right, int bottom, Image& image) const;
+    void putimage(int left, int top, const Image& image, int op);
+
+    // Whole-screen access for presenting and tests.
+    uint8_t pixel(int x, int y) const { return pixels_[y * screen_width + x]; }
+    const uint8_t* data() const { return pixels_.data(); }
+    // Grows with every operation that may have changed pixels; backends compare
+    // it to decide whether the picture needs presenting again.
+    uint64_t generation() const { return generation_; }
+
+private:
+    struct ClipRect { int left, top, right, bottom; };
+    ClipRect clip_rect() const;
+    void fill_screen_rect(int left, int top, int right, int bottom, int colour);
+    void draw_segment(long long x1, long long y1, long long x2, long long y2);
+    int draw_text(int x, int y, std::string_view text);
+
+    std::vector<uint8_t> pixels_;
+    ViewportSettings viewport_;
+    int colour_ = white;
+    int fill_pattern_ = solid_fill;
+    int fill_colour_ = white;
+    TextSettings text_;
+    int cursor_x_ = 0, cursor_y_ = 0;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace molvex

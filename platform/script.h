@@ -1,0 +1,72 @@
+// The scripted devices: mouse and keyboard input read from a script file, for
+// the headless backend and for tests. A script is a list of events, one per
+// line; this file parses it and plays it back through the Devices interface.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/devices.h"
+
+namespace molvex {
+
+struct ScriptEvent {
+    enum class Kind { move, press, key, screenshot };
+    Kind kind = Kind::move;
+    int x = 0, y = 0;           // move: whole-screen pixels
+    int left = 0, right = 0;    // press: presses of each button
+    int key = 0;                // key: one value of the keyboard stream
+    std::string file;           // screenshot: PNG to write
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Parses a whole script. On a malformed line returns nullopt and fills error.
+std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, ScriptError& error);
+
+// The middles of the controls that the script's menu and panel lines click.
+PointerPosition menu_title_middle(int menu);
+PointerPosition menu_item_middle(int menu, int item);
+PointerPosition side_panel_middle(int button);
+
+class ScriptDevices : public Devices {
+public:
+    explicit ScriptDevices(std::vector<ScriptEvent> events);
+    // Parses the text; throws std::invalid_argument naming the line when it is malformed.
+    static ScriptDevices from_text(std::string_view text);
+
+    std::string open(const Graphics& screen) override;
+    void close() override {}
+    PointerPosition pointer_position() override { return pointer_; }
+    ButtonPresses take_presses() override;
+    int read_key() override;
+    void delay(int) override {}
+    void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
+    void bell() override { ++bells_; }
+
+    bool cursor_visible() const { return cursor_visible_; }
+    int bells() const { return bells_; }
+    // True once every event has been played.
+    bool finished() const { return next_ >= events_.size(); }
+
+private:
+    // Plays the next event; ends the program (exit code 0) when none is left.
+    void play_next();
+
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+    const Graphics* screen_ = nullptr;
+    PointerPosition pointer_{0, 0};
+    ButtonPresses pending_;
+    std::deque<int> keys_;
+    bool cursor_visible_ = false;
+    int bells_ = 0;
+};
+
+}  // namespace molvex

@@ -1,0 +1,90 @@
+// Object records and the scene list. A scene is a numbered list of objects,
+// each one line of text (its record) with a texture name beside it. Nothing
+// here knows about pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace molvex {
+
+inline constexpr int max_objects = 100;
+inline constexpr int record_chars = 99;   // longest record text
+inline constexpr int word_chars = 19;     // longest word of a record
+inline constexpr int max_words = 19;      // most words in a record
+inline constexpr int texture_chars = 49;  // longest texture name
+inline constexpr int file_name_chars = 81;
+
+using ObjectRecord = std::string;  // at most record_chars characters
+using TextureName = std::string;   // at most texture_chars characters
+
+// The one scene. Slots 1 to count hold the objects; slot 0 is never an object
+// and every slot above count is empty.
+struct SceneList {
+    std::array<ObjectRecord, max_objects + 1> records;
+    std::array<TextureName, max_objects + 1> textures;
+    int16_t count = 0;
+    int16_t current = 0;    // 0: no object is current
+    int16_t csg_depth = 0;  // CSG groups opened and not yet closed
+    std::string scene_file_name;
+};
+
+// A record split into words: slot 0 holds the number of words as decimal
+// text, slots 1 to 19 the words. Slots above the word count keep old values.
+struct RecordWords {
+    std::array<std::string, max_words + 1> slot;
+};
+
+// Number of words held, read from slot 0.
+int word_count(const RecordWords& words);
+
+// Splits at every blank: two blanks give an empty word, an empty record one
+// empty word. Returns false, keeping the first 19 words, when the record has
+// more words than a RecordWords holds.
+bool split_record(std::string_view record, RecordWords& words);
+// Joins words 1 to n with single blanks into the slot. Returns false, leaving
+// the slot unchanged, when the result would not fit a record.
+bool join_words(const RecordWords& words, ObjectRecord& slot);
+
+// True when the text may be stored as a record: at most 99 characters, at
+// most 19 words, no word over 19 characters.
+bool record_fits(std::string_view record);
+
+// Appends the record as a new object and makes it current. Returns false and
+// changes nothing when the list is full or the record does not fit.
+bool append_record(SceneList& scene, std::string_view record);
+// Appends a copy of the current object, record and texture name, and makes
+// the copy current. Returns false and changes nothing when the list is full
+// or no object is current.
+bool duplicate_current(SceneList& scene);
+// Sets the texture name of an object. Returns false and changes nothing when
+// the name is longer than 49 characters or the index is no object.
+bool set_texture_name(SceneList& scene, int index, std::string_view name);
+
+// Empties every slot; count and current become 0, the file name empty.
+void clear_scene(SceneList& scene);
+
+// Index of the first rotation word for a type code, or 0 when the type has no
+// transform.
+int transform_position(std::string_view type_code);
+
+struct Transform {
+    float rotation[3] = {0, 0, 0};
+    float translation[3] = {0, 0, 0};
+    float scale[3] = {1, 1, 1};
+};
+
+// The transform of a split record, rotation in degrees as stored. A record
+// without a transform position, or whose transform words are missing, gives
+// the identity for what it lacks; no word outside the record is read.
+Transform read_transform(const RecordWords& words);
+// The same with the rotation in radians.
+Transform read_transform_radians(const RecordWords& words);
+
+// The standard text-to-number conversion: the longest leading number, 0 for
+// an empty word or one that is no number.
+float word_value(std::string_view word);
+
+}  // namespace molvex

@@ -1,0 +1,21 @@
+// The one owner of all the system's state: the screen and devices, the scene,
+// the view and the main screen's controls. A test starts from a fresh App.
+#pragma once
+
+#include "scene/records.h"
+#include "shell/main_screen.h"
+#include "ui/services.h"
+#include "view/view_state.h"
+
+namespace molvex {
+
+struct App {
+    Services io;
+    SceneList scene;
+    ViewState view;
+    MainScreen screen;
+
+    explicit App(Devices& devices) { io.devices = &devices; }
+};
+
+}  // namespace molvex

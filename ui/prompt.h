@@ -1,0 +1,22 @@
+// The text prompt: the one modal box through which the user types values and
+// names. It saves the screen under itself and restores it exactly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace molvex {
+
+struct Services;
+
+inline constexpr int text_mode = 1;
+inline constexpr int numeric_mode = 0;
+inline constexpr int max_answer_chars = 34;
+
+// Asks until the answer passes the mode's check (text: no blank; numeric:
+// digits, ".", "e", "E", "-" only). The empty answer always passes.
+std::string prompt_text(Services& io, std::string_view question, int mode);
+std::string prompt_box(Services& io, std::string_view question);
+std::string read_answer(Services& io, int x, int y);
+
+}  // namespace molvex

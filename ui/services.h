@@ -1,0 +1,43 @@
+// Graphics and mouse services: graphics start-up, the whole-screen viewport
+// and the mouse operations that the rest of the system calls. They stand on
+// the drawing layer (platform/graphics.h) and the devices (platform/devices.h).
+#pragma once
+
+#include <optional>
+
+#include "platform/devices.h"
+#include "platform/graphics.h"
+
+namespace molvex {
+
+// The screen and the pointing device as the system sees them: one instance.
+struct Services {
+    Graphics gfx;
+    Devices* devices = nullptr;
+    // The mouse driver's show/hide counter: the cursor is visible only at 0.
+    // After a reset it is hidden (-1), as the driver leaves it.
+    int cursor_level = -1;
+    // The toolkit's one save-under block (open pull-down or text prompt).
+    std::optional<Image> save_under;
+};
+
+// Enters graphics mode: opens the display, sets the normal text style, paints
+// the screen light grey. Prints "VGA graphics card required." and the window
+// system's reason, and ends with exit code 1, when no display can be had.
+void start_graphics(Services& io);
+// Leaves graphics mode.
+void closegraph(Services& io);
+void full_screen_viewport(Services& io);
+
+// Number of mouse buttons (2), or 0 when there is no mouse.
+int mouse_reset(Services& io);
+// Show (flag non-zero) or hide (0) the cursor; calls nest.
+void mouse_cursor(Services& io, int flag);
+PointerPosition mouse_position(Services& io);
+// (right presses << 1) | left presses since the previous query.
+int mouse_presses(Services& io);
+
+// The normal text style: small stroked font, horizontal, size 4.
+void set_normal_text_style(Services& io);
+
+}  // namespace molvex

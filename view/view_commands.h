@@ -1,0 +1,34 @@
+// View commands, the coordinate readout and point entry: choosing the view,
+// World, zoom, pan, grid size, the three side-panel toggles and Del Pnts.
+#pragma once
+
+namespace molvex {
+
+struct App;
+
+// Shows the world position under the pointer (whole-screen x, y); with flag 1
+// also appends it to the entered points.
+void coordinate_readout(App& app, int x, int y, int flag);
+
+void view_iso(App& app, int w);
+void view_yx(App& app, int w);
+void view_yz(App& app, int w);
+void view_zx(App& app, int w);
+void select_view(App& app, int w, float a, float b, float c);
+void ask_world_limits(App& app);
+void ask_zoom_in(App& app);
+void ask_zoom_out(App& app);
+void zoom_in(App& app);
+void zoom_out(App& app);
+void pan_left(App& app);
+void pan_right(App& app);
+void pan_up(App& app);
+void pan_down(App& app);
+void ask_pan_step(App& app);
+void ask_grid_size(App& app);
+void toggle_point_entry(App& app);
+void toggle_snap(App& app);
+void toggle_grid(App& app);
+void delete_points(App& app);
+
+}  // namespace molvex

@@ -1,0 +1,92 @@
+// View state and projections: which view is shown, the world rectangle that
+// fills the drawing area, zoom, pan, grid and snap settings, the entered path
+// points, and the small viewing library that turns world points into pixels
+// of the drawing area and back.
+//
+// Spaces: world coordinates (floats); local pixels of the drawing-area
+// viewport (0..476 across, 0..461 down); whole-screen pixels for the readouts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace molvex {
+
+struct App;
+
+struct Point3 {
+    float x = 0, y = 0, z = 0;
+};
+
+struct ViewWindow {
+    float xmin = -1, ymin = -1, xmax = 1, ymax = 1;
+    int16_t vx0 = 0, vy0 = 0, vx1 = 476, vy1 = 461;
+    float angle_a = 0, angle_b = 0, angle_c = 0;
+    std::array<float, 13> c{};  // projection coefficients c0 … c12
+};
+
+struct SnapGrid {
+    float v_origin = 0, u_origin = 0, v_step = 0, u_step = 0, depth = 0;
+    int16_t v_count = 0, u_count = 0;
+    char axis_letter = 'Z';
+};
+
+inline constexpr int max_entered_points = 51;
+inline constexpr double zero_threshold = 0.0005;
+inline constexpr double pi = 3.141592653589793;
+
+// The drawing area: the black field of the main screen and the viewport
+// inside its white frame where the scene is drawn.
+inline constexpr int drawing_left = 2, drawing_top = 17;
+inline constexpr int drawing_right = 478, drawing_bottom = 478;
+
+struct ViewState {
+    std::array<ViewWindow, 1> windows{};
+    int16_t window_number = 0;
+    int16_t view_code = 0;  // 0 Iso, 1 YX, 2 YZ, 3 ZX
+    float world_xmin = -1, world_ymin = -1, world_xmax = 1, world_ymax = 1;
+    float pan_step = 0.5f;
+    int16_t zoom_factor = 2;
+    int16_t grid_count = 20;
+    int16_t grid_flag = 0, snap_flag = 0, point_entry_flag = 0;
+    std::array<Point3, max_entered_points> entered_points{};
+    int16_t entered_count = 0;
+    SnapGrid snap_grid;
+    // The screen rectangle of the drawing-area viewport, set by set_view_viewport.
+    int16_t viewport_left = drawing_left, viewport_top = drawing_top;
+    int16_t viewport_right = drawing_right, viewport_bottom = drawing_bottom;
+};
+
+// Library operations, window number w first where it applies.
+int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax);
+int set_view_viewport(App& app, int w, int left, int top, int right, int bottom);
+void set_view_angles(ViewState& view, int w, float a, float b, float c);
+Point3 project_point(const ViewState& view, int w, Point3 p);
+// Local pixel of a world (u, v); values beyond the int range saturate.
+void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int& y);
+void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
+void draw_point_marker(App& app, int w, Point3 p);
+void draw_line_3d(App& app, int w, Point3 p, Point3 q);
+Point3 rotate_about_x(Point3 p, float angle);
+Point3 rotate_about_y(Point3 p, float angle);
+Point3 rotate_about_z(Point3 p, float angle);
+Point3 add_points(Point3 p, Point3 q);
+long double deg_to_rad(float degrees);
+void swap_values(float& p, float& q);
+void update_snap_grid(ViewState& view);
+void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
+void draw_grid(App& app, int w, SnapGrid grid);
+
+// Sets the graphics viewport to the drawing area, clipping on.
+void set_drawing_viewport(App& app);
+
+// Screen operations.
+void clear_drawing_area(App& app);
+void draw_axes(App& app, int w);
+void show_world_limits(App& app);
+
+// Resets the view state as File/New does (the window, its viewport and the
+// isometric angles), without drawing.
+void reset_view_for_new(App& app);
+
+}  // namespace molvex
