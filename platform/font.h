@@ -1,0 +1,34 @@
+// The two fonts of the drawing layer, built from the font data embedded at
+// build time: the small stroked font (Hershey simplex glyphs, drawn as line
+// strokes) and the 8 × 8 bitmap font. Glyph coordinates are font units.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace molvex {
+
+struct StrokeGlyph {
+    int left = 0, right = 0;  // horizontal extent; the advance is right - left
+    // Pen-down runs of points; each run is drawn as a polyline.
+    std::vector<std::vector<std::array<int8_t, 2>>> strokes;
+};
+
+struct StrokedFont {
+    // Vertical font units from the top of a capital letter to its baseline.
+    static constexpr int cap_top = -12;
+    static constexpr int baseline = 9;
+    std::array<StrokeGlyph, 128> glyphs;  // by character code; blank where the font has none
+};
+
+struct BitmapFont {
+    // Eight rows of eight pixels per character code, the top row first and
+    // the leftmost pixel in the high bit.
+    std::array<std::array<uint8_t, 8>, 256> glyphs{};
+};
+
+const StrokedFont& stroked_font();
+const BitmapFont& bitmap_font();
+
+}  // namespace molvex

@@ -1,0 +1,341 @@
+// The drawing layer's operations on the 640 × 480 framebuffer. Every public
+// operation translates its viewport coordinates to screen coordinates, clips
+// against the viewport once, and hands in-bounds work to plain inner loops.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/font.h"
+
+namespace molvex {
+
+const std::array<uint32_t, 16> vga_palette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+// The stroked font's size: at size 4 a capital is 8 pixels high. Glyphs are
+// drawn a little narrower than high so that the system's button labels fit
+// their buttons.
+constexpr double stroked_units_high = StrokedFont::baseline - StrokedFont::cap_top;
+constexpr double stroked_width_ratio = 0.8;
+
+double stroked_scale_y(int size) { return 2.0 * size / stroked_units_high; }
+double stroked_scale_x(int size) { return stroked_scale_y(size) * stroked_width_ratio; }
+
+int glyph_code(char c) { return static_cast<unsigned char>(c); }
+
+// Each glyph advances the pen by a whole number of pixels, so that a text's
+// width is the sum of its characters' widths: two leading blanks move a
+// label by exactly two blank widths.
+int stroked_advance(const StrokeGlyph& glyph, int size) {
+    return static_cast<int>(std::lround((glyph.right - glyph.left) * stroked_scale_x(size)));
+}
+
+// Floor division for a positive divisor.
+__int128 floor_div(__int128 a, __int128 b) {
+    __int128 q = a / b;
+    if ((a % b != 0) && (a < 0)) --q;
+    return q;
+}
+
+}  // namespace
+
+Graphics::Graphics() : pixels_(static_cast<size_t>(screen_width) * screen_height, black) {}
+
+Graphics::ClipRect Graphics::clip_rect() const {
+    return {std::max(viewport_.left, 0), std::max(viewport_.top, 0),
+            std::min(viewport_.right, screen_width - 1), std::min(viewport_.bottom, screen_height - 1)};
+}
+
+void Graphics::setviewport(int left, int top, int right, int bottom, int clip) {
+    viewport_ = {left, top, right, bottom, clip};
+}
+
+void Graphics::clearviewport() {
+    const ClipRect c = clip_rect();
+    fill_screen_rect(c.left, c.top, c.right, c.bottom, black);
+    moveto(0, 0);
+}
+
+void Graphics::setfillstyle(int pattern, int colour) {
+    fill_pattern_ = pattern;
+    fill_colour_ = colour & 15;
+}
+
+void Graphics::fill_screen_rect(int left, int top, int right, int bottom, int colour) {
+    const ClipRect c = clip_rect();
+    left = std::max(left, c.left);
+    top = std::max(top, c.top);
+    right = std::min(right, c.right);
+    bottom = std::min(bottom, c.bottom);
+    ++generation_;
+    if (left > right || top > bottom) return;
+    for (int y = top; y <= bottom; ++y) {
+        std::fill_n(&pixels_[y * screen_width + left], right - left + 1, static_cast<uint8_t>(colour));
+    }
+}
+
+void Graphics::putpixel(int x, int y, int colour) {
+    const long long sx = static_cast<long long>(x) + viewport_.left;
+    const long long sy = static_cast<long long>(y) + viewport_.top;
+    const ClipRect c = clip_rect();
+    ++generation_;
+    if (sx < c.left || sx > c.right || sy < c.top || sy > c.bottom) return;
+    pixels_[sy * screen_width + sx] = static_cast<uint8_t>(colour & 15);
+}
+
+int Graphics::getpixel(int x, int y) const {
+    const long long sx = static_cast<long long>(x) + viewport_.left;
+    const long long sy = static_cast<long long>(y) + viewport_.top;
+    const ClipRect c = clip_rect();
+    if (sx < c.left || sx > c.right || sy < c.top || sy > c.bottom) return 0;
+    return pixels_[sy * screen_width + sx];
+}
+
+void Graphics::line(int x1, int y1, int x2, int y2) {
+    draw_segment(static_cast<long long>(x1) + viewport_.left, static_cast<long long>(y1) + viewport_.top,
+                 static_cast<long long>(x2) + viewport_.left, static_cast<long long>(y2) + viewport_.top);
+}
+
+// A segment between screen points. The pixels are those of the unclipped
+// line, where the minor coordinate at each step of the major one is the
+// exact value rounded half up; clipping finds the visible run of major steps
+// by binary search on that monotonic function, so a segment from -10^9 to
+// 10^9 costs what its visible part costs.
+void Graphics::draw_segment(long long x1, long long y1, long long x2, long long y2) {
+    ++generation_;
+    const ClipRect c = clip_rect();
+    if (c.left > c.right || c.top > c.bottom) return;
+    if (std::max(x1, x2) < c.left || std::min(x1, x2) > c.right || std::max(y1, y2) < c.top ||
+        std::min(y1, y2) > c.bottom) {
+        return;
+    }
+    const uint8_t colour = static_cast<uint8_t>(colour_);
+    const bool x_major = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    // Work along the major axis from the smaller end: (a, b) are (major, minor).
+    long long a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1;
+    long long a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const long long a_low = x_major ? c.left : c.top, a_high = x_major ? c.right : c.bottom;
+    const long long b_low = x_major ? c.top : c.left, b_high = x_major ? c.bottom : c.right;
+    const __int128 da = a2 - a1, db = b2 - b1;
+    auto minor_at = [&](long long a) -> long long {
+        if (da == 0) return b1;
+        return static_cast<long long>(b1 + floor_div(2 * (a - a1) * db + da, 2 * da));
+    };
+    long long first = std::max(a1, a_low), last = std::min(a2, a_high);
+    if (first > last) return;
+    // Narrow [first, last] to the steps whose minor coordinate is inside.
+    auto inside_from_below = [&](long long a) {  // minor has reached the near edge
+        return db >= 0 ? minor_at(a) >= b_low : minor_at(a) <= b_high;
+    };
+    auto inside_from_above = [&](long long a) {  // minor has not passed the far edge
+        return db >= 0 ? minor_at(a) <= b_high : minor_at(a) >= b_low;
+    };
+    {
+        long long lo = first, hi = last + 1;  // first step that is inside_from_below
+        while (lo < hi) {
+            const long long mid = lo + (hi - lo) / 2;
+            if (inside_from_below(mid)) hi = mid; else lo = mid + 1;
+        }
+        first = lo;
+    }
+    {
+        long long lo = first - 1, hi = last;  // last step that is inside_from_above
+        while (lo < hi) {
+            const long long mid = hi - (hi - lo) / 2;
+            if (inside_from_above(mid)) lo = mid; else hi = mid - 1;
+        }
+        last = lo;
+    }
+    for (long long a = first; a <= last; ++a) {
+        const long long b = minor_at(a);
+        const long long x = x_major ? a : b, y = x_major ? b : a;
+        pixels_[y * screen_width + x] = colour;
+    }
+}
+
+void Graphics::rectangle(int left, int top, int right, int bottom) {
+    line(left, top, right, top);
+    line(right, top, right, bottom);
+    line(right, bottom, left, bottom);
+    line(left, bottom, left, top);
+}
+
+void Graphics::bar(int left, int top, int right, int bottom) {
+    const long long l = static_cast<long long>(std::min(left, right)) + viewport_.left;
+    const long long r = static_cast<long long>(std::max(left, right)) + viewport_.left;
+    const long long t = static_cast<long long>(std::min(top, bottom)) + viewport_.top;
+    const long long b = static_cast<long long>(std::max(top, bottom)) + viewport_.top;
+    const int colour = fill_pattern_ == empty_fill ? getbkcolor() : fill_colour_;
+    fill_screen_rect(static_cast<int>(std::clamp<long long>(l, -1, screen_width)),
+                     static_cast<int>(std::clamp<long long>(t, -1, screen_height)),
+                     static_cast<int>(std::clamp<long long>(r, -1, screen_width)),
+                     static_cast<int>(std::clamp<long long>(b, -1, screen_height)), colour);
+}
+
+void Graphics::bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+    bar(left, top, right, bottom);
+    rectangle(left, top, right, bottom);
+    if (depth <= 0) return;
+    const int d = depth;
+    if (topflag) {
+        line(left, top, left + d, top - d);
+        line(left + d, top - d, right + d, top - d);
+    }
+    line(right, top, right + d, top - d);
+    line(right + d, top - d, right + d, bottom - d);
+    line(right + d, bottom - d, right, bottom);
+}
+
+void Graphics::circle(int x, int y, int radius) {
+    ++generation_;
+    if (radius < 0) return;
+    const long long cx = static_cast<long long>(x) + viewport_.left;
+    const long long cy = static_cast<long long>(y) + viewport_.top;
+    const ClipRect c = clip_rect();
+    if (cx + radius < c.left || cx - radius > c.right || cy + radius < c.top || cy - radius > c.bottom) return;
+    const uint8_t colour = static_cast<uint8_t>(colour_);
+    auto plot = [&](long long px, long long py) {
+        if (px >= c.left && px <= c.right && py >= c.top && py <= c.bottom) {
+            pixels_[py * screen_width + px] = colour;
+        }
+    };
+    // Midpoint circle: one octant computed, eight mirrored.
+    long long dx = radius, dy = 0, err = 1 - radius;
+    while (dx >= dy) {
+        plot(cx + dx, cy + dy); plot(cx + dy, cy + dx);
+        plot(cx - dy, cy + dx); plot(cx - dx, cy + dy);
+        plot(cx - dx, cy - dy); plot(cx - dy, cy - dx);
+        plot(cx + dy, cy - dx); plot(cx + dx, cy - dy);
+        ++dy;
+        if (err < 0) {
+            err += 2 * dy + 1;
+        } else {
+            --dx;
+            err += 2 * (dy - dx) + 1;
+        }
+    }
+}
+
+void Graphics::settextstyle(int font, int direction, int charsize) {
+    text_ = {font == small_font ? small_font : default_font, direction, std::max(charsize, 1)};
+}
+
+int Graphics::textheight(std::string_view) const {
+    return text_.font == small_font ? 2 * text_.charsize : 8 * text_.charsize;
+}
+
+int Graphics::textwidth(std::string_view text) const {
+    if (text_.font != small_font) return static_cast<int>(text.size()) * 8 * text_.charsize;
+    const StrokedFont& font = stroked_font();
+    int width = 0;
+    for (char ch : text) {
+        const int code = glyph_code(ch);
+        if (code < 128) width += stroked_advance(font.glyphs[code], text_.charsize);
+    }
+    return width;
+}
+
+void Graphics::outtextxy(int x, int y, std::string_view text) { draw_text(x, y, text); }
+
+void Graphics::outtext(std::string_view text) { cursor_x_ = draw_text(cursor_x_, cursor_y_, text); }
+
+// Draws text with its top-left corner at the viewport point (x, y); returns
+// the x where the next text would start.
+int Graphics::draw_text(int x, int y, std::string_view text) {
+    ++generation_;
+    const int size = text_.charsize;
+    if (text_.font != small_font) {
+        const BitmapFont& font = bitmap_font();
+        const ClipRect c = clip_rect();
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto& glyph = font.glyphs[glyph_code(text[i])];
+            const long long gx = static_cast<long long>(x) + viewport_.left + static_cast<long long>(i) * 8 * size;
+            const long long gy = static_cast<long long>(y) + viewport_.top;
+            for (int row = 0; row < 8 * size; ++row) {
+                const uint8_t bits = glyph[row / size];
+                for (int col = 0; col < 8 * size; ++col) {
+                    if (!(bits & (0x80 >> (col / size)))) continue;
+                    const long long px = gx + col, py = gy + row;
+                    if (px >= c.left && px <= c.right && py >= c.top && py <= c.bottom) {
+                        pixels_[py * screen_width + px] = static_cast<uint8_t>(colour_);
+                    }
+                }
+            }
+        }
+        return x + static_cast<int>(text.size()) * 8 * size;
+    }
+    const StrokedFont& font = stroked_font();
+    const double sx = stroked_scale_x(size), sy = stroked_scale_y(size);
+    int pen = x;
+    for (char ch : text) {
+        const int code = glyph_code(ch);
+        if (code >= 128) continue;
+        const StrokeGlyph& glyph = font.glyphs[code];
+        const double origin = pen;
+        for (const auto& run : glyph.strokes) {
+            auto point = [&](const std::array<int8_t, 2>& p) {
+                return std::array<long long, 2>{
+                    std::lround(origin + (p[0] - glyph.left) * sx) + viewport_.left,
+                    std::lround(y + (p[1] - StrokedFont::cap_top) * sy) + viewport_.top};
+            };
+            for (size_t i = 1; i < run.size(); ++i) {
+                const auto a = point(run[i - 1]), b = point(run[i]);
+                draw_segment(a[0], a[1], b[0], b[1]);
+            }
+            if (run.size() == 1) {
+                const auto a = point(run[0]);
+                draw_segment(a[0], a[1], a[0], a[1]);
+            }
+        }
+        pen += stroked_advance(glyph, size);
+    }
+    return pen;
+}
+
+unsigned Graphics::imagesize(int left, int top, int right, int bottom) const {
+    const unsigned w = static_cast<unsigned>(std::abs(right - left)) + 1;
+    const unsigned h = static_cast<unsigned>(std::abs(bottom - top)) + 1;
+    return 4 + w * h;
+}
+
+void Graphics::getimage(int left, int top, int right, int bottom, Image& image) const {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    image.width = right - left + 1;
+    image.height = bottom - top + 1;
+    image.pixels.assign(static_cast<size_t>(image.width) * image.height, black);
+    for (int row = 0; row < image.height; ++row) {
+        const long long sy = static_cast<long long>(top) + viewport_.top + row;
+        if (sy < 0 || sy >= screen_height) continue;
+        for (int col = 0; col < image.width; ++col) {
+            const long long sx = static_cast<long long>(left) + viewport_.left + col;
+            if (sx < 0 || sx >= screen_width) continue;
+            image.pixels[static_cast<size_t>(row) * image.width + col] = pixels_[sy * screen_width + sx];
+        }
+    }
+}
+
+void Graphics::putimage(int left, int top, const Image& image, int) {
+    ++generation_;
+    const ClipRect c = clip_rect();
+    for (int row = 0; row < image.height; ++row) {
+        const long long sy = static_cast<long long>(top) + viewport_.top + row;
+        if (sy < c.top || sy > c.bottom) continue;
+        for (int col = 0; col < image.width; ++col) {
+            const long long sx = static_cast<long long>(left) + viewport_.left + col;
+            if (sx < c.left || sx > c.right) continue;
+            pixels_[sy * screen_width + sx] = image.pixels[static_cast<size_t>(row) * image.width + col];
+        }
+    }
+}
+
+}  // namespace molvex

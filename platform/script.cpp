@@ -1,0 +1,257 @@
+// Script parsing and playback. The script stands in for the mouse and the
+// keyboard and holds input the way the real devices do: presses made while
+// the program waits for a key are kept for its next query of the mouse, keys
+// typed while it waits for the mouse are kept until it reads the keyboard.
+#include "platform/script.h"
+
+#include <charconv>
+#include <map>
+#include <stdexcept>
+
+#include "platform/png_writer.h"
+
+namespace molvex {
+
+PointerPosition menu_title_middle(int menu) { return {56 * menu + 27, 7}; }
+PointerPosition menu_item_middle(int menu, int item) { return {56 * menu + 33, 25 + 16 * item}; }
+PointerPosition side_panel_middle(int button) {
+    return button <= 8 ? PointerPosition{512, 42 + 20 * button} : PointerPosition{589, 42 + 20 * (button - 6)};
+}
+
+namespace {
+
+constexpr int max_menu = 10;
+constexpr int max_menu_item = 12;
+constexpr int max_panel_button = 14;
+
+const std::map<std::string_view, int>& extended_keys() {
+    static const std::map<std::string_view, int> keys = {
+        {"delete", key::scan_delete}, {"left", key::scan_left}, {"right", key::scan_right},
+        {"up", key::scan_up},         {"down", key::scan_down}, {"home", key::scan_home},
+        {"end", key::scan_end},       {"pgup", key::scan_pgup}, {"pgdn", key::scan_pgdn},
+        {"insert", key::scan_insert}, {"f1", 59}, {"f2", 60}, {"f3", 61}, {"f4", 62}, {"f5", 63},
+        {"f6", 64}, {"f7", 65}, {"f8", 66}, {"f9", 67}, {"f10", 68},
+    };
+    return keys;
+}
+
+const std::map<std::string_view, int>& plain_keys() {
+    static const std::map<std::string_view, int> keys = {
+        {"enter", key::enter}, {"backspace", key::backspace}, {"escape", key::escape}, {"tab", key::tab}};
+    return keys;
+}
+
+// Splits off the next blank-separated word of rest.
+std::string_view next_word(std::string_view& rest) {
+    const size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        rest = {};
+        return {};
+    }
+    rest.remove_prefix(start);
+    const size_t end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    return word;
+}
+
+bool parse_int(std::string_view word, int& value) {
+    if (word.empty()) return false;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc{} && end == word.data() + word.size();
+}
+
+int clamp_to(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+ScriptEvent event_of(ScriptEvent::Kind kind) {
+    ScriptEvent e;
+    e.kind = kind;
+    return e;
+}
+
+ScriptEvent move_to(PointerPosition at) {
+    ScriptEvent e = event_of(ScriptEvent::Kind::move);
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+}
+
+void add_click(std::vector<ScriptEvent>& events, PointerPosition at, int left, int right) {
+    events.push_back(move_to(at));
+    ScriptEvent press = event_of(ScriptEvent::Kind::press);
+    press.left = left;
+    press.right = right;
+    events.push_back(press);
+}
+
+void add_key(std::vector<ScriptEvent>& events, int value) {
+    ScriptEvent e = event_of(ScriptEvent::Kind::key);
+    e.key = value;
+    events.push_back(e);
+}
+
+void add_text(std::vector<ScriptEvent>& events, std::string_view text) {
+    for (char c : text) add_key(events, static_cast<unsigned char>(c));
+}
+
+// The text after the single blank that follows the command word.
+std::string_view text_argument(std::string_view line, std::string_view word) {
+    const size_t at = line.find(word) + word.size();
+    if (at >= line.size()) return {};
+    return line.substr(at + 1);
+}
+
+// Parses one line into events; returns an error message, or "" when fine.
+std::string parse_line(std::string_view line, std::vector<ScriptEvent>& events) {
+    std::string_view rest = line;
+    const std::string_view word = next_word(rest);
+    if (word.empty() || word.front() == '#') return "";
+
+    if (word == "type" || word == "answer") {
+        add_text(events, text_argument(line, word));
+        if (word == "answer") add_key(events, key::enter);
+        return "";
+    }
+    if (word == "screenshot") {
+        std::string_view file = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.remove_suffix(1);
+        if (file.empty()) return "screenshot needs a file name";
+        ScriptEvent e = event_of(ScriptEvent::Kind::screenshot);
+        e.file = std::string(file);
+        events.push_back(e);
+        return "";
+    }
+    if (word == "key") {
+        const std::string_view name = next_word(rest);
+        if (!next_word(rest).empty()) return "key takes one name";
+        if (auto it = plain_keys().find(name); it != plain_keys().end()) {
+            add_key(events, it->second);
+            return "";
+        }
+        if (auto it = extended_keys().find(name); it != extended_keys().end()) {
+            add_key(events, key::extended);
+            add_key(events, it->second);
+            return "";
+        }
+        return "unknown key '" + std::string(name) + "'";
+    }
+
+    // The remaining commands take whole numbers only.
+    std::vector<int> numbers;
+    for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
+        int v = 0;
+        if (!parse_int(w, v)) return "'" + std::string(w) + "' is not a whole number";
+        numbers.push_back(v);
+    }
+    auto point = [&] {
+        return PointerPosition{clamp_to(numbers[0], 0, 639), clamp_to(numbers[1], 0, 479)};
+    };
+    if (word == "move" || word == "click" || word == "rclick" || word == "bclick") {
+        if (numbers.size() != 2) return std::string(word) + " needs X and Y";
+        if (word == "move") {
+            events.push_back(move_to(point()));
+        } else {
+            add_click(events, point(), word != "rclick", word != "click");
+        }
+        return "";
+    }
+    if (word == "menu") {
+        if (numbers.empty() || numbers.size() > 2) return "menu needs M or M I";
+        if (numbers[0] < 0 || numbers[0] > max_menu) return "menu number out of range";
+        add_click(events, menu_title_middle(numbers[0]), 1, 0);
+        if (numbers.size() == 2) {
+            if (numbers[1] < 0 || numbers[1] > max_menu_item) return "menu item out of range";
+            add_click(events, menu_item_middle(numbers[0], numbers[1]), 1, 0);
+        }
+        return "";
+    }
+    if (word == "panel") {
+        if (numbers.size() != 1) return "panel needs I";
+        if (numbers[0] < 0 || numbers[0] > max_panel_button) return "panel button out of range";
+        add_click(events, side_panel_middle(numbers[0]), 1, 0);
+        return "";
+    }
+    return "unknown word '" + std::string(word) + "'";
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, ScriptError& error) {
+    std::vector<ScriptEvent> events;
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (std::string message = parse_line(line, events); !message.empty()) {
+            error = {number, message};
+            return std::nullopt;
+        }
+    }
+    return events;
+}
+
+ScriptDevices::ScriptDevices(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+ScriptDevices ScriptDevices::from_text(std::string_view text) {
+    ScriptError error;
+    auto events = parse_script(text, error);
+    if (!events) {
+        throw std::invalid_argument("script line " + std::to_string(error.line) + ": " + error.message);
+    }
+    return ScriptDevices(std::move(*events));
+}
+
+std::string ScriptDevices::open(const Graphics& screen) {
+    screen_ = &screen;
+    pointer_ = {320, 240};
+    return "";
+}
+
+void ScriptDevices::play_next() {
+    if (finished()) throw ProgramExit{0};
+    const ScriptEvent& e = events_[next_++];
+    switch (e.kind) {
+    case ScriptEvent::Kind::move:
+        pointer_ = {e.x, e.y};
+        break;
+    case ScriptEvent::Kind::press:
+        pending_.left += e.left;
+        pending_.right += e.right;
+        break;
+    case ScriptEvent::Kind::key:
+        keys_.push_back(e.key);
+        break;
+    case ScriptEvent::Kind::screenshot:
+        if (screen_) write_png(*screen_, e.file);
+        break;
+    }
+}
+
+// One event per query that finds no press waiting, so a loop that reads the
+// position before it asks for presses sees a click's move before its press.
+ButtonPresses ScriptDevices::take_presses() {
+    if (pending_.left == 0 && pending_.right == 0) {
+        // Keys and screenshots take no time of the mouse's: play on to the
+        // next event that a mouse query can see.
+        ScriptEvent::Kind kind;
+        do {
+            kind = finished() ? ScriptEvent::Kind::move : events_[next_].kind;
+            play_next();
+        } while (kind == ScriptEvent::Kind::key || kind == ScriptEvent::Kind::screenshot);
+    }
+    const ButtonPresses presses = pending_;
+    pending_ = {};
+    return presses;
+}
+
+int ScriptDevices::read_key() {
+    while (keys_.empty()) play_next();
+    const int value = keys_.front();
+    keys_.pop_front();
+    return value;
+}
+
+}  // namespace molvex

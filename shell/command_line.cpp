@@ -1,0 +1,135 @@
+// Parses the command line, reads the script, chooses the devices and runs
+// the program until it ends.
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/png_writer.h"
+#include "platform/script.h"
+#include "platform/sdl_window.h"
+#include "shell/app.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr const char* usage =
+    "usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] "
+    "[--help] [--version]\n";
+constexpr const char* version_text = "MOLVEX 2.0a\n";
+
+bool read_script_text(const std::string& name, std::string& text) {
+    if (name == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--scale") {
+            if (!value(text)) return "--scale needs a number from 1 to 8";
+            int scale = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
+            if (ec != std::errc{} || end != text.data() + text.size() || scale < 1 || scale > 8) {
+                return "--scale needs a number from 1 to 8, not '" + text + "'";
+            }
+            options.scale = scale;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--help") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return "--script needs a file name";
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return "--screenshot needs a file name";
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (options.help || options.version) return "";
+    if (options.headless && options.script.empty()) return "--headless needs --script";
+    return "";
+}
+
+int run_molvex(const std::vector<std::string>& args) {
+    CommandLine options;
+    if (const std::string wrong = parse_command_line(args, options); !wrong.empty()) {
+        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(version_text, stdout);
+        return 0;
+    }
+
+    std::unique_ptr<ScriptDevices> script;
+    if (!options.script.empty()) {
+        std::string text;
+        if (!read_script_text(options.script, text)) {
+            std::fprintf(stderr, "molvex: cannot read script '%s'\n", options.script.c_str());
+            return 2;
+        }
+        ScriptError error;
+        auto events = parse_script(text, error);
+        if (!events) {
+            std::fprintf(stderr, "molvex: %s line %d: %s\n", options.script.c_str(), error.line,
+                         error.message.c_str());
+            return 2;
+        }
+        script = std::make_unique<ScriptDevices>(std::move(*events));
+    }
+
+    const WindowOptions window{options.scale, options.fullscreen};
+    std::unique_ptr<Devices> devices;
+    if (!script) {
+        devices = std::make_unique<SdlDevices>(window);
+    } else if (!options.headless) {
+        devices = std::make_unique<ScriptedWindowDevices>(window, *script);
+    }
+    Devices& chosen = devices ? *devices : *script;
+
+    auto app = std::make_unique<App>(chosen);
+    int code = 0;
+    try {
+        run_program(*app);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
+        std::fprintf(stderr, "molvex: cannot write '%s'\n", options.screenshot.c_str());
+    }
+    chosen.close();
+    return code;
+}
+
+}  // namespace molvex

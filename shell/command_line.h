@@ -1,0 +1,29 @@
+// The molvex command line: options, the script, and running the program on
+// the devices that the options choose.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace molvex {
+
+struct CommandLine {
+    int scale = 0;  // 0: automatic
+    bool fullscreen = false;
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::string script;  // "-" for standard input
+    std::string screenshot;
+};
+
+// Fills options from the arguments (without the program name). Returns ""
+// or one line saying what is wrong.
+std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options);
+
+// The whole program: returns its exit code (0 after Exit, a closed window or
+// the end of a script; 1 after a fatal start-up failure; 2 for a wrong
+// command line).
+int run_molvex(const std::vector<std::string>& args);
+
+}  // namespace molvex
