@@ -41,8 +41,10 @@ struct RecordWords {
 int word_count(const RecordWords& words);
 
 // Splits at every blank: two blanks give an empty word, an empty record one
-// empty word. Returns false, keeping the first 19 words, when the record has
-// more words than a RecordWords holds.
+// empty word. A NUL character ends the record. Returns false, keeping the
+// first 19 words (slot 0 then says 19), when the record has more words than a
+// RecordWords holds, and false when a word is longer than 19 characters (the
+// word is kept whole).
 bool split_record(std::string_view record, RecordWords& words);
 // Joins words 1 to n with single blanks into the slot. Returns false, leaving
 // the slot unchanged, when the result would not fit a record.
@@ -52,6 +54,9 @@ bool join_words(const RecordWords& words, ObjectRecord& slot);
 // most 19 words, no word over 19 characters.
 bool record_fits(std::string_view record);
 
+// True when append_record would take the record: the list has a free slot
+// and the record fits.
+bool can_append(const SceneList& scene, std::string_view record);
 // Appends the record as a new object and makes it current. Returns false and
 // changes nothing when the list is full or the record does not fit.
 bool append_record(SceneList& scene, std::string_view record);
@@ -64,7 +69,11 @@ bool duplicate_current(SceneList& scene);
 bool set_texture_name(SceneList& scene, int index, std::string_view name);
 
 // Empties every slot; count and current become 0, the file name empty.
+// csg_depth is left as it is.
 void clear_scene(SceneList& scene);
+
+// True when 0 <= current <= count <= 100 and csg_depth >= 0.
+bool scene_invariants_hold(const SceneList& scene);
 
 // Index of the first rotation word for a type code, or 0 when the type has no
 // transform.
@@ -77,8 +86,9 @@ struct Transform {
 };
 
 // The transform of a split record, rotation in degrees as stored. A record
-// without a transform position, or whose transform words are missing, gives
-// the identity for what it lacks; no word outside the record is read.
+// without a transform position gives the identity; a transform word missing
+// from a short record reads as 0, like an empty word. No word outside the
+// record is read.
 Transform read_transform(const RecordWords& words);
 // The same with the rotation in radians.
 Transform read_transform_radians(const RecordWords& words);

@@ -1,0 +1,197 @@
+// Object records and the scene list: splitting a record into words and
+// joining them back, the two ways objects are added, texture names, and the
+// readers of a record's transform. Numbers live as text in the records and
+// are converted only when read.
+#include "scene/records.h"
+
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace molvex {
+
+namespace {
+
+// The transform-position table: the word index of the first rotation word.
+struct TransformPosition {
+    std::string_view type_code;
+    int first_rotation_word;
+};
+
+constexpr TransformPosition transform_positions[] = {
+    {"BOX", 2}, {"LTS", 2},
+    {"PLN", 3}, {"SPH", 3}, {"HFL", 3}, {"SWP", 3}, {"RAW", 3}, {"PTH", 3}, {"CSG", 3},
+    {"CYL", 4}, {"CON", 4}, {"TOR", 4},
+    {"ELI", 5},
+    {"POL", 8},
+};
+
+// Degrees to radians with the intermediate product in extended precision, so
+// that 45 degrees gives exactly the float 0.7853982.
+float radians_of(float degrees) {
+    const long double pi_ld = 3.141592653589793;
+    return static_cast<float>(static_cast<long double>(degrees) * pi_ld / 180.0L);
+}
+
+void assert_invariants([[maybe_unused]] const SceneList& scene) {
+    assert(scene_invariants_hold(scene));
+}
+
+}  // namespace
+
+bool scene_invariants_hold(const SceneList& scene) {
+    return scene.current >= 0 && scene.current <= scene.count && scene.count <= max_objects &&
+           scene.csg_depth >= 0;
+}
+
+int word_count(const RecordWords& words) {
+    const std::string& text = words.slot[0];
+    int n = std::atoi(text.c_str());
+    if (n < 0) return 0;
+    if (n > max_words) return max_words;
+    return n;
+}
+
+bool split_record(std::string_view record, RecordWords& words) {
+    // Everything after a NUL is not part of the record, as in a C text slot.
+    if (auto nul = record.find('\0'); nul != std::string_view::npos) record = record.substr(0, nul);
+
+    bool fits = true;
+    int w = 1;
+    size_t start = 0;
+    // Walking one position past the end stands for the terminating NUL, which
+    // ends the last word like a blank does.
+    for (size_t i = 0; i <= record.size(); ++i) {
+        if (i < record.size() && record[i] != ' ') continue;
+        std::string_view word = record.substr(start, i - start);
+        if (w <= max_words) {
+            words.slot[w] = std::string(word);
+            if (word.size() > static_cast<size_t>(word_chars)) fits = false;
+        } else {
+            fits = false;
+        }
+        ++w;
+        start = i + 1;
+    }
+    const int stored = w - 1 > max_words ? max_words : w - 1;
+    words.slot[0] = std::to_string(stored);
+    return fits;
+}
+
+bool join_words(const RecordWords& words, ObjectRecord& slot) {
+    const int n = word_count(words);
+    std::string joined;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) joined += ' ';
+        joined += words.slot[i];
+    }
+    if (!record_fits(joined)) return false;
+    slot = std::move(joined);
+    return true;
+}
+
+bool record_fits(std::string_view record) {
+    if (record.size() > static_cast<size_t>(record_chars)) return false;
+    if (record.find('\0') != std::string_view::npos) return false;
+    int words = 1;
+    size_t word_length = 0;
+    for (char c : record) {
+        if (c == ' ') {
+            ++words;
+            word_length = 0;
+        } else if (++word_length > static_cast<size_t>(word_chars)) {
+            return false;
+        }
+    }
+    return words <= max_words;
+}
+
+bool can_append(const SceneList& scene, std::string_view record) {
+    return scene.count < max_objects && record_fits(record);
+}
+
+bool append_record(SceneList& scene, std::string_view record) {
+    assert_invariants(scene);
+    if (!can_append(scene, record)) return false;
+    ++scene.count;
+    scene.records[scene.count] = std::string(record);
+    scene.current = scene.count;
+    assert_invariants(scene);
+    return true;
+}
+
+bool duplicate_current(SceneList& scene) {
+    assert_invariants(scene);
+    if (scene.count >= max_objects || scene.current < 1 || scene.current > scene.count)
+        return false;
+    const int from = scene.current;
+    ++scene.count;
+    scene.records[scene.count] = scene.records[from];
+    scene.textures[scene.count] = scene.textures[from];
+    scene.current = scene.count;
+    assert_invariants(scene);
+    return true;
+}
+
+bool set_texture_name(SceneList& scene, int index, std::string_view name) {
+    if (index < 1 || index > scene.count) return false;
+    if (name.size() > static_cast<size_t>(texture_chars)) return false;
+    if (name.find('\0') != std::string_view::npos) return false;
+    scene.textures[index] = std::string(name);
+    return true;
+}
+
+void clear_scene(SceneList& scene) {
+    for (auto& record : scene.records) record.clear();
+    for (auto& texture : scene.textures) texture.clear();
+    scene.count = 0;
+    scene.current = 0;
+    scene.scene_file_name.clear();
+    assert_invariants(scene);
+}
+
+int transform_position(std::string_view type_code) {
+    for (const auto& entry : transform_positions)
+        if (entry.type_code == type_code) return entry.first_rotation_word;
+    return 0;
+}
+
+Transform read_transform(const RecordWords& words) {
+    Transform t;
+    const int n = word_count(words);
+    if (n < 1) return t;
+    const int k = transform_position(words.slot[1]);
+    if (k == 0) return t;
+
+    // Words beyond the end of a short record are not read: a missing word
+    // reads as 0, like an empty one, so a box without its scale words
+    // collapses to a point.
+    auto read = [&](int index, float& value) { value = index <= n ? word_value(words.slot[index]) : 0.0f; };
+    for (int i = 0; i < 3; ++i) {
+        read(k + i, t.rotation[i]);
+        read(k + 3 + i, t.translation[i]);
+        read(k + 6 + i, t.scale[i]);
+    }
+    return t;
+}
+
+Transform read_transform_radians(const RecordWords& words) {
+    Transform t = read_transform(words);
+    for (float& angle : t.rotation) angle = radians_of(angle);
+    return t;
+}
+
+float word_value(std::string_view word) {
+    // strtod needs a terminated text; a view into a longer string has none.
+    const std::string text(word);
+    const double value = std::strtod(text.c_str(), nullptr);
+    // A number beyond the float range becomes an infinity of its sign rather
+    // than an out-of-range conversion.
+    if (value > FLT_MAX) return HUGE_VALF;
+    if (value < -FLT_MAX) return -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
+}  // namespace molvex

@@ -1,0 +1,276 @@
+// Object records and the scene list: splitting and joining, the transform
+// readers, and the limits of the list and its slots.
+#include "scene/records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+namespace molvex {
+namespace {
+
+std::vector<std::string> words_of(const RecordWords& words) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= word_count(words); ++i) out.push_back(words.slot[i]);
+    return out;
+}
+
+struct SplitCase {
+    std::string record;
+    std::vector<std::string> words;
+};
+
+TEST(RecordSplit, EveryBlankEndsAWord) {
+    const std::vector<SplitCase> cases = {
+        {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         {"SPH", "1", "0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1", "1", "1"}},
+        {"UNION", {"UNION"}},
+        {"", {""}},
+        {"A  B", {"A", "", "B"}},
+        {" A", {"", "A"}},
+        {"A ", {"A", ""}},
+        {" ", {"", ""}},
+        {"LTS 0.0 0.0 0.0  2 3 1 1 1", {"LTS", "0.0", "0.0", "0.0", "", "2", "3", "1", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        RecordWords words;
+        EXPECT_TRUE(split_record(c.record, words)) << '"' << c.record << '"';
+        EXPECT_EQ(words.slot[0], std::to_string(c.words.size())) << '"' << c.record << '"';
+        EXPECT_EQ(words_of(words), c.words) << '"' << c.record << '"';
+
+        ObjectRecord joined = "old";
+        EXPECT_TRUE(join_words(words, joined));
+        EXPECT_EQ(joined, c.record);
+    }
+}
+
+TEST(RecordSplit, ChangingOneWordChangesOnlyThatWordWhenJoined) {
+    RecordWords words;
+    split_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1", words);
+    words.slot[7] = "1.500000";
+    ObjectRecord joined;
+    ASSERT_TRUE(join_words(words, joined));
+    EXPECT_EQ(joined, "CYL 2 3 45 0.0 0.0 1.500000 2 3 1 1 1");
+}
+
+TEST(RecordSplit, SlotsAboveTheCountKeepTheirOldWords) {
+    RecordWords words;
+    split_record("A B C D", words);
+    split_record("X", words);
+    EXPECT_EQ(words.slot[0], "1");
+    EXPECT_EQ(words.slot[1], "X");
+    EXPECT_EQ(words.slot[2], "B");
+    ObjectRecord joined;
+    ASSERT_TRUE(join_words(words, joined));
+    EXPECT_EQ(joined, "X");
+}
+
+TEST(RecordSplit, TooManyWordsOrAnOverlongWordIsReported) {
+    RecordWords words;
+    std::string twenty_words = "W";
+    for (int i = 2; i <= 20; ++i) twenty_words += " W";
+    EXPECT_FALSE(split_record(twenty_words, words));
+    EXPECT_EQ(word_count(words), max_words);
+
+    EXPECT_FALSE(split_record("CYL 12345678901234567890 1", words));
+    EXPECT_EQ(words.slot[2], "12345678901234567890");  // kept whole, not cut
+    ObjectRecord slot = "unchanged";
+    EXPECT_FALSE(join_words(words, slot));
+    EXPECT_EQ(slot, "unchanged");
+}
+
+TEST(RecordSplit, JoinRefusesARecordOverNinetyNineCharacters) {
+    RecordWords words;
+    words.slot[0] = "6";
+    for (int i = 1; i <= 6; ++i) words.slot[i] = std::string(16, 'a' + i);  // 6·16 + 5 = 101
+    ObjectRecord slot = "unchanged";
+    EXPECT_FALSE(join_words(words, slot));
+    EXPECT_EQ(slot, "unchanged");
+}
+
+TEST(RecordFits, LimitsOfARecord) {
+    EXPECT_TRUE(record_fits(std::string(99, 'a').replace(19, 1, " ").replace(39, 1, " ")
+                                .replace(59, 1, " ").replace(79, 1, " ")));
+    EXPECT_FALSE(record_fits(std::string(100, ' ')));   // too long (and 101 words)
+    EXPECT_TRUE(record_fits(std::string(18, ' ')));     // 19 empty words
+    EXPECT_FALSE(record_fits(std::string(19, ' ')));    // 20 empty words
+    EXPECT_TRUE(record_fits(std::string(19, 'w')));
+    EXPECT_FALSE(record_fits(std::string(20, 'w')));
+    EXPECT_FALSE(record_fits(std::string("SPH\0 1", 6)));
+    EXPECT_TRUE(record_fits(""));
+}
+
+TEST(TransformPosition, TableOfTypeCodes) {
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"BOX", 2}, {"LTS", 2}, {"PLN", 3}, {"SPH", 3}, {"HFL", 3}, {"SWP", 3},
+        {"RAW", 3}, {"PTH", 3}, {"CSG", 3}, {"CYL", 4}, {"CON", 4}, {"TOR", 4},
+        {"ELI", 5}, {"POL", 8}, {"UNION", 0}, {"ENDF", 0}, {"END", 0}, {"", 0},
+        {"sph", 0}, {"SPHX", 0}, {"SP", 0},
+    };
+    for (const auto& [code, k] : cases) EXPECT_EQ(transform_position(code), k) << code;
+}
+
+void expect_triple(const float (&got)[3], float x, float y, float z, const char* what) {
+    EXPECT_FLOAT_EQ(got[0], x) << what;
+    EXPECT_FLOAT_EQ(got[1], y) << what;
+    EXPECT_FLOAT_EQ(got[2], z) << what;
+}
+
+TEST(ReadTransform, CylinderInDegreesAndRadians) {
+    RecordWords words;
+    split_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1", words);
+
+    const Transform t = read_transform(words);
+    expect_triple(t.rotation, 45, 0, 0, "rotation");
+    expect_triple(t.translation, 1, 2, 3, "translation");
+    expect_triple(t.scale, 1, 1, 1, "scale");
+
+    const Transform r = read_transform_radians(words);
+    EXPECT_EQ(r.rotation[0], 0.7853982f);  // exactly this float
+    EXPECT_EQ(r.rotation[1], 0.0f);
+    EXPECT_EQ(r.rotation[2], 0.0f);
+    expect_triple(r.translation, 1, 2, 3, "translation");
+    expect_triple(r.scale, 1, 1, 1, "scale");
+}
+
+TEST(ReadTransform, EveryTypeFindsItsWords) {
+    struct Case {
+        std::string record;
+        float rotation[3], translation[3], scale[3];
+    };
+    const std::vector<Case> cases = {
+        {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"BOX 10 20 30 1 2 3 4 5 6", {10, 20, 30}, {1, 2, 3}, {4, 5, 6}},
+        {"ELI 1 2 3 10 20 30 4 5 6 7 8 9", {10, 20, 30}, {4, 5, 6}, {7, 8, 9}},
+        {"TOR 2 0.5 1.500000 0.0 -90 1e1 2 3 1 1 1", {1.5f, 0, -90}, {10, 2, 3}, {1, 1, 1}},
+        {"POL a b c d e f 7 8 9 1 2 3 4 5 6", {7, 8, 9}, {1, 2, 3}, {4, 5, 6}},
+        // The light with an empty x answer: word 5 is empty and reads 0.
+        {"LTS 0.0 0.0 0.0  2 3 1 1 1", {0, 0, 0}, {0, 2, 3}, {1, 1, 1}},
+        // Words that are no number read 0; a leading number is taken.
+        {"BOX x 2abc -.5 0 0 0 a b c", {0, 2, -0.5f}, {0, 0, 0}, {0, 0, 0}},
+        // No transform position: the identity.
+        {"UNION", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"XYZ 1 2 3 4 5 6 7 8 9", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        // A short record: what is missing reads as 0.
+        {"CYL 2 3 45", {45, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"BOX 1 2 3 4 5 6 7", {1, 2, 3}, {4, 5, 6}, {7, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        RecordWords words;
+        split_record(c.record, words);
+        const Transform t = read_transform(words);
+        SCOPED_TRACE(c.record);
+        expect_triple(t.rotation, c.rotation[0], c.rotation[1], c.rotation[2], "rotation");
+        expect_triple(t.translation, c.translation[0], c.translation[1], c.translation[2],
+                      "translation");
+        expect_triple(t.scale, c.scale[0], c.scale[1], c.scale[2], "scale");
+    }
+}
+
+TEST(ReadTransform, StaleSlotsBeyondAShortRecordAreNotRead) {
+    RecordWords words;
+    split_record("BOX 1 2 3 4 5 6 7 8 9", words);
+    split_record("BOX 9", words);
+    const Transform t = read_transform(words);
+    expect_triple(t.rotation, 9, 0, 0, "rotation");
+    expect_triple(t.translation, 0, 0, 0, "translation");
+    expect_triple(t.scale, 0, 0, 0, "scale");
+}
+
+TEST(WordValue, LongestLeadingNumber) {
+    const std::vector<std::pair<std::string, float>> cases = {
+        {"", 0}, {"-", 0}, {".", 0}, {"abc", 0}, {"1e1", 10}, {"-2", -2}, {"1.500000", 1.5f},
+        {"1-2e", 1}, {"3.5e", 3.5f}, {"0.0002", 0.0002f}, {"  7", 7},
+    };
+    for (const auto& [word, value] : cases) EXPECT_FLOAT_EQ(word_value(word), value) << word;
+
+    // A view into a longer text stops at its own end.
+    const std::string text = "12345";
+    EXPECT_FLOAT_EQ(word_value(std::string_view(text).substr(0, 2)), 12);
+    EXPECT_TRUE(std::isinf(word_value("1e999")));
+    EXPECT_TRUE(std::isinf(word_value("1e300")));
+}
+
+TEST(SceneList, AppendMakesTheNewObjectCurrent) {
+    SceneList scene;
+    ASSERT_TRUE(append_record(scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+    EXPECT_EQ(scene.count, 1);
+    EXPECT_EQ(scene.current, 1);
+    EXPECT_EQ(scene.records[1], "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    EXPECT_EQ(scene.textures[1], "");
+    ASSERT_TRUE(append_record(scene, "UNION"));
+    EXPECT_EQ(scene.count, 2);
+    EXPECT_EQ(scene.current, 2);
+}
+
+TEST(SceneList, DuplicateCopiesRecordAndTexture) {
+    SceneList scene;
+    EXPECT_FALSE(duplicate_current(scene));  // nothing current
+    EXPECT_EQ(scene.count, 0);
+
+    append_record(scene, "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3");
+    append_record(scene, "UNION");
+    ASSERT_TRUE(set_texture_name(scene, 1, "Gold_Metal"));
+    scene.current = 1;
+    ASSERT_TRUE(duplicate_current(scene));
+    EXPECT_EQ(scene.count, 3);
+    EXPECT_EQ(scene.current, 3);
+    EXPECT_EQ(scene.records[3], "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3");
+    EXPECT_EQ(scene.textures[3], "Gold_Metal");
+}
+
+TEST(SceneList, ClearEmptiesEverySlotButKeepsTheCsgDepth) {
+    SceneList scene;
+    append_record(scene, "UNION");
+    set_texture_name(scene, 1, "Red");
+    scene.csg_depth = 1;
+    scene.scene_file_name = "TEST.CAD";
+    clear_scene(scene);
+    EXPECT_EQ(scene.count, 0);
+    EXPECT_EQ(scene.current, 0);
+    EXPECT_EQ(scene.records[1], "");
+    EXPECT_EQ(scene.textures[1], "");
+    EXPECT_EQ(scene.scene_file_name, "");
+    EXPECT_EQ(scene.csg_depth, 1);
+}
+
+// Every refusal leaves the whole list as it was.
+TEST(SceneList, LimitsRefuseAndChangeNothing) {
+    SceneList scene;
+    for (int i = 1; i <= max_objects; ++i)
+        ASSERT_TRUE(append_record(scene, "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) << i;
+    scene.current = 50;
+    const SceneList full = scene;
+
+    EXPECT_FALSE(append_record(scene, "UNION"));
+    EXPECT_FALSE(duplicate_current(scene));
+    EXPECT_EQ(scene.count, 100);
+    EXPECT_EQ(scene.current, 50);
+    EXPECT_EQ(scene.records, full.records);
+
+    SceneList small;
+    append_record(small, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    const SceneList before = small;
+    EXPECT_FALSE(append_record(small, std::string(100, 'a')));
+    std::string twenty_words = "W";
+    for (int i = 2; i <= 20; ++i) twenty_words += " 1";
+    EXPECT_FALSE(append_record(small, twenty_words));
+    EXPECT_FALSE(append_record(small, "CYL 12345678901234567890 1"));
+    EXPECT_FALSE(set_texture_name(small, 1, std::string(50, 't')));
+    EXPECT_FALSE(set_texture_name(small, 2, "Red"));  // no object 2
+    EXPECT_FALSE(set_texture_name(small, 0, "Red"));
+    EXPECT_EQ(small.count, before.count);
+    EXPECT_EQ(small.current, before.current);
+    EXPECT_EQ(small.records, before.records);
+    EXPECT_EQ(small.textures, before.textures);
+
+    EXPECT_TRUE(set_texture_name(small, 1, std::string(49, 't')));
+    EXPECT_TRUE(append_record(small, std::string(19, 'a') + " " + std::string(19, 'b')));
+}
+
+}  // namespace
+}  // namespace molvex
