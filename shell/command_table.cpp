@@ -1,0 +1,246 @@
+// The command table and the dispatcher. Every menu item, item-less title and
+// side-panel button is one entry {menu, item, label, operation}; the labels of
+// the pull-downs and the side panel are read from the same entries, so the
+// buttons and the commands cannot disagree. The CSG commands and Exit are
+// carried out here.
+#include "shell/command_table.h"
+
+#include <cassert>
+
+#include "export/pov.h"
+#include "model/create.h"
+#include "platform/devices.h"
+#include "shell/app.h"
+#include "shell/main_screen.h"
+#include "view/view_commands.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+using Operation = void (*)(App&);
+
+struct CommandEntry {
+    int menu;
+    int item;
+    std::string_view label;  // empty for a title without pull-down
+    Operation operation;     // nullptr: the command is not built yet and does nothing
+};
+
+void exit_program(App& app) {
+    closegraph(app.io);
+    throw ProgramExit{0};
+}
+
+void open_union(App& app) { open_csg_group(app, "UNION"); }
+void open_difference(App& app) { open_csg_group(app, "DIFFR"); }
+void open_intersection(App& app) { open_csg_group(app, "INTRS"); }
+void open_composite(App& app) { open_csg_group(app, "COMPS"); }
+
+// The view selections work on the window in use.
+void show_iso(App& app) { view_iso(app, app.view.window_number); }
+void show_yx(App& app) { view_yx(app, app.view.window_number); }
+void show_yz(App& app) { view_yz(app, app.view.window_number); }
+void show_zx(App& app) { view_zx(app, app.view.window_number); }
+
+void create_plane_x(App& app) { create_plane(app, 'X'); }
+void create_plane_y(App& app) { create_plane(app, 'Y'); }
+void create_plane_z(App& app) { create_plane(app, 'Z'); }
+
+// Entries that still do nothing, and the command each one waits for:
+// File: Open (open_scene), Merge (merge_scene), Save (save_scene), Save As
+//   (save_scene_as), Del All (delete_all), About... (show_about);
+// Edit: Select (select_object_from_list), Del (delete_object), Copy
+//   (copy_and_transform);
+// Object: Sweep (sweep_profile), Extrude (extrude_profile);
+// XForm (transform_dialog), Texture (choose_texture), Colors (choose_colour),
+// Session (select_object_from_list);
+// Path: Load (path_load), Save (path_save), FreeHand (path_freehand), Linear
+//   (path_linear), Circular (path_circular), Parabol (path_parabola), Helix
+//   (path_helix).
+constexpr CommandEntry command_table[] = {
+    {0, 0, "  New", new_scene},
+    {0, 1, "  Open", nullptr},
+    {0, 2, " Merge", nullptr},
+    {0, 3, "  Save", nullptr},
+    {0, 4, " Save As", nullptr},
+    {0, 5, " Del All", nullptr},
+    {0, 6, " Export", choose_raytracer},
+    {0, 7, "  Exit", exit_program},
+    {0, 8, " About...", nullptr},
+
+    {1, 0, " Select", nullptr},
+    {1, 1, "  Del", nullptr},
+    {1, 2, "  Copy", nullptr},
+    {1, 3, "Del Pnts", delete_points},
+
+    {2, 0, " Plane_X", create_plane_x},
+    {2, 1, " Plane_Y", create_plane_y},
+    {2, 2, " Plane_Z", create_plane_z},
+    {2, 3, " Cylinder", create_cylinder},
+    {2, 4, "  Cone", create_cone},
+    {2, 5, " Sphere", create_sphere},
+    {2, 6, " Ellips", create_ellipsoid},
+    {2, 7, " Torus", create_torus},
+    {2, 8, "  Box", create_box},
+    {2, 9, " Hght_Fld", create_height_field},
+    {2, 10, "  RAW", create_raw_object},
+    {2, 11, " Sweep", nullptr},
+    {2, 12, " Extrude", nullptr},
+
+    {3, 0, " Union", open_union},
+    {3, 1, "  Diff", open_difference},
+    {3, 2, "  Inter", open_intersection},
+    {3, 3, " Compos", open_composite},
+    {3, 4, "  Close", close_csg_group},
+
+    {4, 0, "", nullptr},
+    {5, 0, "", nullptr},
+    {6, 0, "", nullptr},
+
+    {7, 0, " ClrScrn", clear_drawing_area},
+    {7, 1, " Redraw", redraw_scene},
+    {7, 2, " World", ask_world_limits},
+    {7, 3, "  Iso", show_iso},
+    {7, 4, "  YX", show_yx},
+    {7, 5, "  YZ", show_yz},
+    {7, 6, "  ZX", show_zx},
+    {7, 7, " Zoom_In", ask_zoom_in},
+    {7, 8, " Zoom_Out", ask_zoom_out},
+    {7, 9, " Pan Step", ask_pan_step},
+    {7, 10, "Grid Size", ask_grid_size},
+
+    {8, 0, "", nullptr},
+
+    {9, 0, "  Load", nullptr},
+    {9, 1, "  Save", nullptr},
+    {9, 2, " FreeHand", nullptr},
+    {9, 3, " Linear", nullptr},
+    {9, 4, " Circular", nullptr},
+    {9, 5, " Parabol", nullptr},
+    {9, 6, " Helix", nullptr},
+
+    {10, 0, "", create_light},
+
+    {side_panel_menu, 0, " Clr Scr", clear_drawing_area},
+    {side_panel_menu, 1, " Redraw", redraw_scene},
+    {side_panel_menu, 2, " Iso View", show_iso},
+    {side_panel_menu, 3, " YX View", show_yx},
+    {side_panel_menu, 4, " YZ View", show_yz},
+    {side_panel_menu, 5, " ZX View", show_zx},
+    {side_panel_menu, 6, " Points", toggle_point_entry},
+    {side_panel_menu, 7, " ZoomIn", zoom_in},
+    {side_panel_menu, 8, " ZoomOut", zoom_out},
+    {side_panel_menu, 9, " Snap", toggle_snap},
+    {side_panel_menu, 10, " Grid", toggle_grid},
+    {side_panel_menu, 11, " Left", pan_left},
+    {side_panel_menu, 12, " Right", pan_right},
+    {side_panel_menu, 13, " Up", pan_up},
+    {side_panel_menu, 14, " Down", pan_down},
+};
+
+constexpr std::array<std::string_view, 11> title_table = {
+    "  File", "  Edit", " Object ", "  CSG", " XForm", " Texture",
+    " Colors", "  View", " Session", "  Path", " Light",
+};
+
+constexpr std::array<int, 11> item_count_table = {9, 4, 13, 5, 0, 0, 0, 11, 0, 7, 0};
+
+constexpr const CommandEntry* find_entry(int menu, int item) {
+    for (const auto& entry : command_table)
+        if (entry.menu == menu && entry.item == item) return &entry;
+    return nullptr;
+}
+
+// The item labels of every pull-down, gathered from the table in item order.
+using LabelColumns = std::array<std::array<std::string_view, max_pulldown_items>, menu_count>;
+
+constexpr LabelColumns gather_item_labels() {
+    LabelColumns columns{};
+    for (int menu = 0; menu < menu_count; ++menu)
+        for (int item = 0; item < item_count_table[menu]; ++item)
+            columns[menu][item] = find_entry(menu, item)->label;
+    return columns;
+}
+
+constexpr std::array<std::string_view, side_panel_count> gather_panel_labels() {
+    std::array<std::string_view, side_panel_count> labels{};
+    for (int item = 0; item < side_panel_count; ++item)
+        labels[item] = find_entry(side_panel_menu, item)->label;
+    return labels;
+}
+
+// The table is complete and consistent: every pull-down item and panel button
+// has exactly one labelled entry, every title without pull-down exactly one
+// unlabelled entry for item 0, and no entry lies outside these.
+constexpr bool table_is_consistent() {
+    int expected = side_panel_count;
+    for (int menu = 0; menu < menu_count; ++menu) {
+        const int n = item_count_table[menu];
+        expected += n == 0 ? 1 : n;
+        if (n > max_pulldown_items) return false;
+        if (n == 0) {
+            const CommandEntry* title = find_entry(menu, 0);
+            if (title == nullptr || !title->label.empty()) return false;
+        }
+        for (int item = 0; item < n; ++item) {
+            const CommandEntry* entry = find_entry(menu, item);
+            if (entry == nullptr || entry->label.empty()) return false;
+        }
+    }
+    for (int item = 0; item < side_panel_count; ++item) {
+        const CommandEntry* entry = find_entry(side_panel_menu, item);
+        if (entry == nullptr || entry->label.empty()) return false;
+    }
+    int listed = 0;
+    for (const auto& entry : command_table) {
+        ++listed;
+        if (find_entry(entry.menu, entry.item) != &entry) return false;  // duplicate pair
+    }
+    return listed == expected;
+}
+
+static_assert(table_is_consistent(), "the command table disagrees with the menu item counts");
+
+constexpr LabelColumns item_label_table = gather_item_labels();
+
+}  // namespace
+
+const std::array<std::string_view, 11> menu_titles = title_table;
+const std::array<int, 11> menu_item_counts = item_count_table;
+const std::array<std::string_view, 15> side_panel_labels = gather_panel_labels();
+
+std::span<const std::string_view> menu_item_labels(int menu) {
+    if (menu < 0 || menu >= menu_count) return {};
+    return {item_label_table[menu].data(), static_cast<size_t>(item_count_table[menu])};
+}
+
+void dispatch_command(App& app, int menu, int item) {
+    const CommandEntry* entry = find_entry(menu, item);
+    if (entry == nullptr || entry->operation == nullptr) return;
+    entry->operation(app);
+    assert(scene_invariants_hold(app.scene));
+}
+
+bool add_object(App& app, std::string_view record) {
+    if (append_record(app.scene, record)) return true;
+    app.io.devices->bell();
+    return false;
+}
+
+void open_csg_group(App& app, std::string_view opener) {
+    if (add_object(app, opener)) ++app.scene.csg_depth;
+}
+
+void close_csg_group(App& app) {
+    if (app.scene.csg_depth <= 0) return;
+    --app.scene.csg_depth;
+    const bool outermost = app.scene.csg_depth == 0;
+    // A full list refuses the closer; the group then stays open, so that the
+    // depth still counts the openers without closers.
+    if (!add_object(app, outermost ? "ENDF" : "END")) ++app.scene.csg_depth;
+}
+
+}  // namespace molvex
