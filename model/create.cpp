@@ -1,0 +1,217 @@
+// Primitive creation: the Object menu's solids and the Light menu. Each
+// command asks for its values with the text prompt, builds the new object's
+// record from the answers exactly as they were typed, appends it and draws its
+// wireframe at once over the drawing area (world coordinates through the
+// current view), without redrawing the rest of the scene.
+#include "model/create.h"
+
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "scene/records.h"
+#include "shell/app.h"
+#include "shell/command_table.h"
+#include "ui/prompt.h"
+#include "ui/services.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+// The nine transform words of an object at the origin, unturned, unit size.
+constexpr std::string_view identity_tail = "0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+
+constexpr Point3 no_move{0, 0, 0};
+constexpr Point3 unit_scale{1, 1, 1};
+constexpr Point3 no_turn{0, 0, 0};
+
+// One answer: the text as typed and its value.
+struct Answer {
+    std::string text;
+    float value = 0;
+};
+
+// Asks for a size until it gets one of magnitude at least 0.0005. An empty
+// answer marks the command cancelled; the caller still asks its remaining
+// sizes, so the user sees the same prompts whether or not one was skipped.
+Answer ask_size(App& app, std::string_view question, bool& cancelled) {
+    for (;;) {
+        Answer answer;
+        answer.text = prompt_text(app.io, question, numeric_mode);
+        if (answer.text.empty()) {
+            cancelled = true;
+            return answer;
+        }
+        answer.value = word_value(answer.text);
+        if (std::fabs(answer.value) >= zero_threshold) return answer;
+    }
+}
+
+// A value asked once; any answer, the empty one included, is taken.
+Answer ask_value(App& app, std::string_view question) {
+    Answer answer;
+    answer.text = prompt_text(app.io, question, numeric_mode);
+    answer.value = word_value(answer.text);
+    return answer;
+}
+
+// Draws a new object's wireframe in white over the drawing area.
+template <typename Draw>
+void draw_new_object(App& app, Draw draw) {
+    app.io.gfx.setcolor(white);
+    set_drawing_viewport(app);
+    mouse_cursor(app.io, 0);
+    draw(app.view.window_number);
+    mouse_cursor(app.io, 1);
+    full_screen_viewport(app.io);
+}
+
+// For the objects that are drawn before they are appended: refuses with the
+// bell, drawing nothing, when the record would not be taken.
+bool refuse_unless_appendable(App& app, std::string_view record) {
+    if (can_append(app.scene, record)) return false;
+    app.io.devices->bell();
+    return true;
+}
+
+}  // namespace
+
+void create_plane(App& app, char axis) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(axis)));
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(axis)));
+    std::string record = "PLN ";
+    record += upper;
+    record += ' ';
+    record += identity_tail;
+    if (refuse_unless_appendable(app, record)) return;
+    draw_new_object(app, [&](int w) { draw_plane(app, w, lower, no_move, unit_scale, no_turn); });
+    add_object(app, record);
+}
+
+void create_cylinder(App& app) {
+    bool cancelled = false;
+    const Answer radius = ask_size(app, "Radius", cancelled);
+    const Answer length = ask_size(app, "Length", cancelled);
+    if (cancelled) return;
+    const std::string record =
+        "CYL " + radius.text + " " + length.text + " " + std::string(identity_tail);
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_cylinder(app, w, radius.value, length.value, no_move, unit_scale, no_turn);
+    });
+}
+
+void create_cone(App& app) {
+    bool cancelled = false;
+    const Answer radius = ask_size(app, "Radius", cancelled);
+    const Answer length = ask_size(app, "Length", cancelled);
+    if (cancelled) return;
+    const std::string record =
+        "CON " + radius.text + " " + length.text + " " + std::string(identity_tail);
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_cone(app, w, radius.value, length.value, no_move, unit_scale, no_turn);
+    });
+}
+
+void create_sphere(App& app) {
+    bool cancelled = false;
+    const Answer radius = ask_size(app, "Radius", cancelled);
+    if (cancelled) return;
+    // A centre answer that reads as 0 (the empty one among them) is written
+    // "0.0", so a sphere record never holds an empty word.
+    auto centre_word = [](const Answer& answer) {
+        return answer.value == 0 ? std::string("0.0") : answer.text;
+    };
+    const Answer x = ask_value(app, "Xcenter");
+    const Answer y = ask_value(app, "Ycenter");
+    const Answer z = ask_value(app, "Zcenter");
+    const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " +
+                               centre_word(y) + " " + centre_word(z) + " 1 1 1";
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_sphere(app, w, Point3{x.value, y.value, z.value}, radius.value);
+    });
+}
+
+void create_ellipsoid(App& app) {
+    bool cancelled = false;
+    const Answer a = ask_size(app, "X radius", cancelled);
+    const Answer b = ask_size(app, "Y radius", cancelled);
+    const Answer c = ask_size(app, "Z radius", cancelled);
+    if (cancelled) return;
+    const std::string record = "ELI " + a.text + " " + b.text + " " + c.text + " " +
+                               std::string(identity_tail);
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_ellipsoid(app, w, a.value, b.value, c.value, no_move, unit_scale, no_turn);
+    });
+}
+
+void create_torus(App& app) {
+    bool cancelled = false;
+    // The minor radius is asked first, but the record holds the major first.
+    const Answer minor = ask_size(app, "Minor radius", cancelled);
+    const Answer major = ask_size(app, "Major radius", cancelled);
+    if (cancelled) return;
+    const std::string record =
+        "TOR " + major.text + " " + minor.text + " " + std::string(identity_tail);
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_torus(app, w, major.value, minor.value, no_move, unit_scale, no_turn);
+    });
+}
+
+void create_box(App& app) {
+    bool cancelled = false;
+    const Answer x = ask_size(app, "X length", cancelled);
+    const Answer y = ask_size(app, "Y length", cancelled);
+    const Answer z = ask_size(app, "Z length", cancelled);
+    if (cancelled) return;
+    // A box has no words of its own: its lengths are the scale of a unit box.
+    const std::string record =
+        "BOX 0.0 0.0 0.0 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text;
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_box(app, w, no_move, Point3{x.value, y.value, z.value}, no_turn);
+    });
+}
+
+void create_height_field(App& app) {
+    const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
+    if (name.empty()) return;
+    const std::string record = "HFL " + name + " " + std::string(identity_tail);
+    if (refuse_unless_appendable(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_height_field(app, w, no_move, unit_scale, no_turn);
+    });
+    add_object(app, record);
+}
+
+void create_raw_object(App& app) {
+    const std::string name = prompt_text(app.io, "filename:", text_mode);
+    if (name.empty()) return;
+    const std::string record = "RAW " + name + " " + std::string(identity_tail);
+    if (!add_object(app, record)) return;
+    redraw_scene(app);
+}
+
+void create_light(App& app) {
+    // The position is written as typed: an empty answer leaves an empty word,
+    // which reads as 0.
+    const Answer x = ask_value(app, "Xcenter");
+    const Answer y = ask_value(app, "Ycenter");
+    const Answer z = ask_value(app, "Zcenter");
+    const std::string record =
+        "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) {
+        draw_light(app, w, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});
+    });
+}
+
+}  // namespace molvex
