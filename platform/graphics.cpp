@@ -17,14 +17,15 @@ const std::array<uint32_t, 16> vga_palette = {
 
 namespace {
 
-// The stroked font's size: at size 4 a capital is 8 pixels high. Glyphs are
-// drawn a little narrower than high so that the system's button labels fit
-// their buttons.
+// The stroked font's size: at size 4 the text height is 8 pixels and a
+// capital covers exactly those 8 rows, so lines set 8 pixels apart do not
+// overlap. Glyphs are drawn a little narrower than high so that the system's
+// button labels fit their buttons.
 constexpr double stroked_units_high = StrokedFont::baseline - StrokedFont::cap_top;
-constexpr double stroked_width_ratio = 0.8;
+constexpr double stroked_width_ratio = 0.7;
 
-double stroked_scale_y(int size) { return 2.0 * size / stroked_units_high; }
-double stroked_scale_x(int size) { return stroked_scale_y(size) * stroked_width_ratio; }
+double stroked_scale_y(int size) { return (2.0 * size - 1) / stroked_units_high; }
+double stroked_scale_x(int size) { return 2.0 * size / stroked_units_high * stroked_width_ratio; }
 
 int glyph_code(char c) { return static_cast<unsigned char>(c); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,6 +12,9 @@
 namespace molvex {
 
 struct Services;
+
+// Longest label a button keeps; longer texts are cut.
+inline constexpr std::size_t max_label_chars = 80;
 
 struct Button {
     int16_t x = 0, y = 0;           // left and top edges
@@ -39,8 +43,19 @@ void draw_button(Services& io, const Button& b);
 int button_hit(const Button& b, int px, int py);
 void flash_button(Services& io, const Button& b);
 
+// Saves the screen under the column and draws it as one panel. `first` must
+// be the first of at least n buttons stored one after another (an array).
 void open_pulldown(Services& io, const Button& first, int n, int colour);
+void open_pulldown(Services& io, std::span<const Button> column, int colour);
+// Puts the saved screen back and frees the save-under block.
 void close_pulldown(Services& io, const Button& first);
+
+// The toolkit's save-under block (io.save_under): copies a whole-screen
+// rectangle into it (ends the program with exit code 1 when memory runs out),
+// and puts it back with its top-left corner at (left, top) and frees it.
+// Restoring without a saved block does nothing.
+void save_screen_rect(Services& io, int left, int top, int right, int bottom);
+void restore_screen_rect(Services& io, int left, int top);
 
 ScrollBar make_scroll_bar(int x, int y, int w, int h, int length, int first_id, int second_id,
                           std::string_view first_label, std::string_view second_label);

@@ -16,7 +16,12 @@ inline constexpr int max_answer_chars = 34;
 // Asks until the answer passes the mode's check (text: no blank; numeric:
 // digits, ".", "e", "E", "-" only). The empty answer always passes.
 std::string prompt_text(Services& io, std::string_view question, int mode);
+// Shows the box, reads one answer and puts the screen back; no mode check.
+// The caller's drawing colour and fill style are kept; the text style is the
+// normal one afterwards.
 std::string prompt_box(Services& io, std::string_view question);
+// Reads keys until Enter, echoing them in fixed cells from the whole-screen
+// position (x, y); the echo is clipped to the viewport in force.
 std::string read_answer(Services& io, int x, int y);
 
 }  // namespace molvex

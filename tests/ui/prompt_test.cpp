@@ -1,0 +1,217 @@
+// Tests of the text prompt: the answers each mode accepts, the keys of the
+// field, the echo in fixed cells, and the screen and text style it leaves.
+#include "ui/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/script.h"
+#include "shell/app.h"
+#include "tests/support/pixels.h"
+
+namespace molvex {
+namespace {
+
+using testing::region_art;
+
+// Reports the pixels that differ from the copy as ASCII art of the box round
+// them ('x' for a changed pixel).
+void expect_screen_unchanged(const Graphics& gfx, const std::vector<uint8_t>& before) {
+    int left = screen_width, top = screen_height, right = -1, bottom = -1;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            if (gfx.pixel(x, y) == before[y * screen_width + x]) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return;
+    std::string art;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) art += gfx.pixel(x, y) == before[y * screen_width + x] ? '.' : 'x';
+        art += '\n';
+    }
+    ADD_FAILURE() << "screen changed in (" << left << ", " << top << ")-(" << right << ", " << bottom
+                  << "):\n" << art;
+}
+
+// Runs one prompt on fresh scripted devices; the script must be used up by
+// exactly the prompts that the case expects.
+struct PromptRun {
+    ScriptDevices devices;
+    App app;
+    explicit PromptRun(std::string_view script)
+        : devices(ScriptDevices::from_text(script)), app(devices) {
+        devices.open(app.io.gfx);
+        app.io.cursor_level = 0;
+        set_normal_text_style(app.io);
+    }
+};
+
+TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
+    const std::string thirty_five = "0123456789abcdefghijABCDEFGHIJklmnZ";
+    struct Case {
+        const char* what;
+        std::string script;
+        int mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a number as typed", "answer 2.5\n", numeric_mode, "2.5"},
+        {"numeric check is per character", "answer 1-2e\n", numeric_mode, "1-2e"},
+        {"letters ask again", "answer abc\nanswer 7\n", numeric_mode, "7"},
+        {"a plus sign or comma asks again", "answer +1\nanswer 1,5\nanswer -1E3\n", numeric_mode, "-1E3"},
+        {"a blank in text mode asks again", "answer my file\nanswer scene.cad\n", text_mode, "scene.cad"},
+        {"text mode takes symbols", "answer a+b,c\n", text_mode, "a+b,c"},
+        {"empty numeric answer", "answer\n", numeric_mode, ""},
+        {"empty text answer", "answer\n", text_mode, ""},
+        {"blank alone is rejected in text mode", "answer  \nanswer\n", text_mode, ""},
+        {"a rejected answer starts an empty field", "answer 1x\nanswer 2\n", numeric_mode, "2"},
+        {"the 35th character is ignored", "type " + thirty_five + "\nkey enter\n", text_mode,
+         thirty_five.substr(0, 34)},
+        {"backspace then removes the 34th", "type " + thirty_five + "\nkey backspace\nkey enter\n",
+         text_mode, thirty_five.substr(0, 33)},
+        {"erasing an empty field does nothing",
+         "key backspace\nkey delete\nkey left\nanswer 12\n", numeric_mode, "12"},
+        {"cursor left and delete erase like backspace",
+         "type 1234\nkey left\nkey delete\nkey backspace\nkey enter\n", numeric_mode, "1"},
+        {"other extended keys are ignored",
+         "type 1\nkey up\nkey down\nkey home\nkey f1\nkey right\nanswer 2\n", numeric_mode, "12"},
+        {"escape is a character in text mode", "key escape\nanswer a\n", text_mode, "\x1b" "a"},
+        {"escape is rejected in numeric mode", "key escape\nanswer 5\nanswer 6\n", numeric_mode, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PromptRun run(c.script);
+        std::string answer;
+        EXPECT_NO_THROW(answer = prompt_text(run.app.io, "Radius", c.mode))
+            << "the prompt asked more often than the script answers";
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_TRUE(run.devices.finished()) << "the prompt returned before the script's last answer";
+    }
+}
+
+// Scripted devices that keep a copy of the screen each time a key is read,
+// so the last copy shows the prompt as the user saw it before Enter.
+struct KeySpy : ScriptDevices {
+    explicit KeySpy(std::string_view script) : ScriptDevices(ScriptDevices::from_text(script)) {}
+    int read_key() override {
+        if (screen != nullptr) {
+            last_seen = *screen;
+            ++copies;
+        }
+        return ScriptDevices::read_key();
+    }
+    const Graphics* screen = nullptr;
+    Graphics last_seen;
+    int copies = 0;
+};
+
+TEST(PromptBox, RestoresTheScreenAndTheNormalTextStyle) {
+    // A full field: 34 of the widest character, the cursor mark after them.
+    const std::string full(max_answer_chars, 'W');
+    KeySpy devices("answer " + full + "\n");
+    App app(devices);
+    Graphics& gfx = app.io.gfx;
+    devices.open(gfx);
+    devices.screen = &gfx;
+    app.io.cursor_level = 0;
+
+    uint32_t state = 99;
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            state = state * 1103515245u + 12345u;
+            gfx.putpixel(x, y, static_cast<int>((state >> 16) & 15));
+        }
+    }
+    const std::vector<uint8_t> before(gfx.data(), gfx.data() + screen_width * screen_height);
+    gfx.settextstyle(default_font, horiz_dir, 3);
+    gfx.setcolor(magenta);
+    gfx.setfillstyle(solid_fill, cyan);
+
+    EXPECT_EQ(prompt_box(app.io, "Filename"), full);
+
+    // While waiting for keys the box stood on the screen: a white frame
+    // round (200, 200)-(500, 300) with the field frame above its bottom.
+    ASSERT_GT(devices.copies, 0);
+    auto seen = [&](int x, int y) { return devices.last_seen.pixel(x, y); };
+    for (int x = 200; x <= 500; ++x) {
+        EXPECT_EQ(seen(x, 200), white) << "x=" << x;
+        EXPECT_EQ(seen(x, 300), white) << "x=" << x;
+    }
+    for (int x = 205; x <= 495; ++x) EXPECT_EQ(seen(x, 295), white) << "x=" << x;
+    EXPECT_EQ(seen(350, 250), light_grey);
+
+    // Afterwards: every pixel as before, the block freed, the normal style.
+    expect_screen_unchanged(gfx, before);
+    EXPECT_FALSE(app.io.save_under.has_value());
+    const TextSettings text = gfx.gettextsettings();
+    EXPECT_EQ(text.font, small_font);
+    EXPECT_EQ(text.direction, horiz_dir);
+    EXPECT_EQ(text.charsize, 4);
+    EXPECT_EQ(gfx.getcolor(), magenta);
+    EXPECT_EQ(gfx.fill_colour(), cyan);
+    EXPECT_EQ(app.io.cursor_level, 0);
+}
+
+TEST(PromptBox, LongQuestionStaysInsideTheBox) {
+    PromptRun run("answer\n");
+    Graphics& gfx = run.app.io.gfx;
+    gfx.setfillstyle(solid_fill, blue);
+    gfx.bar(0, 0, gfx.getmaxx(), gfx.getmaxy());
+    prompt_box(run.app.io, std::string(200, 'W'));
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) {
+            if (gfx.pixel(x, y) != blue) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") changed";
+                return;
+            }
+        }
+    }
+}
+
+// The field as the keys leave it, seen just before Enter: glyphs in fixed
+// cells as wide as "W" from (207, 297 - 2h), the cursor mark after the last
+// character, erased cells light grey down to the field's frame.
+TEST(PromptField, EchoesInFixedCellsAndErases) {
+    struct Case {
+        const char* what;
+        const char* keys;
+        std::vector<std::string> cells;  // text expected in cells 0, 1, 2, ...
+    };
+    const Case cases[] = {
+        {"narrow and wide letters in equal cells", "type iW\n", {"i", "W", "_"}},
+        {"backspace leaves the mark in the freed cell", "type WWW\nkey backspace\n", {"W", "W", "_"}},
+        {"erased tails and marks leave nothing behind",
+         "type gjy_,\nkey backspace\nkey backspace\nkey backspace\nkey left\nkey delete\n", {"_"}},
+        {"a field that was never typed in stays blank", "key up\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeySpy devices(std::string(c.keys) + "key enter\n");
+        App app(devices);
+        devices.open(app.io.gfx);
+        devices.screen = &app.io.gfx;
+        app.io.cursor_level = 0;
+        prompt_box(app.io, "Name");
+
+        Graphics expected;
+        expected.settextstyle(small_font, horiz_dir, 5);
+        const int w = expected.textwidth("W"), h = expected.textheight("W");
+        const int field_top = 295 - 2 * h;
+        expected.setfillstyle(solid_fill, light_grey);
+        expected.bar(206, field_top + 1, 494, 294);
+        expected.setcolor(black);
+        for (size_t k = 0; k < c.cells.size(); ++k) {
+            expected.outtextxy(207 + static_cast<int>(k) * w, field_top + 2, c.cells[k]);
+        }
+        const std::string want = region_art(expected, 206, field_top + 1, 494, 294);
+        const std::string got = region_art(devices.last_seen, 206, field_top + 1, 494, 294);
+        EXPECT_EQ(got, want) << "expected:\n" << want << "actual:\n" << got;
+    }
+}
+
+}  // namespace
+}  // namespace molvex
