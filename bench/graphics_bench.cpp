@@ -25,7 +25,7 @@ BENCHMARK(BM_ShortLine);
 void BM_LongClippedLine(benchmark::State& state) {
     Graphics g;
     g.setviewport(2, 17, 478, 478, 1);
-    for (auto _ : state) g.line(-1000000000, -999999000, 1000000000, 1000001000);
+    for (auto _ : state) g.line(-1000000000, -999999800, 1000000000, 1000000200);
     benchmark::DoNotOptimize(g.data());
 }
 BENCHMARK(BM_LongClippedLine);

@@ -46,12 +46,13 @@ public:
     PointerPosition pointer_position() override { return pointer_; }
     ButtonPresses take_presses() override;
     int read_key() override;
-    void delay(int) override {}
+    void delay(int) override { ++delays_; }
     void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
     void bell() override { ++bells_; }
 
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }
+    int delays() const { return delays_; }
     // True once every event has been played.
     bool finished() const { return next_ >= events_.size(); }
 
@@ -67,6 +68,7 @@ private:
     std::deque<int> keys_;
     bool cursor_visible_ = false;
     int bells_ = 0;
+    int delays_ = 0;
 };
 
 }  // namespace molvex

@@ -67,3 +67,25 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 
 }  // namespace
 }  // namespace molvex
+
+namespace molvex {
+namespace {
+
+TEST(CommandLine, NoWindowSystemEndsWithCodeOneAndTheReason) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ::testing::internal::CaptureStdout();
+    const int code = run_molvex({});
+    const std::string text = ::testing::internal::GetCapturedStdout();
+    unsetenv("SDL_VIDEODRIVER");
+    if (display) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(text.rfind("VGA graphics card required.\n", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("VGA graphics card required.\n").size() + 1) << text;
+}
+
+}  // namespace
+}  // namespace molvex
