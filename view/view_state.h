@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace molvex {
 
@@ -29,6 +30,20 @@ struct SnapGrid {
     float v_origin = 0, u_origin = 0, v_step = 0, u_step = 0, depth = 0;
     int16_t v_count = 0, u_count = 0;
     char axis_letter = 'Z';
+};
+
+// What the view library drew, in local pixels of the drawing area. Filled
+// only while one is attached to the view state, so that a test can tell a
+// wireframe by its segments and markers rather than by the pixels they cover.
+struct DrawTrace {
+    struct Segment {
+        int x1, y1, x2, y2;
+    };
+    struct Marker {
+        int x, y;
+    };
+    std::vector<Segment> segments;
+    std::vector<Marker> markers;
 };
 
 inline constexpr int max_entered_points = 51;
@@ -55,6 +70,8 @@ struct ViewState {
     // The screen rectangle of the drawing-area viewport, set by set_view_viewport.
     int16_t viewport_left = drawing_left, viewport_top = drawing_top;
     int16_t viewport_right = drawing_right, viewport_bottom = drawing_bottom;
+    // Not owned; null except while something records the drawing.
+    DrawTrace* trace = nullptr;
 };
 
 // Library operations, window number w first where it applies.
@@ -67,6 +84,16 @@ void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
 void draw_point_marker(App& app, int w, Point3 p);
 void draw_line_3d(App& app, int w, Point3 p, Point3 q);
+
+// The local pixel at which draw_point_marker and draw_line_3d draw a world
+// point (z negated, turned by the view angles, mapped to the window).
+struct LocalPixel {
+    int x = 0, y = 0;
+};
+LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p);
+// The segment between two pixels so mapped, drawn and traced as draw_line_3d
+// draws it. Shapes whose points end several segments map each point once.
+void draw_pixel_segment(App& app, LocalPixel from, LocalPixel to);
 Point3 rotate_about_x(Point3 p, float angle);
 Point3 rotate_about_y(Point3 p, float angle);
 Point3 rotate_about_z(Point3 p, float angle);

@@ -1,0 +1,148 @@
+// Benchmarks of the full repaint of the drawing area (clear, then redraw of
+// every record through the isometric view): a scene of 100 mixed primitives,
+// and a scene holding one mesh file of 100,000 triangles. A repaint should
+// fit in one frame of a 60 Hz display (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "path/point_files.h"
+#include "platform/script.h"
+#include "shell/app.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+namespace {
+
+// A program state on scripted devices, with the view as File/New leaves it.
+struct BenchSession {
+    BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
+        devices.open(app.io.gfx);
+        mouse_cursor(app.io, 1);
+        reset_view_for_new(app);
+        set_world_window(app.view, 0, -3, -3, 3, 3);
+    }
+    ScriptDevices devices;
+    App app;
+};
+
+void repaint(BenchSession& session) {
+    clear_drawing_area(session.app);
+    redraw_scene(session.app);
+}
+
+void BM_RepaintHundredPrimitives(benchmark::State& state) {
+    BenchSession session;
+    session.app.view.grid_flag = 1;
+    const std::vector<std::string> kinds = {
+        "SPH 0.5 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "CYL 0.3 1 30 0.0 0.0 %a %b %c 1 1 1",
+        "CON 0.3 1 0.0 0.0 45 %a %b %c 1 1 1",
+        "ELI 0.5 0.3 0.2 10 20 30 %a %b %c 1 1 1",
+        "TOR 0.5 0.1 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "BOX 15 15 0.0 %a %b %c 0.3 0.3 0.3",
+        "PLN Y 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "HFL hills.tga 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "LTS 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "UNION",
+    };
+    for (int i = 1; i <= max_objects; ++i) {
+        std::string record = kinds[static_cast<size_t>(i) % kinds.size()];
+        const std::string offsets[3] = {std::to_string((i % 7) * 0.4 - 1.2), std::to_string((i % 5) * 0.4 - 0.8),
+                                        std::to_string((i % 3) * 0.5 - 0.5)};
+        const char* marks[3] = {"%a", "%b", "%c"};
+        for (int k = 0; k < 3; ++k) {
+            if (auto at = record.find(marks[k]); at != std::string::npos) record.replace(at, 2, offsets[k]);
+        }
+        if (!append_record(session.app.scene, record)) {
+            state.SkipWithError("a record does not fit");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        repaint(session);
+        benchmark::DoNotOptimize(session.app.io.gfx.data());
+    }
+}
+BENCHMARK(BM_RepaintHundredPrimitives)->Unit(benchmark::kMillisecond);
+
+// A rolling surface of 250 × 200 quads, two triangles each, over −2..2.
+std::vector<Triangle> surface_triangles() {
+    constexpr int across = 250, deep = 200;
+    auto vertex = [](int i, int j) {
+        const float x = -2.0f + 4.0f * static_cast<float>(i) / across;
+        const float z = -2.0f + 4.0f * static_cast<float>(j) / deep;
+        return Point3{x, 0.3f * std::sin(3 * x) * std::cos(2 * z), z};
+    };
+    std::vector<Triangle> triangles;
+    triangles.reserve(2 * across * deep);
+    for (int j = 0; j < deep; ++j) {
+        for (int i = 0; i < across; ++i) {
+            triangles.push_back({vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1)});
+            triangles.push_back({vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1)});
+        }
+    }
+    return triangles;
+}
+
+void BM_RepaintHundredThousandTriangleMesh(benchmark::State& state) {
+    // Records hold short file names, so the mesh is made in a folder of its
+    // own that becomes the current one while the benchmark runs.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("molvex_view_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const std::vector<Triangle> triangles = surface_triangles();
+    BenchSession session;
+    if (!write_mesh_file("surface.raw", triangles) ||
+        !append_record(session.app.scene, "RAW SURFACE.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
+        state.SkipWithError("cannot make the mesh scene");
+    } else {
+        // The first repaint reads and parses the file; the timed ones find it cached.
+        repaint(session);
+        for (auto _ : state) {
+            repaint(session);
+            benchmark::DoNotOptimize(session.app.io.gfx.data());
+        }
+        state.counters["triangles"] = static_cast<double>(read_mesh_file("surface.raw")->triangles.size());
+    }
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_RepaintHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);
+
+// Reading the same mesh file with an empty cache: what the first repaint after
+// a change of the file costs.
+void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("molvex_view_bench_parse_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "surface.raw").string();
+    if (!write_mesh_file(file, surface_triangles())) {
+        state.SkipWithError("cannot write the mesh file");
+        return;
+    }
+    for (auto _ : state) {
+        // A new modification time makes the cached mesh stale, so each read parses the text.
+        state.PauseTiming();
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(read_mesh_file(file)->triangles.size());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_ParseHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,174 @@
+// Tests of the path and mesh files: the one reading rule on a table of file
+// texts, the case-blind file lookup, the mesh cache's freshness and the exact
+// bytes the writers produce. Coordinates are world coordinates.
+#include "path/point_files.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/view/view_fixture.h"
+
+namespace molvex {
+namespace {
+
+using testing::TempFolder;
+
+std::vector<float> numbers_of(const std::vector<Point3>& points) {
+    std::vector<float> out;
+    for (const Point3& p : points) out.insert(out.end(), {p.x, p.y, p.z});
+    return out;
+}
+
+std::vector<float> numbers_of(const std::vector<Triangle>& triangles) {
+    std::vector<float> out;
+    for (const Triangle& t : triangles)
+        out.insert(out.end(), {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z});
+    return out;
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<float> numbers;
+    };
+    const Case cases[] = {
+        {"generator layout, no final line end", "1  2  3\r\n4  5  6", {1, 2, 3, 4, 5, 6}},
+        {"path-save layout, final line end", "1  2  3\r\n4  5  6\r\n", {1, 2, 3, 4, 5, 6}},
+        {"LF line ends and tabs", "1\t2\n3\n\n4 5 6\n", {1, 2, 3, 4, 5, 6}},
+        {"seven numbers", "1 2 3 4 5 6 7", {1, 2, 3, 4, 5, 6}},
+        {"empty file", "", {}},
+        {"only blanks", " \r\n\t ", {}},
+        {"stops at text", "1 2 3 4 5 six 7 8 9", {1, 2, 3}},
+        {"stops at text glued to a number", "1 2 3 4 5 6x 7 8 9", {1, 2, 3, 4, 5, 6}},
+        {"number forms of %f", "1. .5 1e3 -0 +2 -7.25E-1", {1, 0.5f, 1000, -0.0f, 2, -0.725f}},
+        {"a second sign is no number", "1 2 3 +-4 5 6", {1, 2, 3}},
+        {"a lone sign is no number", "1 2 3 - 4 5", {1, 2, 3}},
+        {"hexadecimal", "0x1p3 0X.8 -0x10", {8, 0.5f, -16}},
+        {"beyond the float range", "1e50 -1e50 1e-50", {INFINITY, -INFINITY, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.write("path.pth", c.text);
+        const PathFile read = read_path_file(path);
+        EXPECT_TRUE(read.opened) << c.name;
+        const std::vector<float> got = numbers_of(read.points);
+        EXPECT_EQ(got, c.numbers) << c.name;
+    }
+    const PathFile negative_zero = read_path_file(folder.write("zero.pth", "-0 0 0"));
+    ASSERT_EQ(negative_zero.points.size(), 1u);
+    EXPECT_TRUE(std::signbit(negative_zero.points[0].x)) << "-0 keeps its sign";
+    EXPECT_FALSE(read_path_file(folder.file("missing.pth")).opened);
+}
+
+TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        const char* text;
+        size_t triangles;
+    };
+    const Case cases[] = {
+        {"final line end", "0 0 0 1 0 0 0 1 0\r\n1 1 1 2 2 2 3 3 3\r\n", 2},
+        {"no final line end", "0 0 0 1 0 0 0 1 0\r\n1 1 1 2 2 2 3 3 3", 2},
+        {"two triangles on one line", "0 0 0 1 0 0 0 1 0 1 1 1 2 2 2 3 3 3\n", 2},
+        {"incomplete last triangle", "0 0 0 1 0 0 0 1 0 1 1 1 2 2 2 3 3\n", 1},
+        {"text after the first triangle", "0 0 0 1 0 0 0 1 0\nsolid 1 1 1 2 2 2 3 3 3\n", 1},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        // A fresh name for each case, so that no cached mesh stands in for it.
+        const std::string path = folder.write(std::string(c.name) + ".raw", c.text);
+        const auto mesh = read_mesh_file(path);
+        EXPECT_TRUE(mesh->opened) << c.name;
+        EXPECT_EQ(mesh->triangles.size(), c.triangles) << c.name;
+    }
+    const auto two = read_mesh_file(folder.file("two triangles on one line.raw"));
+    EXPECT_EQ(numbers_of(two->triangles),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
+    EXPECT_FALSE(read_mesh_file(folder.file("missing.raw"))->opened);
+}
+
+TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
+    TempFolder folder;
+    folder.write("mesh.raw", "0 0 0 1 0 0 0 1 0\n");
+    folder.write("Path.PTH", "1 2 3\n");
+    EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("mesh.raw"));
+    EXPECT_EQ(find_file_ignoring_case(folder.file("path.pth")), folder.file("Path.PTH"));
+    EXPECT_EQ(read_mesh_file(folder.file("Mesh.Raw"))->triangles.size(), 1u);
+    EXPECT_EQ(read_path_file(folder.file("PATH.PTH")).points.size(), 1u);
+
+    // The name as given wins when it exists; a name that matches nothing stays as given.
+    folder.write("MESH.RAW", "");
+    EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("MESH.RAW"));
+    EXPECT_EQ(find_file_ignoring_case(folder.file("other.raw")), folder.file("other.raw"));
+    EXPECT_FALSE(read_path_file(folder.file("nothing.pth")).opened);
+}
+
+TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
+    TempFolder folder;
+    const std::string path = folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n");
+    const auto first = read_mesh_file(path);
+    EXPECT_EQ(read_mesh_file(path), first) << "an unchanged file is parsed once";
+
+    // Changed size.
+    folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n5 5 5 6 6 6 7 7 7\r\n");
+    EXPECT_EQ(read_mesh_file(path)->triangles.size(), 2u);
+
+    // Same size, new contents, a modification time of its own.
+    folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n8 8 8 6 6 6 7 7 7\r\n");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    EXPECT_EQ(read_mesh_file(path)->triangles.at(1).v1.x, 8.0f);
+
+    // Written by the system: read anew even within one tick of the clock.
+    const auto before = std::filesystem::last_write_time(path);
+    ASSERT_TRUE(write_mesh_file(path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+    std::filesystem::last_write_time(path, before);
+    EXPECT_EQ(read_mesh_file(path)->triangles.at(0).v1.x, 9.0f);
+
+    std::filesystem::remove(path);
+    EXPECT_FALSE(read_mesh_file(path)->opened);
+}
+
+TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
+    TempFolder folder;
+    const std::vector<Point3> points = {{1, 2.5f, -3}, {0.1f, 1e-7f, 1234567}};
+    const std::string generated = folder.file("gen.pth");
+    const std::string saved = folder.file("save.pth");
+    const std::string mesh = folder.file("m.raw");
+    ASSERT_TRUE(write_path_file(generated, points));
+    ASSERT_TRUE(write_path_file_terminated(saved, points));
+    ASSERT_TRUE(write_mesh_file(mesh, {{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
+
+    EXPECT_EQ(file_bytes(generated), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06");
+    EXPECT_EQ(file_bytes(saved), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06\r\n");
+    EXPECT_EQ(file_bytes(mesh), "1 2 3 4 5 6 0.1 -0.5 1e+10\r\n");
+
+    // Both path layouts read back as the same points.
+    EXPECT_EQ(numbers_of(read_path_file(generated).points), numbers_of(read_path_file(saved).points));
+    EXPECT_EQ(read_path_file(generated).points.size(), 2u);
+
+    // Writing under another case replaces the file a reader would find.
+    ASSERT_TRUE(write_path_file(folder.file("GEN.PTH"), {{7, 8, 9}}));
+    EXPECT_EQ(file_bytes(generated), "7  8  9");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("GEN.PTH")));
+
+    EXPECT_FALSE(write_mesh_file(folder.file("no/such/folder/m.raw"), {}));
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,342 @@
+// The view state and the viewing library: world rectangle, view angles and
+// their projection coefficients, the mapping between world (u, v) and local
+// pixels of the drawing-area viewport, the rotations, the grid and snap
+// lattice, the axes, the clearing of the drawing area and the world-limits
+// readout.
+//
+// Spaces: world coordinates (floats, turned by the view angles into the
+// view's horizontal u and vertical v); local pixels of the drawing-area
+// viewport (0..476 across, 0..461 down, y growing downwards); whole-screen
+// pixels only for the world-limits readout.
+#include "view/view_state.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "shell/app.h"
+#include "ui/services.h"
+
+namespace molvex {
+
+namespace {
+
+// The system has one window; any other number addresses it too, so that a
+// stray window number can never reach outside the table.
+ViewWindow& window_of(ViewState& view, int w) {
+    if (w < 0 || w >= static_cast<int>(view.windows.size())) w = 0;
+    return view.windows[static_cast<std::size_t>(w)];
+}
+
+const ViewWindow& window_of(const ViewState& view, int w) {
+    if (w < 0 || w >= static_cast<int>(view.windows.size())) w = 0;
+    return view.windows[static_cast<std::size_t>(w)];
+}
+
+float zero_if_tiny(float value) {
+    return std::fabs(value) < zero_threshold ? 0.0f : value;
+}
+
+// Pixel coordinates of points far outside the window exceed any screen; they
+// are held at the ends of the int range (the graphics layer clips them), and
+// a value that is no number at all lands on 0 instead of being undefined.
+//
+// The cut toward zero is taken from the nearest double and corrected by one
+// when that rounding carried it across a whole number: the x87 conversion of
+// an extended value would reload the FPU control word twice per coordinate,
+// which costs more than the rest of the mapping of a large mesh.
+int saturate_to_int(long double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<long double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<long double>(INT_MIN)) return INT_MIN;
+    int cut = static_cast<int>(static_cast<double>(value));
+    if (value >= 0 && cut > value) --cut;
+    if (value < 0 && cut < value) ++cut;
+    return cut;
+}
+
+// The two turned coordinates that the drawing uses; project_point adds the
+// depth. Each is rounded to float, then a magnitude below the threshold is 0.
+void turn_to_view(const ViewWindow& window, Point3 p, float& u, float& v) {
+    const auto& k = window.c;
+    const long double x = p.x, y = p.y, z = p.z;
+    u = zero_if_tiny(static_cast<float>(k[2] * x - k[3] * y - k[0] * z));
+    v = zero_if_tiny(static_cast<float>((static_cast<long double>(k[4]) - k[5]) * x +
+                                        (static_cast<long double>(k[6]) + k[7]) * y - k[1] * z));
+}
+
+// trunc(extent · (edge − coordinate) / (edge − far edge) + origin + 0.5): the
+// +0.5 rounds to nearest only where the result is not negative.
+int map_to_pixel(int16_t low, int16_t high, float edge, float far_edge, float coordinate) {
+    return saturate_to_int(static_cast<long double>(high - low) * (static_cast<long double>(edge) - coordinate) /
+                               (static_cast<long double>(edge) - far_edge) +
+                           low + 0.5L);
+}
+
+}  // namespace
+
+LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
+    const ViewWindow& window = window_of(view, w);
+    // z is negated so that the right-handed world shows z toward the viewer.
+    p.z = -p.z;
+    float u = 0, v = 0;
+    turn_to_view(window, p, u, v);
+    return {map_to_pixel(window.vx0, window.vx1, window.xmin, window.xmax, u),
+            map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
+}
+
+void draw_pixel_segment(App& app, LocalPixel from, LocalPixel to) {
+    if (app.view.trace) app.view.trace->segments.push_back({from.x, from.y, to.x, to.y});
+    app.io.gfx.line(from.x, from.y, to.x, to.y);
+}
+
+int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax) {
+    // Zooming out again and again can overflow the limits; a window with an
+    // infinite or undefined edge would map every point to nowhere.
+    for (float limit : {xmin, ymin, xmax, ymax})
+        if (!std::isfinite(limit)) return 0;
+    const long double width = static_cast<long double>(xmax) - xmin;
+    const long double height = static_cast<long double>(ymax) - ymin;
+    if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return 0;
+    ViewWindow& window = window_of(view, w);
+    window.xmin = xmin;
+    window.ymin = ymin;
+    window.xmax = xmax;
+    window.ymax = ymax;
+    return 1;
+}
+
+int set_view_viewport(App& app, int w, int left, int top, int right, int bottom) {
+    if (right == left || bottom == top) return 0;
+    ViewWindow& window = window_of(app.view, w);
+    window.vx0 = 0;
+    window.vy0 = 0;
+    window.vx1 = static_cast<int16_t>(std::abs(right - left));
+    window.vy1 = static_cast<int16_t>(std::abs(bottom - top));
+    app.view.viewport_left = static_cast<int16_t>(left);
+    app.view.viewport_top = static_cast<int16_t>(top);
+    app.view.viewport_right = static_cast<int16_t>(right);
+    app.view.viewport_bottom = static_cast<int16_t>(bottom);
+    app.io.gfx.setviewport(left, top, right, bottom, 1);
+    return 1;
+}
+
+void set_view_angles(ViewState& view, int w, float a, float b, float c) {
+    ViewWindow& window = window_of(view, w);
+    window.angle_a = a;
+    window.angle_b = b;
+    window.angle_c = c;
+    const long double sa = std::sin(static_cast<double>(a)), ca = std::cos(static_cast<double>(a));
+    const long double sb = std::sin(static_cast<double>(b)), cb = std::cos(static_cast<double>(b));
+    const long double sc = std::sin(static_cast<double>(c)), cc = std::cos(static_cast<double>(c));
+    auto& k = window.c;
+    k[0] = static_cast<float>(sb);
+    k[1] = static_cast<float>(sa * cb);
+    k[2] = static_cast<float>(cb * cc);
+    k[3] = static_cast<float>(cb * sc);
+    k[4] = static_cast<float>(ca * sc);
+    k[5] = static_cast<float>(sa * sb * cc);
+    k[6] = static_cast<float>(ca * cc);
+    k[7] = static_cast<float>(sa * sb * sc);
+    k[8] = static_cast<float>(sa * sc);
+    k[9] = static_cast<float>(sa * cc);
+    k[10] = static_cast<float>(ca * sb * cc);
+    k[11] = static_cast<float>(ca * cb);
+    k[12] = static_cast<float>(ca * sb * sc);
+}
+
+Point3 project_point(const ViewState& view, int w, Point3 p) {
+    const ViewWindow& window = window_of(view, w);
+    Point3 turned;
+    turn_to_view(window, p, turned.x, turned.y);
+    const auto& k = window.c;
+    const long double x = p.x, y = p.y, z = p.z;
+    const long double depth = (static_cast<long double>(k[8]) + k[10]) * x +
+                              (static_cast<long double>(k[9]) - k[12]) * y + k[11] * z;
+    turned.z = zero_if_tiny(static_cast<float>(depth));
+    return turned;
+}
+
+void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int& y) {
+    const ViewWindow& window = window_of(view, w);
+    x = map_to_pixel(window.vx0, window.vx1, window.xmin, window.xmax, u);
+    y = map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v);
+}
+
+void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
+    const ViewWindow& win = view.windows[0];
+    u = static_cast<float>(win.xmin + static_cast<long double>(win.vx0 - x) *
+                                          (static_cast<long double>(win.xmin) - win.xmax) /
+                                          (win.vx1 - win.vx0));
+    v = static_cast<float>(win.ymax + static_cast<long double>(win.vy0 - y) *
+                                          (static_cast<long double>(win.ymax) - win.ymin) /
+                                          (win.vy1 - win.vy0));
+}
+
+void draw_point_marker(App& app, int w, Point3 p) {
+    const LocalPixel pixel = point_to_pixel(app.view, w, p);
+    if (app.view.trace) app.view.trace->markers.push_back({pixel.x, pixel.y});
+    app.io.gfx.circle(pixel.x, pixel.y, 2);
+}
+
+void draw_line_3d(App& app, int w, Point3 p, Point3 q) {
+    draw_pixel_segment(app, point_to_pixel(app.view, w, p), point_to_pixel(app.view, w, q));
+}
+
+Point3 rotate_about_x(Point3 p, float angle) {
+    const long double s = std::sin(static_cast<double>(angle));
+    const long double c = std::cos(static_cast<double>(angle));
+    return {p.x, static_cast<float>(c * p.y - s * p.z), static_cast<float>(c * p.z + s * p.y)};
+}
+
+Point3 rotate_about_y(Point3 p, float angle) {
+    const long double s = std::sin(static_cast<double>(angle));
+    const long double c = std::cos(static_cast<double>(angle));
+    return {static_cast<float>(c * p.x + s * p.z), p.y, static_cast<float>(c * p.z - s * p.x)};
+}
+
+Point3 rotate_about_z(Point3 p, float angle) {
+    const long double s = std::sin(static_cast<double>(angle));
+    const long double c = std::cos(static_cast<double>(angle));
+    return {static_cast<float>(c * p.x - s * p.y), static_cast<float>(c * p.y + s * p.x), p.z};
+}
+
+Point3 add_points(Point3 p, Point3 q) {
+    return {p.x + q.x, p.y + q.y, p.z + q.z};
+}
+
+long double deg_to_rad(float degrees) {
+    return static_cast<long double>(degrees) * static_cast<long double>(pi) /
+           static_cast<long double>(180.0f);
+}
+
+void swap_values(float& p, float& q) {
+    const float held = p;
+    p = q;
+    q = held;
+}
+
+void update_snap_grid(ViewState& view) {
+    const ViewWindow& win = view.windows[0];
+    SnapGrid& grid = view.snap_grid;
+    grid.v_origin = win.ymin;
+    grid.u_origin = win.xmin;
+    const long double cells = view.grid_count * 1.0L;
+    grid.v_step = static_cast<float>((std::fabs(win.ymin) + std::fabs(win.ymax)) / cells);
+    grid.u_step = static_cast<float>((std::fabs(win.xmin) + std::fabs(win.xmax)) / cells);
+    grid.depth = 0;
+    grid.v_count = view.grid_count;
+    grid.u_count = view.grid_count;
+    switch (view.view_code) {
+    case 0:
+    case 1: grid.axis_letter = 'Z'; break;
+    case 2: grid.axis_letter = 'X'; break;
+    case 3: grid.axis_letter = 'Y'; break;
+    default: break;
+    }
+}
+
+void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v) {
+    screen_to_world(view, x, y, u, v);
+    const long double i = std::trunc((static_cast<long double>(u) - grid.u_origin) / grid.u_step + 0.5L);
+    const long double j = std::trunc((static_cast<long double>(v) - grid.v_origin) / grid.v_step + 0.5L);
+    u = static_cast<float>(grid.u_origin + i * grid.u_step);
+    v = static_cast<float>(grid.v_origin + j * grid.v_step);
+}
+
+void draw_grid(App& app, int w, SnapGrid grid) {
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(grid.axis_letter)));
+    if (letter != 'Z' && letter != 'X' && letter != 'Y') return;
+    const float d = grid.depth;
+    const float v0 = grid.v_origin, u0 = grid.u_origin;
+    const float u_end = static_cast<float>(u0 + static_cast<long double>(grid.u_count) * grid.u_step);
+    const float v_end = static_cast<float>(v0 + static_cast<long double>(grid.v_count) * grid.v_step);
+    // The lattice lies in the plane of the view's two axes; the letter names
+    // the axis the view looks along, which the lattice leaves at depth d.
+    auto place = [letter, d](float across, float up) -> Point3 {
+        switch (letter) {
+        case 'X': return {d, up, across};
+        case 'Y': return {across, d, up};
+        default: return {across, up, d};
+        }
+    };
+    for (int i = 0; i <= grid.u_count; ++i) {
+        const float a = static_cast<float>(u0 + static_cast<long double>(i) * grid.u_step);
+        draw_line_3d(app, w, place(a, v_end), place(a, v0));
+    }
+    for (int j = 0; j <= grid.v_count; ++j) {
+        const float b = static_cast<float>(v0 + static_cast<long double>(j) * grid.v_step);
+        draw_line_3d(app, w, place(u0, b), place(u_end, b));
+    }
+}
+
+void set_drawing_viewport(App& app) {
+    const ViewState& view = app.view;
+    app.io.gfx.setviewport(view.viewport_left, view.viewport_top, view.viewport_right,
+                           view.viewport_bottom, 1);
+}
+
+void clear_drawing_area(App& app) {
+    mouse_cursor(app.io, 0);
+    set_drawing_viewport(app);
+    app.io.gfx.clearviewport();
+    draw_axes(app, app.view.window_number);
+    mouse_cursor(app.io, 1);
+    full_screen_viewport(app.io);
+}
+
+void draw_axes(App& app, int w) {
+    // The axes follow the world rectangle: their length is a fixed share of
+    // the right edge's world coordinate.
+    const float length = static_cast<float>(0.7 * window_of(app.view, w).xmax);
+    const Point3 origin{0, 0, 0};
+    app.io.gfx.setcolor(red);
+    draw_line_3d(app, w, origin, {length, 0, 0});
+    app.io.gfx.setcolor(green);
+    draw_line_3d(app, w, origin, {0, length, 0});
+    app.io.gfx.setcolor(blue);
+    draw_line_3d(app, w, origin, {0, 0, length});
+    app.io.gfx.setcolor(white);
+}
+
+void show_world_limits(App& app) {
+    Graphics& gfx = app.io.gfx;
+    const ViewWindow& win = window_of(app.view, app.view.window_number);
+    gfx.setcolor(black);
+    gfx.setfillstyle(solid_fill, white);
+    gfx.bar3d(gfx.getmaxy() + 70, 35, gfx.getmaxx(), 80, 0, 0);
+    const int line_height = gfx.textheight("9");
+    const float limits[4] = {win.xmin, win.ymin, win.xmax, win.ymax};
+    for (int k = 0; k < 4; ++k) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(limits[k]));
+        gfx.outtextxy(gfx.getmaxy() + 72, 38 + k * line_height, text);
+    }
+}
+
+void reset_view_for_new(App& app) {
+    ViewState& view = app.view;
+    view.window_number = 0;
+    view.view_code = 0;
+    view.world_xmin = -1;
+    view.world_ymin = -1;
+    view.world_xmax = 1;
+    view.world_ymax = 1;
+    view.pan_step = 0.5f;
+    view.grid_count = 20;
+    view.zoom_factor = 2;
+    view.snap_flag = 0;
+    view.point_entry_flag = 0;
+    const int w = view.window_number;
+    set_world_window(view, w, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+    const int edge = app.io.gfx.getmaxy() - 1;
+    set_view_viewport(app, w, drawing_left, drawing_top, edge, edge);
+    set_view_angles(view, w, 0.4f, 0.4f, 0.0f);
+    // Setting the viewport made the drawing area the graphics viewport; the
+    // drawing that follows New (the world-limits readout beside the area)
+    // works on the whole screen.
+    full_screen_viewport(app.io);
+}
+
+}  // namespace molvex
