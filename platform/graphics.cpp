@@ -133,33 +133,49 @@ void Graphics::draw_segment(long long x1, long long y1, long long x2, long long 
     };
     long long first = std::max(a1, a_low), last = std::min(a2, a_high);
     if (first > last) return;
-    // Narrow [first, last] to the steps whose minor coordinate is inside.
-    auto inside_from_below = [&](long long a) {  // minor has reached the near edge
-        return db >= 0 ? minor_at(a) >= b_low : minor_at(a) <= b_high;
-    };
-    auto inside_from_above = [&](long long a) {  // minor has not passed the far edge
-        return db >= 0 ? minor_at(a) <= b_high : minor_at(a) >= b_low;
-    };
-    {
+    const bool minor_inside = std::min(b1, b2) >= b_low && std::max(b1, b2) <= b_high;
+    if (!minor_inside) {
+        // Narrow [first, last] to the steps whose minor coordinate is inside.
+        auto inside_from_below = [&](long long a) {  // minor has reached the near edge
+            return db >= 0 ? minor_at(a) >= b_low : minor_at(a) <= b_high;
+        };
+        auto inside_from_above = [&](long long a) {  // minor has not passed the far edge
+            return db >= 0 ? minor_at(a) <= b_high : minor_at(a) >= b_low;
+        };
         long long lo = first, hi = last + 1;  // first step that is inside_from_below
         while (lo < hi) {
             const long long mid = lo + (hi - lo) / 2;
             if (inside_from_below(mid)) hi = mid; else lo = mid + 1;
         }
         first = lo;
-    }
-    {
-        long long lo = first - 1, hi = last;  // last step that is inside_from_above
+        lo = first - 1;  // last step that is inside_from_above
+        hi = last;
         while (lo < hi) {
             const long long mid = hi - (hi - lo) / 2;
             if (inside_from_above(mid)) lo = mid; else hi = mid - 1;
         }
         last = lo;
+        if (first > last) return;
     }
-    for (long long a = first; a <= last; ++a) {
-        const long long b = minor_at(a);
-        const long long x = x_major ? a : b, y = x_major ? b : a;
-        pixels_[y * screen_width + x] = colour;
+    // Walk the visible steps incrementally: b is the minor coordinate and
+    // rest the remainder of its exact value, kept in [0, 2·da).
+    const long long two_da = static_cast<long long>(2 * da), two_db = static_cast<long long>(2 * db);
+    long long b = minor_at(first);
+    long long rest = da == 0 ? 0 : static_cast<long long>(2 * (first - a1) * db + da - static_cast<__int128>(b - b1) * 2 * da);
+    const long long step_x = x_major ? 1 : screen_width, step_y = x_major ? screen_width : 1;
+    uint8_t* p = &pixels_[(x_major ? b : first) * screen_width + (x_major ? first : b)];
+    for (long long a = first;; ++a) {
+        *p = colour;
+        if (a == last) break;
+        p += step_x;
+        rest += two_db;
+        if (rest >= two_da) {
+            rest -= two_da;
+            p += step_y;
+        } else if (rest < 0) {
+            rest += two_da;
+            p -= step_y;
+        }
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "tests/support/pixels.h"
 
 namespace molvex {
@@ -55,6 +59,43 @@ TEST(Graphics, FarCoordinatesDrawOnlyTheVisiblePartExactly) {
     EXPECT_EQ(region_art(far_line, 0, 0, 50, 50), region_art(near_line, 0, 0, 50, 50));
     EXPECT_GT(count_colour(far_line, 10, 10, 40, 40, white), 20);
     EXPECT_EQ(count_colour(far_line, 0, 0, 639, 479, white), count_colour(far_line, 10, 10, 40, 40, white));
+}
+
+// The rasteriser walks only the visible steps of a segment; the pixels must
+// be those of the plain definition: at every step of the major axis, the
+// minor coordinate is the exact one rounded half up, cut by the viewport.
+TEST(Graphics, ClippedSegmentsMatchThePlainDefinitionPixelForPixel) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> near(-60, 120), far(-3000000, 3000000);
+    for (int round = 0; round < 400; ++round) {
+        auto& pick = round % 4 == 0 ? far : near;
+        const int x1 = pick(random), y1 = pick(random), x2 = pick(random), y2 = pick(random);
+        Graphics g;
+        g.setviewport(10, 20, 70, 60, 1);
+        g.line(x1, y1, x2, y2);
+
+        std::vector<uint8_t> expected(screen_width * screen_height, black);
+        const bool x_major = std::llabs(1LL * x2 - x1) >= std::llabs(1LL * y2 - y1);
+        long long a1 = x_major ? x1 : y1, b1 = x_major ? y1 : x1, a2 = x_major ? x2 : y2, b2 = x_major ? y2 : x2;
+        if (a1 > a2) {
+            std::swap(a1, a2);
+            std::swap(b1, b2);
+        }
+        for (long long a = std::max(a1, -100LL); a <= std::min(a2, 200LL); ++a) {
+            long long b = b1;
+            if (a2 != a1) {
+                const long double exact = b1 + static_cast<long double>(a - a1) * (b2 - b1) / (a2 - a1);
+                b = static_cast<long long>(std::floor(exact + 0.5L));
+            }
+            const long long x = (x_major ? a : b) + 10, y = (x_major ? b : a) + 20;
+            if (x >= 10 && x <= 70 && y >= 20 && y <= 60) expected[y * screen_width + x] = white;
+        }
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+                ASSERT_EQ(g.pixel(x, y), expected[y * screen_width + x])
+                    << "segment " << x1 << "," << y1 << " to " << x2 << "," << y2 << " at " << x << "," << y << "\n"
+                    << region_art(g, 0, 0, 79, 79);
+    }
 }
 
 TEST(Graphics, Bar3dFillsThenOutlinesInTheDrawingColour) {
