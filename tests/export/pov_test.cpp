@@ -1,0 +1,537 @@
+// Tests of the POV-Ray writer: the exact text of every template, the walk
+// through CSG groups, meshes read from their files, the number format, the
+// file written by the command and what a failed write leaves behind.
+#include "export/pov.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/script.h"
+#include "shell/app.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The expected texts are written with "\n"; the files hold CR LF.
+std::string dos(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string header(std::string_view name, int month, int day, int year) {
+    std::ostringstream text;
+    text << "//PROGRAM: " << name << " GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors\n"
+         << "//Created on " << month << '/' << day << '/' << year << "\n"
+         << "#include \"colors.inc\"\n"
+            "#include \"textures.inc\"\n"
+            "#include \"shapes.inc\"\n"
+            "\n"
+            "/*  Modify as needed\n"
+            "camera {\n"
+            " location  <       >\n"
+            " direction <       >\n"
+            " up        <       >\n"
+            " right     <       >\n"
+            " look_at   <       >\n"
+            "} */\n"
+            "\n";
+    return dos(text.str());
+}
+
+// Records and texture names, filled in directly so that any text can be
+// tried, long mesh paths included.
+using Objects = std::vector<std::pair<std::string, std::string>>;
+
+SceneList scene_of(const Objects& objects) {
+    SceneList scene;
+    for (const auto& [record, texture] : objects) {
+        ++scene.count;
+        scene.records[scene.count] = record;
+        scene.textures[scene.count] = texture;
+    }
+    return scene;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string file_text(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+    return text;
+}
+
+std::string exported(const SceneList& scene) {
+    std::FILE* file = std::tmpfile();
+    write_pov_scene(file, scene, "T.OUT", CalendarDate{3, 7, 2026});
+    std::string text = file_text(file);
+    std::fclose(file);
+    return text;
+}
+
+// Everything after the header of T.OUT.
+std::string body_of(const Objects& objects) {
+    const std::string text = exported(scene_of(objects));
+    const std::string head = header("T.OUT", 3, 7, 2026);
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    return text.substr(std::min(head.size(), text.size()));
+}
+
+// A fresh folder for mesh and output files, removed afterwards.
+class PovFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("molvex-pov-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, std::string_view text) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    std::vector<std::string> folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST(PovHeader, NamesTheFileAsTypedAndTheDate) {
+    std::FILE* file = std::tmpfile();
+    write_pov_scene(file, SceneList{}, "my.pov", CalendarDate{12, 31, 1999});
+    EXPECT_EQ(file_text(file), header("my.pov", 12, 31, 1999));
+    std::fclose(file);
+}
+
+TEST(PovObject, EveryTemplateWritesItsLinesExactly) {
+    struct Case {
+        const char* what;
+        std::string record, texture, expected;
+    };
+    const Case cases[] = {
+        {"sphere: the centre is the translation", "SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade",
+         "// SPHERE\nobject {\n sphere {<1 2 3> 2}\n texture { Jade }\n}\n\n"},
+        {"sphere: radius times x scale, y and z scale and rotation ignored",
+         "SPH 1.5 10 20 30 0.0 0.0 0.0 2 3 4", "Jade",
+         "// SPHERE\nobject {\n sphere {<0 0 0> 3}\n texture { Jade }\n}\n\n"},
+        {"numbers in the %g form", "SPH 0.0001 0.0 0.0 0.0 1234567 -0.5 1e-5 1 1 1", "Jade",
+         "// SPHERE\nobject {\n sphere {<1.23457e+06 -0.5 1e-05> 0.0001}\n texture { Jade }\n}\n\n"},
+        {"plane: identity transform writes no transform line", "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "Gold", "// PLANE\nobject {\n    quadric {Plane_YZ\n    }\n    texture { Gold }\n}\n\n"},
+        {"plane Y", "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
+         "// PLANE\nobject {\n    quadric {Plane_XZ\n    }\n    texture { Gold }\n}\n\n"},
+        {"plane Z", "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
+         "// PLANE\nobject {\n    quadric {Plane_XY\n    }\n    texture { Gold }\n}\n\n"},
+        {"plane with a bad axis word and an empty texture: no quadric line",
+         "PLN x 0.0 0.0 0.0 0.0 -3 0.0 1 1 1", "",
+         "// PLANE\nobject {\n    translate <0  -3  0>\n    }\n    texture {  }\n}\n\n"},
+        {"cylinder with all three transform lines, in order", "CYL 2 3 45 0.0 90 1 2 3 1 2 1", "Jade",
+         "// CYLINDER\nobject {\n intersection {\n  intersection {\n    quadric {Cylinder_Y}\n"
+         "    plane {<0.0 1.0 0.0> -1.5 inverse}\n    plane {<0.0 1.0 0.0> 1.5 }\n  }\n"
+         "  scale <2 1 2>\n    scale <1  2  1>\n    rotate <45  0  90>\n    translate <1  2  3>\n"
+         " }\n    texture { Jade }\n}\n\n"},
+        {"cone", "CON 1 4 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Red",
+         "// CONE\nobject {\n intersection {\n  intersection {Cone_Y\n    translate < 0 -1 0 >\n"
+         "   }\n   scale <1 2 1>\n }\n texture { Red }\n}\n\n"},
+        {"ellipsoid", "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
+         "// ELLIPSOID\nobject {\n    quadric {\n       <1 1 1>\n       <0 0 0>\n       <0 0 0>\n"
+         "        -1.0\n    scale <1 2 3>\n   }\n   texture { T }\n}\n\n"},
+        {"torus R 3 r 1: coefficients -20, 16, -20, 64", "TOR 3 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
+         "// TORUS\nobject {\n    quartic {\n"
+         "      < 1.0   0.0   0.0    0.0     2.0   0.0   0.0   2.0   0.0    -20\n"
+         "        0.0   0.0   0.0    0.0     0.0   0.0   0.0   0.0   0.0    0.0\n"
+         "        1.0   0.0   0.0    2.0     0.0   16    0.0   0.0   0.0    0.0\n"
+         "        1.0   0.0   -20     0.0     64>\n   }\n   texture { T }\n}\n\n"},
+        {"box sized by its scale", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 2 3 4", "T",
+         "// BOX\nobject {\n intersection{Cube\n    scale <2  3  4>\n }\n texture { T }\n}\n\n"},
+        {"height field: halved scale always, no scale line", "HFL land.gif 0.0 30 0.0 1 0 0 4 2 1", "T",
+         "// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
+         "    height_field { gif \"land.gif\"  water_level 0\n    scale <2 1 0.5>\n    }\n"
+         "    texture {T}\n    rotate <0  30  0>\n    translate <1  0  0>\n}\n\n"},
+        {"light: the texture name is its colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "White",
+         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color White\n"
+         "    // If you need a spotlight, use the statements below\n"
+         "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
+         "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},
+        {"light without a colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "",
+         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color \n"
+         "    // If you need a spotlight, use the statements below\n"
+         "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
+         "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},
+        {"a path has no POV-Ray form", "PTH p.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T", ""},
+        {"nor has an unknown type", "POL 1 2 3 4 5 6 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(body_of({{c.record, c.texture}}), dos(c.expected));
+    }
+}
+
+TEST(PovTransformLines, ComparisonsAreExact) {
+    const float ones[3] = {1, 1, 1};
+    const float nearly_ones[3] = {1, 1, 1.0000001f};
+    const float negative_zeros[3] = {-0.0f, 0, -0.0f};
+    const float tiny[3] = {0, 0.0004f, 0};
+    struct Case {
+        const char* what;
+        void (*writer)(std::FILE*, const float[3]);
+        const float* values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"scale of ones", write_pov_scale, ones, ""},
+        {"scale a hair off one", write_pov_scale, nearly_ones, "    scale <1  1  1>\n"},
+        {"rotation of negative zeros", write_pov_rotate, negative_zeros, ""},
+        {"rotation of ones", write_pov_rotate, ones, "    rotate <1  1  1>\n"},
+        {"translation below the drawing's zero threshold", write_pov_translate, tiny,
+         "    translate <0  0.0004  0>\n"},
+        {"no translation", write_pov_translate, negative_zeros, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::FILE* file = std::tmpfile();
+        c.writer(file, c.values);
+        EXPECT_EQ(file_text(file), dos(c.expected));
+        std::fclose(file);
+    }
+}
+
+TEST(PovWalk, TheOutermostGroupDecidesHowMembersAreWritten) {
+    struct Case {
+        const char* what;
+        Objects objects;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"union with an ellipsoid and a nested difference: members bare, one texture at ENDF",
+         {{"UNION", ""},
+          {"ELI 1 1 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"},
+          {"DIFFR", ""},
+          {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"},
+          {"BOX 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "Gold"},
+          {"END", ""},
+          {"ENDF", "Jade"}},
+         "object {\n  union {\n"
+         "// ELLIPSOID\n    quadric {\n       <1 1 1>\n       <0 0 0>\n       <0 0 0>\n"
+         "        -1.0\n    scale <1 1 1>\n   }\n"
+         "  difference {\n sphere {<0 0 0> 1}\n intersection{Cube\n    scale <2  2  2>\n }\n }\n"
+         "  }\n  texture{Jade}\n}\n\n"},
+        {"composite keeps complete members; a union after it is wrapped again",
+         {{"COMPS", ""},
+          {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade"},
+          {"ENDF", "Unused"},
+          {"UNION", ""},
+          {"SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade"},
+          {"ENDF", "Gold"},
+          {"SPH 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Red"}},
+         "  composite{\n// SPHERE\nobject {\n sphere {<0 0 0> 1}\n texture { Jade }\n}\n\n"
+         " scale < 1  1  1 >\n rotate < 0  0  0 >\n translate < 0  0  0 >\n}\n\n"
+         "object {\n  union {\n sphere {<0 0 0> 2}\n  }\n  texture{Gold}\n}\n\n"
+         "// SPHERE\nobject {\n sphere {<0 0 0> 3}\n texture { Red }\n}\n\n"},
+        {"an intersection inside a composite is a member with no wrapper",
+         {{"COMPS", ""}, {"INTRS", ""}, {"END", ""}, {"ENDF", ""}},
+         "  composite{\n  intersection {\n }\n"
+         " scale < 1  1  1 >\n rotate < 0  0  0 >\n translate < 0  0  0 >\n}\n\n"},
+        {"a union closed by END leaves the next records bare",
+         {{"UNION", ""},
+          {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+          {"END", ""},
+          {"SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade"}},
+         "object {\n  union {\n sphere {<0 0 0> 1}\n }\n sphere {<0 0 0> 2}\n"},
+        {"a group left open stays open; skipped types change nothing",
+         {{"UNION", ""}, {"PTH p 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"UNION", ""}},
+         "object {\n  union {\n  union {\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(body_of(c.objects), dos(c.expected));
+    }
+}
+
+TEST_F(PovFiles, MeshesAreReadFromTheirFiles) {
+    const std::string two = write("two.raw",
+                                  "0 0 0 1 0 0 0 1 0\r\n"
+                                  "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
+    const std::string empty = write("empty.raw", "");
+    const std::string missing = (dir_ / "missing.raw").string();
+    const std::string two_lines =
+        "    triangle{<0 0 0> <1 0 0> <0 1 0>}\n"
+        "    triangle{<0.5 -2 1e-05> <3 4 5> <6 7 8.25>}\n";
+    struct Case {
+        const char* what;
+        Objects objects;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two triangles, a complete object with its transform",
+         {{"RAW " + two + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}},
+         "// RAW DATA\nobject{\n  union {\n" + two_lines +
+             "  }\n  texture {Jade}\n    translate <1  2  3>\n}\n\n"},
+        {"a sweep mesh found whatever the case of its name",
+         {{"SWP " + (dir_ / "TWO.RAW").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
+         "// RAW DATA\nobject{\n  union {\n" + two_lines + "  }\n  texture {T}\n}\n\n"},
+        {"an empty mesh file", {{"RAW " + empty + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
+         "// RAW DATA\nobject{\n  union {\n  }\n  texture {T}\n}\n\n"},
+        {"inside a union: no texture and no transform lines",
+         {{"UNION", ""}, {"RAW " + two + " 10 20 30 1 2 3 2 2 2", "Jade"}, {"ENDF", "Gold"}},
+         "object {\n  union {\n  union {\n" + two_lines + "  }\n  }\n  texture{Gold}\n}\n\n"},
+        {"a mesh that cannot be opened is left out entirely",
+         {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"},
+          {"UNION", ""},
+          {"SWP " + missing + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+          {"ENDF", "Gold"}},
+         "object {\n  union {\n  }\n  texture{Gold}\n}\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(body_of(c.objects), dos(c.expected));
+    }
+}
+
+// The formatter stands in for printf's "%g" on every number written: floats
+// of every kind (normal, subnormal, halves, near powers of ten, specials),
+// coordinates, and doubles across and beyond the range of the fast path.
+TEST(PovNumber, MatchesPrintfG) {
+    std::vector<double> values = {
+        0.0, -0.0, 1, -1, 0.1, 0.5, 1e-4, 9.999995e-5, 0.0001, 0.00001, 123456, 999999, 999999.5,
+        9999995, 1e6, 1234565, 1234575, 100000.5, 100001.5, 0.0001234565, 2.5, 0.000123456789,
+        100000, 1e15, 1e16, 1e21, 1e22, 1e100,
+        1e-300, 4.94e-324, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::denorm_min(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        -std::numeric_limits<double>::quiet_NaN()};
+    for (int e = -45; e <= 39; ++e) {
+        const double p = std::pow(10.0, e);
+        for (double v : {p, -p, p * 0.9999995, p * 1.0000005, p * 9.999995}) {
+            values.push_back(v);
+            values.push_back(static_cast<float>(v));
+        }
+    }
+    std::mt19937 random(2026);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(std::bit_cast<float>(static_cast<uint32_t>(random())));
+    }
+    std::uniform_real_distribution<float> coordinates(-1000, 1000);
+    for (int i = 0; i < 300000; ++i) values.push_back(coordinates(random));
+    std::uniform_real_distribution<double> decimal_exponent(-6, 16);
+    for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, decimal_exponent(random)));
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t bits = (uint64_t(random()) << 32) | random();
+        values.push_back(std::bit_cast<double>(bits));
+    }
+
+    int mismatches = 0;
+    for (double v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", v);
+        char actual[pov_number_chars];
+        const std::string got(actual, format_pov_number(v, actual));
+        if (got != expected && ++mismatches <= 10) {
+            ADD_FAILURE() << "%g of " << std::hexfloat << v << " is " << expected << ", got " << got;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// Sets SOURCE_DATE_EPOCH and moves into a folder for one test.
+class PovCommand : public PovFiles {
+protected:
+    void SetUp() override {
+        PovFiles::SetUp();
+        old_dir_ = fs::current_path();
+        fs::current_path(dir_);
+        ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 14 November 2023, UTC
+    }
+    void TearDown() override {
+        ::unsetenv("SOURCE_DATE_EPOCH");
+        fs::current_path(old_dir_);
+        PovFiles::TearDown();
+    }
+
+    // Runs a command of the export on scripted devices; the command ends by
+    // itself or when the script runs out.
+    bool run(void (*command)(App&), const std::string& script, const Objects& objects,
+             bool* script_used_up = nullptr) {
+        ScriptDevices devices = ScriptDevices::from_text(script);
+        App app(devices);
+        devices.open(app.io.gfx);
+        app.scene = scene_of(objects);
+        bool ended_by_script = false;
+        try {
+            command(app);
+        } catch (const ProgramExit&) {
+            ended_by_script = true;
+        }
+        if (script_used_up) *script_used_up = devices.finished();
+        return !ended_by_script;
+    }
+
+    fs::path old_dir_;
+};
+
+const Objects one_sphere = {{"SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}};
+const std::string sphere_body = dos("// SPHERE\nobject {\n sphere {<1 2 3> 2}\n texture { Jade }\n}\n\n");
+
+TEST_F(PovCommand, ExportWritesTheNameAnsweredOrTheDefault) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Enter alone", "answer\n", "MOLVEX.OUT"},
+        {"a typed name", "answer scene.pov\n", "scene.pov"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run(export_pov, c.script, one_sphere));
+        EXPECT_EQ(read_file(c.file), header(c.file, 11, 14, 2023) + sphere_body);
+        EXPECT_EQ(folder_entries(), std::vector<std::string>{c.file}) << "no temporary file is left";
+        fs::remove(c.file);
+    }
+}
+
+TEST_F(PovCommand, ExportOfAnEmptySceneAsksNothing) {
+    bool used_up = true;
+    ASSERT_TRUE(run(export_pov, "answer\n", {}, &used_up));
+    EXPECT_FALSE(used_up);
+    EXPECT_TRUE(folder_entries().empty());
+}
+
+TEST_F(PovCommand, RaytracerBoxRunsTheButtonPressed) {
+    struct Case {
+        const char* what;
+        const char* press;
+        bool exports;
+    };
+    const Case cases[] = {
+        {"Pov", "click 207 207\n", true},
+        {"Polyray (no writer yet)", "click 272 207\n", false},
+        {"Cancel", "click 337 207\n", false},
+        {"outside the buttons", "click 100 300\n", false},
+        {"on a button's edge", "click 180 207\n", false},
+        {"a right press on Pov", "rclick 207 207\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool used_up = false;
+        ASSERT_TRUE(run(choose_raytracer, std::string("move 0 0\n") + c.press + "answer\n", one_sphere,
+                        &used_up));
+        EXPECT_EQ(used_up, c.exports) << "the file name is asked only for Pov";
+        EXPECT_EQ(fs::exists("MOLVEX.OUT"), c.exports);
+        if (c.exports) {
+            EXPECT_EQ(read_file("MOLVEX.OUT"), header("MOLVEX.OUT", 11, 14, 2023) + sphere_body);
+        }
+        fs::remove("MOLVEX.OUT");
+    }
+}
+
+TEST_F(PovCommand, RaytracerBoxIsNotShownForAnEmptyScene) {
+    bool used_up = true;
+    ASSERT_TRUE(run(choose_raytracer, "click 207 207\nanswer\n", {}, &used_up));
+    EXPECT_FALSE(used_up);
+    EXPECT_FALSE(fs::exists("MOLVEX.OUT"));
+}
+
+TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
+    const SceneList scene = scene_of(one_sphere);
+    const std::string target = write("OLD.OUT", "old text\r\n");
+    ::chmod(target.c_str(), 0640);
+
+    ASSERT_TRUE(write_pov_file(target, scene, "OLD.OUT", CalendarDate{1, 2, 2026}));
+    EXPECT_EQ(read_file(target), header("OLD.OUT", 1, 2, 2026) + sphere_body);
+    struct stat info {};
+    ::stat(target.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+
+    // A new file gets the usual permissions, not those of a private temporary.
+    const mode_t old_mask = ::umask(027);
+    const std::string fresh = (dir_ / "NEW.OUT").string();
+    ASSERT_TRUE(write_pov_file(fresh, scene, "NEW.OUT", CalendarDate{1, 2, 2026}));
+    ::umask(old_mask);
+    ::stat(fresh.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    fs::remove(fresh);
+
+    // Through a link the file linked to changes and the link stays.
+    fs::create_symlink("OLD.OUT", dir_ / "LINK.OUT");
+    ASSERT_TRUE(write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), "LINK.OUT",
+                               CalendarDate{1, 2, 2026}));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.OUT"));
+    EXPECT_EQ(read_file(target), header("LINK.OUT", 1, 2, 2026));
+    fs::remove(dir_ / "LINK.OUT");
+
+    // Unwritable targets: a folder in the way, a folder that is not there.
+    fs::create_directory(dir_ / "FOLDER.OUT");
+    write("FOLDER.OUT/inside", "x");
+    EXPECT_FALSE(write_pov_file((dir_ / "FOLDER.OUT").string(), scene, "F", CalendarDate{}));
+    EXPECT_EQ(read_file(dir_ / "FOLDER.OUT" / "inside"), "x");
+    EXPECT_FALSE(write_pov_file((dir_ / "nowhere" / "X.OUT").string(), scene, "X", CalendarDate{}));
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"FOLDER.OUT", "OLD.OUT"}));
+}
+
+TEST_F(PovFiles, FailedWriteLeavesTheOldFileAndNoPartialFile) {
+    const std::string target = write("OLD.OUT", "old text\r\n");
+    Objects many;
+    for (int i = 0; i < 100; ++i) many.push_back({"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"});
+
+    // A file-size limit makes writing fail part of the way through.
+    struct rlimit old_limit {};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 2048;
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = write_pov_file(target, scene_of(many), "OLD.OUT", CalendarDate{});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(read_file(target), "old text\r\n");
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"OLD.OUT"});
+}
+
+}  // namespace
+}  // namespace molvex
