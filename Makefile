@@ -21,6 +21,14 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
 
+# The tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (the real window's test is left to the plain build).
+sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOLVEX_SANITIZE=ON
+	cmake --build build-asan
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j2 -E '^window[.]'
+
 # Installs the Debian packages that are not there yet; does nothing when all are.
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
