@@ -239,7 +239,11 @@ std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name) {
     return mesh;
 }
 
-bool write_path_file(std::string_view name, const std::vector<Point3>& points) {
+namespace {
+
+// Each point as "%g  %g  %g"; the generators put no line end after the last
+// point, the path-save command does.
+bool write_points(std::string_view name, const std::vector<Point3>& points, bool final_line_end) {
     std::string path;
     std::FILE* file = open_for_writing(name, path);
     if (!file) return false;
@@ -249,25 +253,20 @@ bool write_path_file(std::string_view name, const std::vector<Point3>& points) {
         print_number(x, sizeof x, points[i].x);
         print_number(y, sizeof y, points[i].y);
         print_number(z, sizeof z, points[i].z);
-        const char* line_end = i + 1 < points.size() ? "\r\n" : "";
+        const char* line_end = i + 1 < points.size() || final_line_end ? "\r\n" : "";
         written = std::fprintf(file, "%s  %s  %s%s", x, y, z, line_end) > 0;
     }
     return finish_writing(file, written);
 }
 
+}  // namespace
+
+bool write_path_file(std::string_view name, const std::vector<Point3>& points) {
+    return write_points(name, points, false);
+}
+
 bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points) {
-    std::string path;
-    std::FILE* file = open_for_writing(name, path);
-    if (!file) return false;
-    bool written = true;
-    for (std::size_t i = 0; i < points.size() && written; ++i) {
-        char x[32], y[32], z[32];
-        print_number(x, sizeof x, points[i].x);
-        print_number(y, sizeof y, points[i].y);
-        print_number(z, sizeof z, points[i].z);
-        written = std::fprintf(file, "%s  %s  %s\r\n", x, y, z) > 0;
-    }
-    return finish_writing(file, written);
+    return write_points(name, points, true);
 }
 
 bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles) {

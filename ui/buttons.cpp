@@ -42,6 +42,16 @@ void draw_bevel_lines(Graphics& gfx, const Button& b) {
     gfx.line(b.x + 1, b.y + 1, b.x + 1, bottom - 1);
 }
 
+// The face in the button's colour inside a two-pixel black frame.
+void draw_dark_frame(Graphics& gfx, const Button& b) {
+    const int r = b.x + b.width, bottom = b.y + b.height;
+    gfx.setcolor(black);
+    gfx.setfillstyle(solid_fill, b.colour);
+    gfx.bar3d(b.x, b.y, r, bottom, 0, 1);
+    gfx.rectangle(b.x, b.y, r, bottom);
+    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+}
+
 // The label as it stands on a raised face: a black shadow one pixel down and
 // right of the white text.
 void draw_raised_label(Graphics& gfx, int x, int y, std::string_view label) {
@@ -96,13 +106,7 @@ void make_button_column(int x, int y, int width, int height, int colour, int gap
 void draw_button(Services& io, const Button& b) {
     DrawingScope scope(io);
     Graphics& gfx = io.gfx;
-    const int r = b.x + b.width, bottom = b.y + b.height;
-
-    gfx.setcolor(black);
-    gfx.setfillstyle(solid_fill, b.colour);
-    gfx.bar3d(b.x, b.y, r, bottom, 0, 1);
-    gfx.rectangle(b.x, b.y, r, bottom);
-    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+    draw_dark_frame(gfx, b);
     gfx.outtextxy(b.x + 5, b.y + 2, b.label);
 
     gfx.setcolor(white);
@@ -235,13 +239,7 @@ void draw_scroll_bar(Services& io, ScrollBar bar) {
 void draw_arrow_button(Services& io, const Button& b) {
     DrawingScope scope(io);
     Graphics& gfx = io.gfx;
-    const int r = b.x + b.width, bottom = b.y + b.height;
-
-    gfx.setcolor(black);
-    gfx.setfillstyle(solid_fill, b.colour);
-    gfx.bar3d(b.x, b.y, r, bottom, 0, 1);
-    gfx.rectangle(b.x, b.y, r, bottom);
-    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+    draw_dark_frame(gfx, b);
 
     gfx.setcolor(white);
     draw_bevel_lines(gfx, b);

@@ -42,30 +42,8 @@ void paint_pattern(Graphics& gfx) {
     }
 }
 
-std::vector<uint8_t> screen_copy(const Graphics& gfx) {
-    return {gfx.data(), gfx.data() + screen_width * screen_height};
-}
-
-// Reports every pixel of the screen that differs from the copy, as ASCII
-// art of the bounding box of the differences (x marks a changed pixel).
-void expect_screen_unchanged(const Graphics& gfx, const std::vector<uint8_t>& before) {
-    int left = screen_width, top = screen_height, right = -1, bottom = -1;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            if (gfx.pixel(x, y) == before[y * screen_width + x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return;
-    std::ostringstream art;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) art << (gfx.pixel(x, y) == before[y * screen_width + x] ? '.' : 'x');
-        art << "\n";
-    }
-    ADD_FAILURE() << "screen changed in (" << left << ", " << top << ")-(" << right << ", " << bottom
-                  << "):\n" << art.str();
-}
+using testing::expect_screen_unchanged;
+using testing::screen_copy;
 
 struct ButtonsTest : ::testing::Test {
     ScriptDevices devices = ScriptDevices::from_text("");

@@ -16,26 +16,7 @@ namespace {
 
 using testing::region_art;
 
-// Reports the pixels that differ from the copy as ASCII art of the box round
-// them ('x' for a changed pixel).
-void expect_screen_unchanged(const Graphics& gfx, const std::vector<uint8_t>& before) {
-    int left = screen_width, top = screen_height, right = -1, bottom = -1;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            if (gfx.pixel(x, y) == before[y * screen_width + x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return;
-    std::string art;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) art += gfx.pixel(x, y) == before[y * screen_width + x] ? '.' : 'x';
-        art += '\n';
-    }
-    ADD_FAILURE() << "screen changed in (" << left << ", " << top << ")-(" << right << ", " << bottom
-                  << "):\n" << art;
-}
+using testing::expect_screen_unchanged;
 
 // Runs one prompt on fresh scripted devices; the script must be used up by
 // exactly the prompts that the case expects.
