@@ -86,6 +86,23 @@ TEST(MainScreen, StartScreenLaysOutTitlesDrawingAreaPanelAndStatusLine) {
     EXPECT_GT(yx_black, 8);
 }
 
+// Every pull-down opened and closed, the slider stepped both ways, no prompt:
+// the session ends with code 0 on exactly the start screen.
+TEST(MainScreen, MenusOpenedAndClosedAndSliderSteppedLeaveTheStartScreen) {
+    testing::TempDir dir;
+    std::string browse;
+    for (int menu : {0, 1, 2, 3, 7, 9}) browse += "menu " + std::to_string(menu) + "\nclick 300 300\n";
+    browse += "click 489 397\nclick 489 422\nmove 300 300\n";
+    const std::string browsed_png = dir.file("browsed.png"), start_png = dir.file("start.png");
+    ASSERT_EQ(run_molvex({"--headless", "--script", dir.write("a.txt", browse), "--screenshot", browsed_png}), 0);
+    ASSERT_EQ(run_molvex({"--headless", "--script", dir.write("b.txt", "move 300 300\n"), "--screenshot", start_png}),
+              0);
+    testing::RgbImage browsed, start;
+    ASSERT_TRUE(testing::read_png(browsed_png, browsed));
+    ASSERT_TRUE(testing::read_png(start_png, start));
+    EXPECT_TRUE(browsed.rgb == start.rgb);
+}
+
 TEST(MainScreen, LeftPressEntersAPointOnlyInsideTheDrawingArea) {
     const struct {
         const char* press;
