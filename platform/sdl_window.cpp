@@ -131,8 +131,10 @@ void SdlDevices::pump_events() {
             const int px = window_width > 0 ? wx * width / window_width : wx;
             const int py = window_height > 0 ? wy * height / window_height : wy;
             const PointerPosition at = window_to_picture(picture_rect(width, height), px, py);
-            if (!(at == pointer_)) needs_present_ = true;
-            pointer_ = at;
+            if (follow_window_pointer_ && !(at == pointer_)) {
+                pointer_ = at;
+                needs_present_ = true;
+            }
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 if (event.button.button == SDL_BUTTON_LEFT) ++pending_.left;
                 if (event.button.button == SDL_BUTTON_RIGHT) ++pending_.right;
@@ -244,17 +246,25 @@ void SdlDevices::refresh() {
     present_if_needed();
 }
 
+void SdlDevices::place_cursor(PointerPosition at) {
+    follow_window_pointer_ = false;
+    if (!(at == pointer_)) needs_present_ = true;
+    pointer_ = at;
+}
+
 std::string ScriptedWindowDevices::open(const Graphics& screen) {
     if (std::string failure = window_.open(screen); !failure.empty()) return failure;
     return script_.open(screen);
 }
 
 ButtonPresses ScriptedWindowDevices::take_presses() {
+    window_.place_cursor(script_.pointer_position());
     window_.refresh();
     return script_.take_presses();
 }
 
 int ScriptedWindowDevices::read_key() {
+    window_.place_cursor(script_.pointer_position());
     window_.refresh();
     return script_.read_key();
 }

@@ -34,6 +34,9 @@ public:
     // Takes the window's events (a closed window still ends the program) and
     // presents the picture if it changed, without waiting.
     void refresh();
+    // Draws the cursor at the given position from now on, whatever the
+    // window's own pointer does: the scripted pointer is the one in use.
+    void place_cursor(PointerPosition at);
 
 private:
     struct Window;
@@ -50,6 +53,7 @@ private:
     ButtonPresses pending_;
     std::deque<int> keys_;
     bool cursor_visible_ = false;
+    bool follow_window_pointer_ = true;
     bool needs_present_ = true;
     uint64_t presented_generation_ = ~0ull;
     std::vector<uint32_t> rgb_;

@@ -4,6 +4,8 @@
 #include "ui/prompt.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <string>
 
 #include "ui/buttons.h"
@@ -39,7 +41,7 @@ struct CellRows {
     int top = 0, bottom = 0;
 };
 
-CellRows cell_rows(const Graphics& gfx) {
+CellRows measure_cell_rows(const Graphics& gfx) {
     const TextSettings style = gfx.gettextsettings();
     const int h = gfx.textheight("W");
     Graphics probe;
@@ -58,6 +60,16 @@ CellRows cell_rows(const Graphics& gfx) {
         }
     }
     return rows;
+}
+
+// The extent depends only on the text style, so it is measured once per style.
+CellRows cell_rows(const Graphics& gfx) {
+    static std::map<std::pair<int, int>, CellRows> measured;
+    const TextSettings style = gfx.gettextsettings();
+    const std::pair<int, int> key{style.font, style.charsize};
+    auto it = measured.find(key);
+    if (it == measured.end()) it = measured.emplace(key, measure_cell_rows(gfx)).first;
+    return it->second;
 }
 
 // Clears cells n and n + 1 of the field to its light grey; the caller then
