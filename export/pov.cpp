@@ -109,8 +109,7 @@ private:
 // Writes a template, putting the fields in for its "%g", "%s" and "%d" in
 // order; texts such as texture names go in exactly as stored. The templates
 // hold no other "%".
-void put(PovWriter& w, std::string_view tmpl, std::initializer_list<Field> fields = {})
-{
+void put(PovWriter& w, std::string_view tmpl, std::initializer_list<Field> fields = {}) {
     const Field* field = fields.begin();
     for (size_t pos = tmpl.find('%'); pos != std::string_view::npos; pos = tmpl.find('%')) {
         w.text(tmpl.substr(0, pos));
@@ -137,52 +136,44 @@ void put(PovWriter& w, std::string_view tmpl, std::initializer_list<Field> field
 }
 
 // Word n of a split record, or the empty word when the record is shorter.
-std::string_view word(const RecordWords& words, int n)
-{
+std::string_view word(const RecordWords& words, int n) {
     return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
                                                                    : std::string_view();
 }
 
 float parameter(const RecordWords& words, int n) { return word_value(word(words, n)); }
 
-bool is_opener(std::string_view type)
-{
+bool is_opener(std::string_view type) {
     return type == "UNION" || type == "DIFFR" || type == "INTRS" || type == "COMPS";
 }
 
 // The comment line and the object wrapper that open a complete object; a
 // member of an outermost union, difference or intersection is written bare.
-void head(PovWriter& w, bool bare, std::string_view comment, std::string_view wrapper = "object {\n")
-{
+void head(PovWriter& w, bool bare, std::string_view comment, std::string_view wrapper = "object {\n") {
     if (bare) return;
     put(w, comment);
     put(w, wrapper);
 }
 
-void tail(PovWriter& w, bool bare, std::string_view texture_line, std::string_view texture)
-{
+void tail(PovWriter& w, bool bare, std::string_view texture_line, std::string_view texture) {
     if (bare) return;
     put(w, texture_line, {texture});
     put(w, "}\n\n");
 }
 
-void scale_line(PovWriter& w, const float s[3])
-{
+void scale_line(PovWriter& w, const float s[3]) {
     if (s[0] != 1 || s[1] != 1 || s[2] != 1) put(w, "    scale <%g  %g  %g>\n", {s[0], s[1], s[2]});
 }
 
-void rotate_line(PovWriter& w, const float r[3])
-{
+void rotate_line(PovWriter& w, const float r[3]) {
     if (r[0] != 0 || r[1] != 0 || r[2] != 0) put(w, "    rotate <%g  %g  %g>\n", {r[0], r[1], r[2]});
 }
 
-void translate_line(PovWriter& w, const float t[3])
-{
+void translate_line(PovWriter& w, const float t[3]) {
     if (t[0] != 0 || t[1] != 0 || t[2] != 0) put(w, "    translate <%g  %g  %g>\n", {t[0], t[1], t[2]});
 }
 
-void transform_lines(PovWriter& w, const Transform& t)
-{
+void transform_lines(PovWriter& w, const Transform& t) {
     scale_line(w, t.scale);
     rotate_line(w, t.rotation);
     translate_line(w, t.translation);
@@ -191,15 +182,13 @@ void transform_lines(PovWriter& w, const Transform& t)
 // The longest triangle line: fixed text and nine numbers.
 constexpr size_t triangle_line_chars = 32 + 9 * pov_number_chars;
 
-char* append(char* p, std::string_view s)
-{
+char* append(char* p, std::string_view s) {
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
 }
 
 // The hot path of a large mesh: the line is built straight in the buffer.
-void triangle_line(PovWriter& w, const Triangle& t)
-{
+void triangle_line(PovWriter& w, const Triangle& t) {
     char* p = append(w.reserve(triangle_line_chars), "    triangle{<");
     const Point3* vertices[3] = {&t.v1, &t.v2, &t.v3};
     for (int v = 0; v < 3; ++v) {
@@ -215,8 +204,7 @@ void triangle_line(PovWriter& w, const Triangle& t)
 
 // A mesh whose file cannot be opened is left out entirely, comment included.
 void write_mesh(PovWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                const Transform& t)
-{
+                const Transform& t) {
     const auto mesh = read_mesh_file(find_file_ignoring_case(word(words, 2)));
     if (!mesh || !mesh->opened) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
@@ -230,8 +218,7 @@ void write_mesh(PovWriter& w, const RecordWords& words, std::string_view texture
 }
 
 void write_torus(PovWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                 const Transform& t)
-{
+                 const Transform& t) {
     const long double major = parameter(words, 2);
     const long double minor = parameter(words, 3);
     const long double sum = major * major + minor * minor;
@@ -248,8 +235,7 @@ void write_torus(PovWriter& w, const RecordWords& words, std::string_view textur
 }
 
 void write_height_field(PovWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                        const Transform& t)
-{
+                        const Transform& t) {
     head(w, bare, "// HEIGHT_FIELD\n");
     put(w, " // GIF file is assumed, change if necessary\n");
     put(w, "    height_field { gif \"%s\"  water_level 0\n", {word(words, 2)});
@@ -262,8 +248,7 @@ void write_height_field(PovWriter& w, const RecordWords& words, std::string_view
     put(w, "}\n\n");
 }
 
-void write_light(PovWriter& w, const Transform& t, std::string_view colour, bool bare)
-{
+void write_light(PovWriter& w, const Transform& t, std::string_view colour, bool bare) {
     head(w, bare, "// LIGHT_SOURCE\n");
     put(w, "  light_source{<%g %g %g> color %s\n",
         {t.translation[0], t.translation[1], t.translation[2], colour});
@@ -279,8 +264,7 @@ void write_light(PovWriter& w, const Transform& t, std::string_view colour, bool
 }
 
 void write_object(PovWriter& w, std::string_view record, std::string_view texture, bool bare,
-                  int depth)
-{
+                  int depth) {
     RecordWords words;
     split_record(record, words);
     const std::string_view type = word(words, 1);
@@ -379,8 +363,7 @@ void write_object(PovWriter& w, std::string_view record, std::string_view textur
     // Any other type ("PTH", "POL", "CSG", ...) has no POV-Ray form.
 }
 
-void write_header(PovWriter& w, std::string_view name_as_typed, CalendarDate date)
-{
+void write_header(PovWriter& w, std::string_view name_as_typed, CalendarDate date) {
     // The credit follows the version with no blank between.
     put(w, "//PROGRAM: %s GENERATED WITH MOLVEX 2.0a%s\n", {name_as_typed, maker_credit});
     put(w, "//Created on %d/%d/%d\n", {date.month, date.day, date.year});
@@ -399,16 +382,14 @@ void write_header(PovWriter& w, std::string_view name_as_typed, CalendarDate dat
 
 // The mode a new file gets from open(2): 0666 less the process's mask. The
 // program has one thread, so reading the mask by setting it is safe.
-mode_t new_file_mode()
-{
+mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
 // Powers of ten from 10^-22 to 10^22; those from 10^0 up are exact doubles.
-double power_of_ten(int n)
-{
+double power_of_ten(int n) {
     static constexpr auto table = [] {
         std::array<double, 45> powers{};
         double p = 1;
@@ -419,15 +400,13 @@ double power_of_ten(int n)
     return table[size_t(n + 22)];
 }
 
-char* general_format(double value, char* first)
-{
+char* general_format(double value, char* first) {
     return std::to_chars(first, first + pov_number_chars, value, std::chars_format::general, 6).ptr;
 }
 
 }  // namespace
 
-char* format_pov_number(double value, char* first)
-{
+char* format_pov_number(double value, char* first) {
     // Six significant digits of a coordinate are found with one exact power
     // of ten: value × 10^k (or value / 10^-k) is rounded once, so the scaled
     // value is within 2^-33 of the true one and rounding it to a whole number
@@ -497,34 +476,29 @@ char* format_pov_number(double value, char* first)
     return p;
 }
 
-void write_pov_scale(std::FILE* out, const float scale[3])
-{
+void write_pov_scale(std::FILE* out, const float scale[3]) {
     PovWriter w(out);
     scale_line(w, scale);
 }
 
-void write_pov_rotate(std::FILE* out, const float rotation[3])
-{
+void write_pov_rotate(std::FILE* out, const float rotation[3]) {
     PovWriter w(out);
     rotate_line(w, rotation);
 }
 
-void write_pov_translate(std::FILE* out, const float translation[3])
-{
+void write_pov_translate(std::FILE* out, const float translation[3]) {
     PovWriter w(out);
     translate_line(w, translation);
 }
 
 void write_pov_object(std::FILE* out, std::string_view record, std::string_view texture, bool bare,
-                      int depth)
-{
+                      int depth) {
     PovWriter w(out);
     write_object(w, record, texture, bare, depth);
 }
 
 void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
-                     CalendarDate date)
-{
+                     CalendarDate date) {
     PovWriter w(out);
     write_header(w, name_as_typed, date);
 
@@ -561,8 +535,7 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
 }
 
 bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
-                    CalendarDate date)
-{
+                    CalendarDate date) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path target(path);
@@ -598,8 +571,7 @@ bool write_pov_file(const std::string& path, const SceneList& scene, std::string
     return ok;
 }
 
-void export_pov(App& app)
-{
+void export_pov(App& app) {
     const CalendarDate date = app.io.devices->today();
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
@@ -608,8 +580,7 @@ void export_pov(App& app)
     write_pov_file(name, app.scene, name, date);
 }
 
-void choose_raytracer(App& app)
-{
+void choose_raytracer(App& app) {
     if (app.scene.count <= 0) return;
 
     constexpr std::array<std::string_view, 3> labels = {"  Pov", " Polyray", " Cancel"};
