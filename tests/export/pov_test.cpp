@@ -26,6 +26,7 @@
 
 #include "platform/script.h"
 #include "shell/app.h"
+#include "tests/support/files.h"
 
 namespace molvex {
 namespace {
@@ -33,14 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The expected texts are written with "\n"; the files hold CR LF.
-std::string dos(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
+std::string dos(std::string_view text) { return testing::with_crlf(text); }
 
 std::string header(std::string_view name, int month, int day, int year) {
     std::ostringstream text;
@@ -76,12 +70,7 @@ SceneList scene_of(const Objects& objects) {
     return scene;
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string read_file(const fs::path& path) { return testing::read_file(path.string()); }
 
 std::string file_text(std::FILE* file) {
     std::string text;

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "shell/command_line.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -167,15 +167,6 @@ object {
 
 )";
 
-std::string with_crlf(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 TEST(ScriptedExport, EveryPrimitiveAndALightFromTheMenusExportExactly) {
     testing::TempDir dir;
     dir.write("mesh.raw", "1 2 3 4 5 6 7 8 9\r\n0 0 0 1 0 0 0 1 0\r\n");
@@ -186,11 +177,8 @@ TEST(ScriptedExport, EveryPrimitiveAndALightFromTheMenusExportExactly) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(code, 0);
 
-    std::ifstream in(dir.file("scene.pov"), std::ios::binary);
-    ASSERT_TRUE(in) << "no file written";
-    std::ostringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), with_crlf(expected));
+    ASSERT_TRUE(std::ifstream(dir.file("scene.pov"))) << "no file written";
+    EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected));
 }
 
 }  // namespace

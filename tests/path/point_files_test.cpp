@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/view/view_fixture.h"
 
 namespace molvex {
@@ -33,12 +34,7 @@ std::vector<float> numbers_of(const std::vector<Triangle>& triangles) {
     return out;
 }
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string file_bytes(const std::string& path) { return testing::read_file(path); }
 
 TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
     TempFolder folder;
