@@ -70,14 +70,6 @@ void draw_new_object(App& app, Draw draw) {
     full_screen_viewport(app.io);
 }
 
-// For the objects that are drawn before they are appended: refuses with the
-// bell, drawing nothing, when the record would not be taken.
-bool refuse_unless_appendable(App& app, std::string_view record) {
-    if (can_append(app.scene, record)) return false;
-    app.io.devices->bell();
-    return true;
-}
-
 }  // namespace
 
 void create_plane(App& app, char axis) {
@@ -87,9 +79,8 @@ void create_plane(App& app, char axis) {
     record += upper;
     record += ' ';
     record += identity_tail;
-    if (refuse_unless_appendable(app, record)) return;
+    if (!add_object(app, record)) return;
     draw_new_object(app, [&](int w) { draw_plane(app, w, lower, no_move, unit_scale, no_turn); });
-    add_object(app, record);
 }
 
 void create_cylinder(App& app) {
@@ -185,11 +176,8 @@ void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
     const std::string record = "HFL " + name + " " + std::string(identity_tail);
-    if (refuse_unless_appendable(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_height_field(app, w, no_move, unit_scale, no_turn);
-    });
-    add_object(app, record);
+    if (!add_object(app, record)) return;
+    draw_new_object(app, [&](int w) { draw_height_field(app, w, no_move, unit_scale, no_turn); });
 }
 
 void create_raw_object(App& app) {

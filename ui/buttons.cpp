@@ -107,11 +107,8 @@ void draw_button(Services& io, const Button& b) {
     DrawingScope scope(io);
     Graphics& gfx = io.gfx;
     draw_dark_frame(gfx, b);
-    gfx.outtextxy(b.x + 5, b.y + 2, b.label);
-
-    gfx.setcolor(white);
+    draw_raised_label(gfx, b.x, b.y, b.label);
     draw_bevel_lines(gfx, b);
-    gfx.outtextxy(b.x + 4, b.y + 1, b.label);
 }
 
 int button_hit(const Button& b, int px, int py) {

@@ -72,6 +72,20 @@ private:
     bool started_ = false;
 };
 
+struct AngleRange {
+    float start, limit, step;  // degrees
+};
+
+// A family of curves: one for each angle of `curves`, each running through
+// the angles of `along`; point(curve angle, along angle) gives its points.
+template <typename PointAt>
+void draw_curve_family(App& app, int w, AngleRange curves, AngleRange along, PointAt point) {
+    for_each_angle(curves.start, curves.limit, curves.step, [&](float c) {
+        Curve curve(app, w);
+        for_each_angle(along.start, along.limit, along.step, [&](float a) { curve.add(point(c, a)); });
+    });
+}
+
 Point3 as_point(const float (&v)[3]) {
     return {v[0], v[1], v[2]};
 }
@@ -211,14 +225,8 @@ void draw_sphere(App& app, int w, Point3 centre, float radius) {
     };
     // Parallels: the one at the top pole is never reached; the last step of
     // each runs past 360 degrees and retraces the first segment.
-    for_each_angle(-90, 90, 30, [&](float lat) {
-        Curve curve(app, w);
-        for_each_angle(0, 390, 30, [&](float lon) { curve.add(point(lat, lon)); });
-    });
-    for_each_angle(0, 360, 30, [&](float lon) {
-        Curve curve(app, w);
-        for_each_angle(-90, 120, 30, [&](float lat) { curve.add(point(lat, lon)); });
-    });
+    draw_curve_family(app, w, {-90, 90, 30}, {0, 390, 30}, point);
+    draw_curve_family(app, w, {0, 360, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
 }
 
 void draw_ellipsoid(App& app, int w, float a, float b, float c, Point3 t, Point3 s, const Point3& r) {
@@ -231,14 +239,8 @@ void draw_ellipsoid(App& app, int w, float a, float b, float c, Point3 t, Point3
         p = place(p, {0, 0, 0}, {1, 1, 1}, r);
         return add_points(p, t);
     };
-    for_each_angle(-90, 90, 30, [&](float lat) {
-        Curve curve(app, w);
-        for_each_angle(-180, 210, 30, [&](float lon) { curve.add(point(lat, lon)); });
-    });
-    for_each_angle(-180, 180, 30, [&](float lon) {
-        Curve curve(app, w);
-        for_each_angle(-90, 120, 30, [&](float lat) { curve.add(point(lat, lon)); });
-    });
+    draw_curve_family(app, w, {-90, 90, 30}, {-180, 210, 30}, point);
+    draw_curve_family(app, w, {-180, 180, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
 }
 
 void draw_torus(App& app, int w, float major, float minor, Point3 t, Point3 s, const Point3& r) {
@@ -248,14 +250,9 @@ void draw_torus(App& app, int w, float major, float minor, Point3 t, Point3 s, c
                       static_cast<float>(ring * sine(theta))},
                      t, s, r);
     };
-    for_each_angle(-180, 180, 30, [&](float phi) {
-        Curve curve(app, w);
-        for_each_angle(0, 360, 30, [&](float theta) { curve.add(point(phi, theta)); });
-    });
-    for_each_angle(0, 360, 30, [&](float theta) {
-        Curve curve(app, w);
-        for_each_angle(-180, 180, 30, [&](float phi) { curve.add(point(phi, theta)); });
-    });
+    draw_curve_family(app, w, {-180, 180, 30}, {0, 360, 30}, point);
+    draw_curve_family(app, w, {0, 360, 30}, {-180, 180, 30},
+                      [&](float theta, float phi) { return point(phi, theta); });
 }
 
 void draw_box(App& app, int w, Point3 t, Point3 s, const Point3& r) {
