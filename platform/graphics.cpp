@@ -4,6 +4,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/font.h"
@@ -17,14 +18,14 @@ const std::array<uint32_t, 16> vga_palette = {
 
 namespace {
 
-// The stroked font's size: at size 4 the text height is 8 pixels and a
-// capital covers exactly those 8 rows, so lines set 8 pixels apart do not
-// overlap. Glyphs are drawn a little narrower than high so that the system's
-// button labels fit their buttons.
+// The stroked font's size. At size n the text height is 2n pixels: a
+// capital or a digit stands on the bottom row and leaves the top eighth of
+// the height free (at least one row), so that lines set one text height
+// apart never touch. Glyphs are drawn a little narrower than high so that
+// the system's button labels fit their buttons.
 constexpr double stroked_units_high = StrokedFont::baseline - StrokedFont::cap_top;
 constexpr double stroked_width_ratio = 0.7;
 
-double stroked_scale_y(int size) { return (2.0 * size - 1) / stroked_units_high; }
 double stroked_scale_x(int size) { return 2.0 * size / stroked_units_high * stroked_width_ratio; }
 
 int glyph_code(char c) { return static_cast<unsigned char>(c); }
@@ -35,6 +36,30 @@ int glyph_code(char c) { return static_cast<unsigned char>(c); }
 int stroked_advance(const StrokeGlyph& glyph, int size) {
     return static_cast<int>(std::lround((glyph.right - glyph.left) * stroked_scale_x(size)));
 }
+
+// The rows of the stroked font at one size, counted from the top of the text.
+struct StrokedRows {
+    int cap = 0;       // top row of a capital
+    int baseline = 0;  // bottom row of a capital
+    double scale = 0;  // rows per font unit
+
+    explicit StrokedRows(int size) {
+        const int height = 2 * size;
+        cap = std::max(1, height / 8);
+        baseline = height - 1;
+        scale = (baseline - cap) / stroked_units_high;
+    }
+    double row(double font_y) const { return cap + (font_y - StrokedFont::cap_top) * scale; }
+
+    // A glyph that dips less than a pixel below the baseline (the tail of
+    // "Q") is kept on it, so that it cannot touch the line below.
+    int lowest_row(const StrokeGlyph& glyph) const {
+        int lowest = StrokedFont::baseline;
+        for (const auto& run : glyph.strokes)
+            for (const auto& p : run) lowest = std::max<int>(lowest, p[1]);
+        return (lowest - StrokedFont::baseline) * scale < 1.0 ? baseline : INT_MAX;
+    }
+};
 
 // Floor division for a positive divisor.
 __int128 floor_div(__int128 a, __int128 b) {
@@ -291,18 +316,20 @@ int Graphics::draw_text(int x, int y, std::string_view text) {
         return x + static_cast<int>(text.size()) * 8 * size;
     }
     const StrokedFont& font = stroked_font();
-    const double sx = stroked_scale_x(size), sy = stroked_scale_y(size);
+    const double sx = stroked_scale_x(size);
+    const StrokedRows rows(size);
     int pen = x;
     for (char ch : text) {
         const int code = glyph_code(ch);
         if (code >= 128) continue;
         const StrokeGlyph& glyph = font.glyphs[code];
         const double origin = pen;
+        const int lowest_row = rows.lowest_row(glyph);
         for (const auto& run : glyph.strokes) {
             auto point = [&](const std::array<int8_t, 2>& p) {
-                return std::array<long long, 2>{
-                    std::lround(origin + (p[0] - glyph.left) * sx) + viewport_.left,
-                    std::lround(y + (p[1] - StrokedFont::cap_top) * sy) + viewport_.top};
+                const long long row = std::min<long long>(std::lround(rows.row(p[1])), lowest_row);
+                return std::array<long long, 2>{std::lround(origin + (p[0] - glyph.left) * sx) + viewport_.left,
+                                                y + row + viewport_.top};
             };
             for (size_t i = 1; i < run.size(); ++i) {
                 const auto a = point(run[i - 1]), b = point(run[i]);

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pixels.h"
@@ -187,6 +191,77 @@ TEST(Graphics, TextStandsBelowAndRightOfItsPointAndOuttextAdvances) {
     g.moveto(100, 100);
     g.outtext("AB");
     EXPECT_EQ(g.getx(), 100 + g.textwidth("AB"));
+}
+
+// The pixels a text lights when drawn alone in the stroked font with its
+// top-left corner at (x, y), as whole-screen (x, y) pairs.
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet lit_text(int size, int x, int y, const std::string& text) {
+    Graphics g;
+    g.settextstyle(small_font, horiz_dir, size);
+    g.setcolor(white);
+    g.outtextxy(x, y, text);
+    PixelSet lit;
+    for (int py = std::max(0, y - 2 * size); py <= std::min(screen_height - 1, y + 4 * size); ++py)
+        for (int px = std::max(0, x - 8); px <= std::min(screen_width - 1, x + g.textwidth(text) + 8); ++px)
+            if (g.pixel(px, py) != black) lit.insert({px, py});
+    return lit;
+}
+
+std::string pixel_art(const PixelSet& a, const PixelSet& b = {}) {
+    Graphics g;
+    for (const auto& [x, y] : a) g.putpixel(x, y, white);
+    for (const auto& [x, y] : b) g.putpixel(x, y, g.pixel(x, y) == white ? red : yellow);
+    int left = screen_width, top = screen_height, right = 0, bottom = 0;
+    for (const PixelSet* set : {&a, &b})
+        for (const auto& [x, y] : *set) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    return right < left ? std::string("(nothing lit)\n") : region_art(g, left - 1, top - 1, right + 1, bottom + 1);
+}
+
+// The two sizes the system writes in: the normal style and the prompt's.
+constexpr int stroked_sizes[] = {4, 5};
+
+TEST(StrokedText, CapitalsAndDigitsStayInsideTheirLineBelowItsTopRow) {
+    for (int size : stroked_sizes) {
+        const int h = 2 * size;
+        for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+            SCOPED_TRACE(std::string("size ") + std::to_string(size) + ", " + c);
+            const PixelSet lit = lit_text(size, 40, 40, std::string(1, c));
+            ASSERT_FALSE(lit.empty());
+            for (const auto& [x, y] : lit) {
+                EXPECT_GE(y, 41) << pixel_art(lit);
+                EXPECT_LE(y, 40 + h - 1) << pixel_art(lit);
+            }
+        }
+    }
+}
+
+// Lines written one text height apart, as the world-limits readout and the
+// lists do: no pixel of a line touches one of the line below, not even
+// corner to corner.
+TEST(StrokedText, LinesOneTextHeightApartNeverTouch) {
+    const std::vector<std::vector<std::string>> stacks = {
+        {"-1", "-1", "1", "1"},
+        {"-0.227766", "0.260504", "-12.75", "1e+06"},
+        {"0123456789", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "9876543210"},
+        {"SPH 1 0.0 0.0 0.0 1 1 1", "WORLD LIMITS: Q7", "HORIZONTAL 4.5"},
+    };
+    for (int size : stroked_sizes) {
+        const int h = 2 * size;
+        for (const auto& lines : stacks) {
+            for (size_t k = 0; k + 1 < lines.size(); ++k) {
+                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + lines[k] + "\" over \"" + lines[k + 1] + "\"");
+                const PixelSet upper = lit_text(size, 20, 100 + static_cast<int>(k) * h, lines[k]);
+                const PixelSet lower = lit_text(size, 20, 100 + static_cast<int>(k + 1) * h, lines[k + 1]);
+                int touching = 0;
+                for (const auto& [x, y] : lower)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (int dy = -1; dy <= 1; ++dy) touching += upper.count({x + dx, y + dy}) > 0;
+                EXPECT_EQ(touching, 0) << "upper white, lower yellow, shared red:\n" << pixel_art(upper, lower);
+            }
+        }
+    }
 }
 
 TEST(Graphics, BitmapFontHasAsciiAndTheArrowTriangles) {
