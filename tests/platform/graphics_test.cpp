@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -259,6 +260,83 @@ TEST(StrokedText, LinesOneTextHeightApartNeverTouch) {
                     for (int dx = -1; dx <= 1; ++dx)
                         for (int dy = -1; dy <= 1; ++dy) touching += upper.count({x + dx, y + dy}) > 0;
                 EXPECT_EQ(touching, 0) << "upper white, lower yellow, shared red:\n" << pixel_art(upper, lower);
+            }
+        }
+    }
+}
+
+// Connected groups of pixels, neighbours counted corner to corner.
+std::vector<PixelSet> pixel_groups(PixelSet pixels) {
+    std::vector<PixelSet> groups;
+    while (!pixels.empty()) {
+        PixelSet group;
+        std::vector<std::pair<int, int>> todo{*pixels.begin()};
+        pixels.erase(pixels.begin());
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            group.insert({x, y});
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (pixels.erase({x + dx, y + dy})) todo.push_back({x + dx, y + dy});
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+bool has_two_by_two(const PixelSet& pixels) {
+    for (const auto& [x, y] : pixels)
+        if (pixels.count({x + 1, y}) && pixels.count({x, y + 1}) && pixels.count({x + 1, y + 1})) return true;
+    return false;
+}
+
+// A full stop or a colon after any letter or digit, and a digit after it:
+// each dot is a block of at least 2 × 2 pixels inside the mark's own
+// advance, with a clear column between it and the glyphs on either side.
+TEST(StrokedText, FullStopsAndColonsAreBlocksClearOfTheirNeighbours) {
+    const std::string before_marks = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const struct {
+        char mark;
+        size_t dots;
+    } marks[] = {{'.', 1}, {':', 2}};
+    for (int size : stroked_sizes) {
+        Graphics metrics;
+        metrics.settextstyle(small_font, horiz_dir, size);
+        for (const auto& m : marks) {
+            for (char c : before_marks) {
+                const std::string before(1, c), with_mark = before + m.mark, with_next = with_mark + "0";
+                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + with_next + "\"");
+                const PixelSet glyph = lit_text(size, 30, 30, before);
+                const PixelSet marked = lit_text(size, 30, 30, with_mark);
+                const PixelSet next = lit_text(size, 30, 30, with_next);
+                PixelSet dot, after;
+                std::set_difference(marked.begin(), marked.end(), glyph.begin(), glyph.end(),
+                                    std::inserter(dot, dot.end()));
+                std::set_difference(next.begin(), next.end(), marked.begin(), marked.end(),
+                                    std::inserter(after, after.end()));
+                ASSERT_FALSE(dot.empty());
+                ASSERT_FALSE(after.empty());
+                const std::string art = pixel_art(next);
+
+                const std::vector<PixelSet> groups = pixel_groups(dot);
+                EXPECT_EQ(groups.size(), m.dots) << art;
+                for (const PixelSet& group : groups) EXPECT_TRUE(has_two_by_two(group)) << art;
+
+                const int mark_left = 30 + metrics.textwidth(before);
+                const int mark_right = 30 + metrics.textwidth(with_mark) - 1;
+                for (const auto& [x, y] : dot) {
+                    EXPECT_GE(x, mark_left) << art;
+                    EXPECT_LE(x, mark_right) << art;
+                }
+                auto column_of = [](const auto& p) { return p.first; };
+                int glyph_right = 0, after_left = screen_width;
+                for (const auto& p : glyph) glyph_right = std::max(glyph_right, column_of(p));
+                for (const auto& p : after) after_left = std::min(after_left, column_of(p));
+                int dot_left = screen_width, dot_right = 0;
+                for (const auto& p : dot) dot_left = std::min(dot_left, column_of(p)), dot_right = std::max(dot_right, column_of(p));
+                EXPECT_LT(glyph_right, dot_left - 1) << art;
+                EXPECT_GT(after_left, dot_right + 1) << art;
             }
         }
     }
