@@ -65,12 +65,23 @@ struct StrokedSize {
 int column_pixel(double column) { return static_cast<int>(std::ceil(column - 0.5)); }
 
 // The points of a stroke that are drawn at a size, from index from up to
-// but not including to.
+// but not including to. An open stroke that turns within less than a pixel
+// at either end (the hooks that end "6", "9", "c" and "e") only thickens
+// that end when drawn small, so the turn is left out.
 struct DrawnPart {
     size_t from = 0, to = 0;
 };
 
-DrawnPart drawn_part(const std::vector<FontPoint>& run, const StrokedSize&) { return DrawnPart{0, run.size()}; }
+DrawnPart drawn_part(const std::vector<FontPoint>& run, const StrokedSize& at) {
+    auto short_step = [&](size_t i, size_t j) {
+        return std::hypot((run[i][0] - run[j][0]) * at.scale_x, (run[i][1] - run[j][1]) * at.scale_y) < 1.0;
+    };
+    DrawnPart part{0, run.size()};
+    if (run.size() < 3 || run.front() == run.back()) return part;
+    if (short_step(0, 1)) part.from = 1;
+    if (part.to - part.from >= 3 && short_step(part.to - 1, part.to - 2)) --part.to;
+    return part;
+}
 
 // The columns of one glyph, counted from the pen. The ink leaves the last
 // column of the advance free, so that the next glyph never touches it; after
@@ -87,7 +98,8 @@ struct GlyphColumns {
 
     GlyphColumns(const StrokeGlyph& glyph, const StrokedSize& at, bool after_full_glyph)
         : advance(stroked_advance(glyph, at.size)) {
-        // The extent of what is drawn: the strokes, the dots and their tails.
+        // The extent of what is drawn: the strokes without their left-out
+        // hooks, the dots and their tails.
         int ink_right = 0;
         bool any = false;
         auto take = [&](const FontPoint& p) {
