@@ -210,14 +210,31 @@ PixelSet lit_text(int size, int x, int y, const std::string& text) {
     return lit;
 }
 
+// The smallest box round a set of pixels; empty when right < left.
+struct Box {
+    int left = screen_width, top = screen_height, right = -1, bottom = -1;
+};
+
+Box box_of(const PixelSet& pixels) {
+    Box box;
+    for (const auto& [x, y] : pixels) {
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+    return box;
+}
+
+// The pixels of a as 'f' and of b as 'e' ('c' where both are lit), for
+// failure messages.
 std::string pixel_art(const PixelSet& a, const PixelSet& b = {}) {
     Graphics g;
     for (const auto& [x, y] : a) g.putpixel(x, y, white);
-    for (const auto& [x, y] : b) g.putpixel(x, y, g.pixel(x, y) == white ? red : yellow);
-    int left = screen_width, top = screen_height, right = 0, bottom = 0;
-    for (const PixelSet* set : {&a, &b})
-        for (const auto& [x, y] : *set) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-    return right < left ? std::string("(nothing lit)\n") : region_art(g, left - 1, top - 1, right + 1, bottom + 1);
+    for (const auto& [x, y] : b) g.putpixel(x, y, g.pixel(x, y) == white ? light_red : yellow);
+    PixelSet both = a;
+    both.insert(b.begin(), b.end());
+    const Box box = box_of(both);
+    if (box.right < box.left) return "(nothing lit)\n";
+    return region_art(g, box.left - 1, box.top - 1, box.right + 1, box.bottom + 1);
 }
 
 // The two sizes the system writes in: the normal style and the prompt's.
@@ -229,11 +246,10 @@ TEST(StrokedText, CapitalsAndDigitsStayInsideTheirLineBelowItsTopRow) {
         for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
             SCOPED_TRACE(std::string("size ") + std::to_string(size) + ", " + c);
             const PixelSet lit = lit_text(size, 40, 40, std::string(1, c));
-            ASSERT_FALSE(lit.empty());
-            for (const auto& [x, y] : lit) {
-                EXPECT_GE(y, 41) << pixel_art(lit);
-                EXPECT_LE(y, 40 + h - 1) << pixel_art(lit);
-            }
+            const Box box = box_of(lit);
+            ASSERT_LE(box.left, box.right) << "nothing drawn";
+            EXPECT_GE(box.top, 41) << pixel_art(lit);
+            EXPECT_LE(box.bottom, 40 + h - 1) << pixel_art(lit);
         }
     }
 }
@@ -259,7 +275,7 @@ TEST(StrokedText, LinesOneTextHeightApartNeverTouch) {
                 for (const auto& [x, y] : lower)
                     for (int dx = -1; dx <= 1; ++dx)
                         for (int dy = -1; dy <= 1; ++dy) touching += upper.count({x + dx, y + dy}) > 0;
-                EXPECT_EQ(touching, 0) << "upper white, lower yellow, shared red:\n" << pixel_art(upper, lower);
+                EXPECT_EQ(touching, 0) << "upper f, lower e, shared c:\n" << pixel_art(upper, lower);
             }
         }
     }
@@ -323,20 +339,11 @@ TEST(StrokedText, FullStopsAndColonsAreBlocksClearOfTheirNeighbours) {
                 EXPECT_EQ(groups.size(), m.dots) << art;
                 for (const PixelSet& group : groups) EXPECT_TRUE(has_two_by_two(group)) << art;
 
-                const int mark_left = 30 + metrics.textwidth(before);
-                const int mark_right = 30 + metrics.textwidth(with_mark) - 1;
-                for (const auto& [x, y] : dot) {
-                    EXPECT_GE(x, mark_left) << art;
-                    EXPECT_LE(x, mark_right) << art;
-                }
-                auto column_of = [](const auto& p) { return p.first; };
-                int glyph_right = 0, after_left = screen_width;
-                for (const auto& p : glyph) glyph_right = std::max(glyph_right, column_of(p));
-                for (const auto& p : after) after_left = std::min(after_left, column_of(p));
-                int dot_left = screen_width, dot_right = 0;
-                for (const auto& p : dot) dot_left = std::min(dot_left, column_of(p)), dot_right = std::max(dot_right, column_of(p));
-                EXPECT_LT(glyph_right, dot_left - 1) << art;
-                EXPECT_GT(after_left, dot_right + 1) << art;
+                const Box dot_box = box_of(dot);
+                EXPECT_GE(dot_box.left, 30 + metrics.textwidth(before)) << art;
+                EXPECT_LE(dot_box.right, 30 + metrics.textwidth(with_mark) - 1) << art;
+                EXPECT_LT(box_of(glyph).right, dot_box.left - 1) << art;
+                EXPECT_GT(box_of(after).left, dot_box.right + 1) << art;
             }
         }
     }
