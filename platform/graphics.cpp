@@ -86,9 +86,9 @@ DrawnPart drawn_part(const std::vector<FontPoint>& run, const StrokedSize& at) {
 // The columns of one glyph, counted from the pen. The ink leaves the last
 // column of the advance free, so that the next glyph never touches it; after
 // a glyph that fills its whole advance (a full stop is as wide as its dot at
-// the normal size) it leaves the first column free as well. A glyph too wide
-// for the columns left is narrowed to fit them; a narrower one keeps its
-// shape and is centred in them.
+// the normal size) a glyph of four columns or more leaves its first column
+// free as well. A glyph too wide for the columns left is narrowed to fit
+// them; a narrower one keeps its shape and is centred in them.
 struct GlyphColumns {
     int advance = 0;
     int first = 0, last = 0;  // the columns the strokes may use
