@@ -2,6 +2,7 @@
 // Hershey text form, the bitmap font from its PC screen font form.
 #include "platform/font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -15,6 +16,32 @@ extern const unsigned bitmap_font_data_size;
 
 namespace {
 
+// A run that begins with a closed loop no more than two font units across is
+// a dot; whatever the run draws after closing the loop is the dot's tail.
+void separate_dots(StrokeGlyph& glyph) {
+    std::vector<std::vector<FontPoint>> strokes;
+    for (auto& run : glyph.strokes) {
+        size_t close = 3;
+        while (close < run.size() && run[close] != run[0]) ++close;
+        bool is_dot = close < run.size();
+        int x_min = run[0][0], x_max = x_min, y_min = run[0][1], y_max = y_min;
+        for (size_t i = 0; is_dot && i <= close; ++i) {
+            x_min = std::min<int>(x_min, run[i][0]), x_max = std::max<int>(x_max, run[i][0]);
+            y_min = std::min<int>(y_min, run[i][1]), y_max = std::max<int>(y_max, run[i][1]);
+        }
+        is_dot = is_dot && x_max - x_min <= 2 && y_max - y_min <= 2;
+        if (!is_dot) {
+            strokes.push_back(std::move(run));
+            continue;
+        }
+        StrokeDot dot;
+        dot.centre = {static_cast<int8_t>((x_min + x_max) / 2), static_cast<int8_t>((y_min + y_max) / 2)};
+        if (close + 1 < run.size()) dot.tail.assign(run.begin() + static_cast<long>(close), run.end());
+        glyph.dots.push_back(std::move(dot));
+    }
+    glyph.strokes = std::move(strokes);
+}
+
 // A Hershey glyph is a line: a 5-character number, a 3-character count of
 // coordinate pairs, then the pairs as characters offset from 'R'; the first
 // pair is the glyph's left and right extent and " R" lifts the pen. The
@@ -24,7 +51,7 @@ StrokeGlyph parse_hershey_glyph(std::string_view line) {
     if (line.size() < 10) return glyph;
     glyph.left = line[8] - 'R';
     glyph.right = line[9] - 'R';
-    std::vector<std::array<int8_t, 2>> run;
+    std::vector<FontPoint> run;
     for (size_t i = 10; i + 1 < line.size(); i += 2) {
         if (line[i] == ' ' && line[i + 1] == 'R') {
             if (!run.empty()) glyph.strokes.push_back(std::move(run));
@@ -34,6 +61,7 @@ StrokeGlyph parse_hershey_glyph(std::string_view line) {
         run.push_back({static_cast<int8_t>(line[i] - 'R'), static_cast<int8_t>(line[i + 1] - 'R')});
     }
     if (!run.empty()) glyph.strokes.push_back(std::move(run));
+    separate_dots(glyph);
     return glyph;
 }
 

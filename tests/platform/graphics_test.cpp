@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pixels.h"
@@ -187,6 +192,161 @@ TEST(Graphics, TextStandsBelowAndRightOfItsPointAndOuttextAdvances) {
     g.moveto(100, 100);
     g.outtext("AB");
     EXPECT_EQ(g.getx(), 100 + g.textwidth("AB"));
+}
+
+// The pixels a text lights when drawn alone in the stroked font with its
+// top-left corner at (x, y), as whole-screen (x, y) pairs.
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet lit_text(int size, int x, int y, const std::string& text) {
+    Graphics g;
+    g.settextstyle(small_font, horiz_dir, size);
+    g.setcolor(white);
+    g.outtextxy(x, y, text);
+    PixelSet lit;
+    for (int py = std::max(0, y - 2 * size); py <= std::min(screen_height - 1, y + 4 * size); ++py)
+        for (int px = std::max(0, x - 8); px <= std::min(screen_width - 1, x + g.textwidth(text) + 8); ++px)
+            if (g.pixel(px, py) != black) lit.insert({px, py});
+    return lit;
+}
+
+// The smallest box round a set of pixels; empty when right < left.
+struct Box {
+    int left = screen_width, top = screen_height, right = -1, bottom = -1;
+};
+
+Box box_of(const PixelSet& pixels) {
+    Box box;
+    for (const auto& [x, y] : pixels) {
+        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+    }
+    return box;
+}
+
+// The pixels of a as 'f' and of b as 'e' ('c' where both are lit), for
+// failure messages.
+std::string pixel_art(const PixelSet& a, const PixelSet& b = {}) {
+    Graphics g;
+    for (const auto& [x, y] : a) g.putpixel(x, y, white);
+    for (const auto& [x, y] : b) g.putpixel(x, y, g.pixel(x, y) == white ? light_red : yellow);
+    PixelSet both = a;
+    both.insert(b.begin(), b.end());
+    const Box box = box_of(both);
+    if (box.right < box.left) return "(nothing lit)\n";
+    return region_art(g, box.left - 1, box.top - 1, box.right + 1, box.bottom + 1);
+}
+
+// The two sizes the system writes in: the normal style and the prompt's.
+constexpr int stroked_sizes[] = {4, 5};
+
+TEST(StrokedText, CapitalsAndDigitsStayInsideTheirLineBelowItsTopRow) {
+    for (int size : stroked_sizes) {
+        const int h = 2 * size;
+        for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")) {
+            SCOPED_TRACE(std::string("size ") + std::to_string(size) + ", " + c);
+            const PixelSet lit = lit_text(size, 40, 40, std::string(1, c));
+            const Box box = box_of(lit);
+            ASSERT_LE(box.left, box.right) << "nothing drawn";
+            EXPECT_GE(box.top, 41) << pixel_art(lit);
+            EXPECT_LE(box.bottom, 40 + h - 1) << pixel_art(lit);
+        }
+    }
+}
+
+// Lines written one text height apart, as the world-limits readout and the
+// lists do: no pixel of a line touches one of the line below, not even
+// corner to corner.
+TEST(StrokedText, LinesOneTextHeightApartNeverTouch) {
+    const std::vector<std::vector<std::string>> stacks = {
+        {"-1", "-1", "1", "1"},
+        {"-0.227766", "0.260504", "-12.75", "1e+06"},
+        {"0123456789", "0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "9876543210"},
+        {"SPH 1 0.0 0.0 0.0 1 1 1", "WORLD LIMITS: Q7", "HORIZONTAL 4.5"},
+    };
+    for (int size : stroked_sizes) {
+        const int h = 2 * size;
+        for (const auto& lines : stacks) {
+            for (size_t k = 0; k + 1 < lines.size(); ++k) {
+                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + lines[k] + "\" over \"" + lines[k + 1] + "\"");
+                const PixelSet upper = lit_text(size, 20, 100 + static_cast<int>(k) * h, lines[k]);
+                const PixelSet lower = lit_text(size, 20, 100 + static_cast<int>(k + 1) * h, lines[k + 1]);
+                int touching = 0;
+                for (const auto& [x, y] : lower)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        for (int dy = -1; dy <= 1; ++dy) touching += upper.count({x + dx, y + dy}) > 0;
+                EXPECT_EQ(touching, 0) << "upper f, lower e, shared c:\n" << pixel_art(upper, lower);
+            }
+        }
+    }
+}
+
+// Connected groups of pixels, neighbours counted corner to corner.
+std::vector<PixelSet> pixel_groups(PixelSet pixels) {
+    std::vector<PixelSet> groups;
+    while (!pixels.empty()) {
+        PixelSet group;
+        std::vector<std::pair<int, int>> todo{*pixels.begin()};
+        pixels.erase(pixels.begin());
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            group.insert({x, y});
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (pixels.erase({x + dx, y + dy})) todo.push_back({x + dx, y + dy});
+        }
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+bool has_two_by_two(const PixelSet& pixels) {
+    for (const auto& [x, y] : pixels)
+        if (pixels.count({x + 1, y}) && pixels.count({x, y + 1}) && pixels.count({x + 1, y + 1})) return true;
+    return false;
+}
+
+// A full stop or a colon after any letter or digit, and a digit after it:
+// each dot is a block of at least 2 × 2 pixels inside the mark's own
+// advance, with a clear column between it and the glyphs on either side.
+TEST(StrokedText, FullStopsAndColonsAreBlocksClearOfTheirNeighbours) {
+    const std::string before_marks = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const struct {
+        char mark;
+        size_t dots;
+    } marks[] = {{'.', 1}, {':', 2}};
+    for (int size : stroked_sizes) {
+        Graphics metrics;
+        metrics.settextstyle(small_font, horiz_dir, size);
+        for (const auto& m : marks) {
+            for (char c : before_marks) {
+                const std::string before(1, c), with_mark = before + m.mark, with_next = with_mark + "0";
+                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + with_next + "\"");
+                const PixelSet glyph = lit_text(size, 30, 30, before);
+                const PixelSet marked = lit_text(size, 30, 30, with_mark);
+                const PixelSet next = lit_text(size, 30, 30, with_next);
+                PixelSet dot, after;
+                std::set_difference(marked.begin(), marked.end(), glyph.begin(), glyph.end(),
+                                    std::inserter(dot, dot.end()));
+                std::set_difference(next.begin(), next.end(), marked.begin(), marked.end(),
+                                    std::inserter(after, after.end()));
+                ASSERT_FALSE(dot.empty());
+                ASSERT_FALSE(after.empty());
+                const std::string art = pixel_art(next);
+
+                const std::vector<PixelSet> groups = pixel_groups(dot);
+                EXPECT_EQ(groups.size(), m.dots) << art;
+                for (const PixelSet& group : groups) EXPECT_TRUE(has_two_by_two(group)) << art;
+
+                const Box dot_box = box_of(dot);
+                EXPECT_GE(dot_box.left, 30 + metrics.textwidth(before)) << art;
+                EXPECT_LE(dot_box.right, 30 + metrics.textwidth(with_mark) - 1) << art;
+                EXPECT_LT(box_of(glyph).right, dot_box.left - 1) << art;
+                EXPECT_GT(box_of(after).left, dot_box.right + 1) << art;
+            }
+        }
+    }
 }
 
 TEST(Graphics, BitmapFontHasAsciiAndTheArrowTriangles) {
