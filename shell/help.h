@@ -5,7 +5,7 @@
 
 namespace molvex {
 
-// The usage line, every option, the script lines in brief, the exit codes
+// The usage line, every option, a line for each script line, the exit codes
 // and where the manual is. Nothing in it depends on the machine.
 std::string_view help_text();
 
