@@ -2,11 +2,15 @@
 # (Debian packages through apt-get) and build before they run anything.
 
 BUILD ?= build
-PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux \
-            xvfb xauth xdotool povray
+PREFIX ?= /usr/local
+# Every outside file the build and the tests use comes from one of these
+# packages (or a package one of them depends on); `make check-deps` checks it.
+PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev libgtest-dev \
+            libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
+            console-setup-linux xvfb xauth xdotool povray povray-includes desktop-file-utils \
+            groff-base
 
-.PHONY: run test build deps bench sanitize clean
+.PHONY: run test build configure deps packages check-deps install bench sanitize clean
 
 run: build
 	./$(BUILD)/molvex $(ARGS)
@@ -17,9 +21,21 @@ test: build
 bench: build
 	./$(BUILD)/molvex_bench
 
-build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build: configure
 	cmake --build $(BUILD)
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+packages:
+	@echo $(PACKAGES)
+
+# Fails when the build or the tests use a file from a package missing above.
+check-deps: configure
+	.ci/check_deps $(BUILD)/outside_files.txt $(PACKAGES)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer
 # (the real window's test is left to the plain build).

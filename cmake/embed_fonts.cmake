@@ -1,6 +1,6 @@
 # Writes OUT, a C++ file holding the stroked font (a Hershey .jhf text) and the
 # 8x8 bitmap font (a PC screen font, gunzipped here) as byte arrays.
-execute_process(COMMAND gzip -dc ${BITMAP} OUTPUT_FILE ${OUT}.psf RESULT_VARIABLE rc)
+execute_process(COMMAND ${GZIP} -dc ${BITMAP} OUTPUT_FILE ${OUT}.psf RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cannot unpack ${BITMAP}")
 endif()

@@ -25,6 +25,7 @@
 #include "ui/services.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
+#include "version.h"
 
 namespace molvex {
 namespace {
@@ -365,7 +366,8 @@ void write_object(PovWriter& w, std::string_view record, std::string_view textur
 
 void write_header(PovWriter& w, std::string_view name_as_typed, CalendarDate date) {
     // The credit follows the version with no blank between.
-    put(w, "//PROGRAM: %s GENERATED WITH MOLVEX 2.0a%s\n", {name_as_typed, maker_credit});
+    put(w, "//PROGRAM: %s GENERATED WITH MOLVEX %s%s\n",
+        {name_as_typed, std::string_view(molvex_version), maker_credit});
     put(w, "//Created on %d/%d/%d\n", {date.month, date.day, date.year});
     put(w, "#include \"colors.inc\"\n");
     put(w, "#include \"textures.inc\"\n");

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,21 +13,24 @@
 
 namespace molvex {
 
-bool write_png(const Graphics& screen, const std::string& path) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
+namespace {
+
+struct Rect { int left, top, width, height, scale; };
+
+// The libpng part. It reports errors by a long jump back to the setjmp
+// below, so this function creates no C++ objects: the row buffer comes in
+// from the caller.
+bool write_indexed_png(std::FILE* file, const Graphics& screen, Rect r, png_byte* row) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    // libpng reports errors by a long jump back here, so nothing that owns
-    // memory may be created between this point and the end of the writing.
-    std::vector<png_byte> row(screen_width / 2);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, screen_width, screen_height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_init_io(png, file);
+    const int image_width = r.width * r.scale;
+    png_set_IHDR(png, info, image_width, r.height * r.scale, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
@@ -35,15 +39,37 @@ bool write_png(const Graphics& screen, const std::string& path) {
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; x += 2) {
-            row[x / 2] = static_cast<png_byte>((screen.pixel(x, y) << 4) | screen.pixel(x + 1, y));
+    for (int y = 0; y < r.height; ++y) {
+        // Two pixels a byte, the left one in the high half.
+        std::memset(row, 0, static_cast<size_t>(image_width + 1) / 2);
+        for (int x = 0; x < image_width; ++x) {
+            const int colour = screen.pixel(r.left + x / r.scale, r.top + y);
+            row[x / 2] |= static_cast<png_byte>(x % 2 == 0 ? colour << 4 : colour);
         }
-        png_write_row(png, row.data());
+        for (int repeat = 0; repeat < r.scale; ++repeat) png_write_row(png, row);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+bool write_png_rect(const Graphics& screen, int left, int top, int width, int height, int scale,
+                    const std::string& path) {
+    if (width < 1 || height < 1 || left < 0 || top < 0 || left > screen_width - width ||
+        top > screen_height - height || scale < 1 || scale > 16) {
+        return false;
+    }
+    std::vector<png_byte> row((static_cast<size_t>(width) * scale + 1) / 2);
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file) return false;
+    if (!write_indexed_png(file.get(), screen, {left, top, width, height, scale}, row.data())) return false;
     return std::fflush(file.get()) == 0;
+}
+
+bool write_png(const Graphics& screen, const std::string& path) {
+    return write_png_rect(screen, 0, 0, screen_width, screen_height, 1, path);
 }
 
 }  // namespace molvex

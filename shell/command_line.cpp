@@ -14,15 +14,12 @@
 #include "platform/script.h"
 #include "platform/sdl_window.h"
 #include "shell/app.h"
+#include "shell/help.h"
+#include "version.h"
 
 namespace molvex {
 
 namespace {
-
-constexpr const char* usage =
-    "usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] "
-    "[--help] [--version]\n";
-constexpr const char* version_text = "MOLVEX 2.0a\n";
 
 bool read_script_text(const std::string& name, std::string& text) {
     if (name == "-") {
@@ -84,11 +81,11 @@ int run_molvex(const std::vector<std::string>& args) {
         return 2;
     }
     if (options.help) {
-        std::fputs(usage, stdout);
+        std::fwrite(help_text().data(), 1, help_text().size(), stdout);
         return 0;
     }
     if (options.version) {
-        std::fputs(version_text, stdout);
+        std::printf("MOLVEX %s\n", molvex_version);
         return 0;
     }
 

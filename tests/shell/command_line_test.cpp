@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "shell/help.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
+#include "version.h"
 
 namespace molvex {
 namespace {
@@ -34,13 +36,17 @@ TEST(CommandLine, WrongCommandLinesExitWithTwo) {
     }
 }
 
-TEST(CommandLine, HelpAndVersionExitWithZero) {
+TEST(CommandLine, HelpAndVersionPrintAndExitWithZero) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_molvex({"--help"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text());
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_molvex({"--version"}), 0);
-    const std::string text = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(text.find("--screenshot"), std::string::npos);
-    EXPECT_NE(text.find("MOLVEX"), std::string::npos);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("MOLVEX ") + molvex_version + "\n");
+    // Either wins over a command line that could not run otherwise.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_molvex({"--headless", "--help"}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text());
 }
 
 TEST(CommandLine, ScriptLineErrorNamesTheLine) {

@@ -1,0 +1,50 @@
+// The --help text. It is the short form of the manual page (molvex.1); the
+// two are written for each other, so a change to the options or to the
+// script lines goes into both.
+#include "shell/help.h"
+
+namespace molvex {
+
+std::string_view help_text() {
+    return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version]
+
+A mouse-driven 3D modeller for raytracers: builds scenes of solids and lights
+and exports them for rendering. Without options it opens its window.
+
+Options:
+  --scale N          window scale, a whole number from 1 to 8 (without it:
+                     the largest that fits the desktop, at most 3)
+  --fullscreen       start in full screen, the picture scaled by a whole
+                     factor and centred
+  --script FILE      take mouse and keyboard input from FILE instead of the
+                     devices; - reads standard input
+  --headless         no window, draw into memory only; needs --script
+  --screenshot FILE  when the script ends, write the screen to FILE as a
+                     640 x 480 PNG
+  --help             print this help and exit
+  --version          print the version and exit
+
+Script lines (one event a line; blank lines and lines starting with # are
+skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
+  move X Y           move the pointer
+  click X Y          move, then press the left button
+  rclick X Y         move, then press the right button
+  bclick X Y         move, then press both buttons together
+  menu M [I]         click menu title M (0 to 10), then item I of its menu
+  panel I            click side-panel button I (0 to 14)
+  type TEXT          type TEXT, everything after the blank after "type"
+  key NAME           one key: enter, backspace, escape, tab, delete, insert,
+                     home, end, pgup, pgdn, left, right, up, down, f1 to f10
+  answer [TEXT]      type TEXT, then enter
+  screenshot FILE    write the screen as it is now to FILE as a PNG
+
+Exit codes:
+  0  after File/Exit, a closed window, or the end of the script
+  1  a fatal start-up failure (no window could be opened)
+  2  a wrong command line or script
+
+The manual page has the whole story: man molvex
+)";
+}
+
+}  // namespace molvex

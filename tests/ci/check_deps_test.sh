@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The dependency check run against this machine's Debian packages: the list
+# the build wrote passes with the Makefile's packages and fails without
+# povray-includes, and single files pass or fail as their packages say,
+# through alternatives, merged /usr, links of development packages and
+# direct dependencies.
+#   check_deps_test.sh SOURCE_DIR OUTSIDE_FILES MAKE
+set -euo pipefail
+source_dir=$1
+outside=$2
+make=$3
+check=$source_dir/.ci/check_deps
+packages=$("$make" -s --no-print-directory -C "$source_dir" packages)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The path the build recorded for WHAT.
+recorded() { awk -F'\t' -v what="$1" '$2 == what { print $3; exit }' "$outside"; }
+hershey=$(recorded HERSHEY_FONT)
+colors=$(recorded POVRAY_COLORS_INC)
+png_runtime=$(readlink -f "$(recorded PNG::PNG)")
+echo "own file" >"$work/own.txt"
+[ -n "$hershey" ] && [ -n "$colors" ] && [ -n "$png_runtime" ] ||
+    { echo "FAIL: the build's list lacks the font, colors.inc or libpng"; exit 1; }
+
+failed=0
+# expect NAME CODE TEXT LIST PACKAGE...: the check of LIST against the
+# PACKAGEs exits with CODE and says TEXT.
+expect() {
+    local name=$1 code=$2 text=$3 list=$4
+    shift 4
+    local output status=0
+    output=$("$check" "$list" "$@" 2>&1) || status=$?
+    if [ "$status" -ne "$code" ] || ! grep -qF -- "$text" <<<"$output"; then
+        echo "FAIL: $name: exit $status (wanted $code), wanted \"$text\" in:"
+        echo "$output"
+        failed=1
+    fi
+}
+# one KIND WHAT PATH: a list of a single file.
+one() {
+    local file=$work/$2.txt
+    printf '%s\t%s\t%s\n' "$1" "$2" "${3:-}" >"$file"
+    echo "$file"
+}
+
+expect "this build with the Makefile's packages" 0 "come from the packages in PACKAGES" \
+    "$outside" $packages
+expect "this build without povray-includes" 1 \
+    "comes from the Debian package povray-includes, which is missing from PACKAGES: add it to PACKAGES in the Makefile" \
+    "$outside" $(tr ' ' '\n' <<<"$packages" | grep -vx povray-includes)
+
+expect "a font whose package is listed" 0 "hershey-fonts-data" \
+    "$(one file HERSHEY_FONT "$hershey")" hershey-fonts-data
+expect "a font whose package is not" 1 "$hershey (file for HERSHEY_FONT) comes from the Debian package hershey-fonts-data" \
+    "$(one file HERSHEY_FONT "$hershey")" cmake povray
+expect "a recommended package does not count" 1 "povray-includes, which is missing" \
+    "$(one file POVRAY_COLORS_INC "$colors")" povray
+expect "the compiler through its alternative" 0 "g++" \
+    "$(one program CXX "$(command -v c++)")" g++
+expect "a program under merged /usr" 0 "gzip" \
+    "$(one program GZIP "$(command -v gzip)")" gzip
+expect "a runtime library a listed package depends on" 0 "(through libpng-dev)" \
+    "$(one library PNG "$png_runtime")" libpng-dev
+expect "the same library with nothing that brings it" 1 "which is missing from PACKAGES" \
+    "$(one library PNG "$png_runtime")" cmake
+expect "a find that failed" 1 "POVRAY was not found when the build was configured" \
+    "$(one missing POVRAY)" povray
+expect "a file of no package" 1 "was not installed by any Debian package" \
+    "$(one file OWN "$work/own.txt")" cmake
+
+exit $failed
