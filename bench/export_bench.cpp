@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "export/pov.h"
+#include "export/pov_scene.h"
 
 namespace molvex {
 namespace {
