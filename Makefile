@@ -6,7 +6,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libgmock-d
             libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux \
             xvfb xauth xdotool povray
 
-.PHONY: run test build deps bench sanitize clean
+.PHONY: run test build deps bench sanitize layers clean
 
 run: build
 	./$(BUILD)/molvex $(ARGS)
@@ -16,6 +16,10 @@ test: build
 
 bench: build
 	./$(BUILD)/molvex_bench
+
+# The source folders' include graph, one edge a line; fails on a cycle.
+layers: build
+	./$(BUILD)/molvex_layers .
 
 build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
