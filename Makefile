@@ -10,7 +10,7 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             console-setup-linux xvfb xauth xdotool povray povray-includes desktop-file-utils \
             groff-base
 
-.PHONY: run test build configure deps packages check-deps install bench sanitize clean
+.PHONY: run test build configure deps packages check-deps install bench sanitize layers clean
 
 run: build
 	./$(BUILD)/molvex $(ARGS)
@@ -20,6 +20,10 @@ test: build
 
 bench: build
 	./$(BUILD)/molvex_bench
+
+# The source folders' include graph, one edge a line; fails on a cycle.
+layers: build
+	./$(BUILD)/molvex_layers .
 
 build: configure
 	cmake --build $(BUILD)

@@ -1,22 +1,27 @@
 // Export of a large mesh: the POV-Ray writer against a plain stdio loop that
 // reads the same mesh file with fscanf and writes the same triangle lines
-// with fprintf. Each benchmark reports its time per iteration; the writer's
-// benchmarks also report their speed-up over the stdio loop of the same run
+// with fprintf, and against the same loop on the standard library's
+// from_chars and to_chars. Each benchmark reports its time per iteration; the
+// others also report their speed-up over the stdio loop of the same run
 // ("x_stdio", which needs the stdio loop to run first; it is registered
 // first). The writer's time includes making its file safe on disk (fsync and
-// rename), which the stdio loop does not do.
+// rename), which the loops do not do. A last benchmark times the three number
+// formatters alone on the mesh's numbers, side by side in one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "export/pov.h"
+#include "export/pov_scene.h"
+#include "export/text_writer.h"
 
 namespace molvex {
 namespace {
@@ -105,6 +110,55 @@ void BM_stdio_mesh_loop(benchmark::State& state) {
 }
 BENCHMARK(BM_stdio_mesh_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The standard library's loop: the file read whole, nine from_chars per
+// triangle in, the triangle line made with to_chars (general format, six
+// digits: the "%g" of printf) into a buffer written in large blocks.
+void BM_to_chars_mesh_loop(benchmark::State& state) {
+    const std::string out_name = (files().dir / "TOCHARS.OUT").string();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = steady::now();
+        std::FILE* in = std::fopen(files().mesh.c_str(), "rb");
+        std::string text;
+        char block[1 << 16];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+        std::fclose(in);
+        std::FILE* out = std::fopen(out_name.c_str(), "wb");
+        std::vector<char> buffer(1 << 16);
+        size_t used = 0;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        for (;;) {
+            float v[9];
+            int read = 0;
+            for (; read < 9; ++read) {
+                while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+                const auto result = std::from_chars(p, end, v[read]);
+                if (result.ec != std::errc{}) break;
+                p = result.ptr;
+            }
+            if (read < 9) break;
+            if (buffer.size() - used < 300) {
+                std::fwrite(buffer.data(), 1, used, out);
+                used = 0;
+            }
+            char* q = buffer.data() + used;
+            auto put = [&](const char* s) { while (*s) *q++ = *s++; };
+            put("    triangle{<");
+            for (int k = 0; k < 9; ++k) {
+                q = std::to_chars(q, q + 32, double(v[k]), std::chars_format::general, 6).ptr;
+                put(k == 8 ? ">}\r\n" : (k % 3 == 2 ? "> <" : " "));
+            }
+            used = static_cast<size_t>(q - buffer.data());
+        }
+        std::fwrite(buffer.data(), 1, used, out);
+        std::fclose(out);
+        total += std::chrono::duration<double>(steady::now() - start).count();
+    }
+    report(state, total / double(state.iterations()));
+}
+BENCHMARK(BM_to_chars_mesh_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The whole export as the command does it, with the mesh file read afresh
 // each time: its modification time is moved so that no parsed copy is used.
 void BM_export_mesh_read_afresh(benchmark::State& state) {
@@ -141,6 +195,49 @@ void BM_export_mesh_already_read(benchmark::State& state) {
     report(state, total / double(state.iterations()));
 }
 BENCHMARK(BM_export_mesh_already_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The three formatters on the mesh's nine million numbers, each timed in the
+// same iteration: printf's "%g" (snprintf), to_chars in the general format
+// with six digits, and the exporter's format_number_g. The counters give each
+// one's nanoseconds per number and the exporter's speed-up over the other two.
+void BM_number_formatters(benchmark::State& state) {
+    std::vector<float> numbers;
+    numbers.reserve(9 * size_t(mesh_triangles));
+    {
+        std::FILE* in = std::fopen(files().mesh.c_str(), "r");
+        for (float v; std::fscanf(in, "%f", &v) == 1;) numbers.push_back(v);
+        std::fclose(in);
+    }
+    double seconds[3] = {0, 0, 0};
+    size_t characters[3] = {0, 0, 0};
+    char text[64];
+    for (auto _ : state) {
+        for (int way = 0; way < 3; ++way) {
+            const auto start = steady::now();
+            size_t written = 0;
+            for (float v : numbers) {
+                if (way == 0) written += size_t(std::snprintf(text, sizeof text, "%g", double(v)));
+                else if (way == 1)
+                    written += size_t(
+                        std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr - text);
+                else written += size_t(format_number_g(double(v), text) - text);
+                benchmark::DoNotOptimize(text);
+            }
+            seconds[way] += std::chrono::duration<double>(steady::now() - start).count();
+            characters[way] += written;
+        }
+    }
+    const double count = double(numbers.size()) * double(state.iterations());
+    state.counters["ns_snprintf"] = seconds[0] / count * 1e9;
+    state.counters["ns_to_chars"] = seconds[1] / count * 1e9;
+    state.counters["ns_ours"] = seconds[2] / count * 1e9;
+    state.counters["x_snprintf"] = seconds[0] / seconds[2];
+    state.counters["x_to_chars"] = seconds[1] / seconds[2];
+    if (characters[0] != characters[2] || characters[1] != characters[2]) {
+        state.SkipWithError("the formatters disagree");
+    }
+}
+BENCHMARK(BM_number_formatters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 }  // namespace molvex

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
+#include "app/app.h"
 #include "path/point_files.h"
 #include "platform/script.h"
-#include "shell/app.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -27,7 +27,7 @@ struct BenchSession {
     BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
         devices.open(app.io.gfx);
         mouse_cursor(app.io, 1);
-        reset_view_for_new(app);
+        reset_view_for_new(app.view, app.io);
         set_world_window(app.view, 0, -3, -3, 3, 3);
     }
     ScriptDevices devices;
@@ -35,8 +35,8 @@ struct BenchSession {
 };
 
 void repaint(BenchSession& session) {
-    clear_drawing_area(session.app);
-    redraw_scene(session.app);
+    clear_drawing_area(session.app.io, session.app.view);
+    redraw_scene(session.app.io, session.app.view, session.app.scene);
 }
 
 void BM_RepaintHundredPrimitives(benchmark::State& state) {

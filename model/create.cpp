@@ -10,9 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "scene/records.h"
-#include "shell/app.h"
-#include "shell/command_table.h"
+#include "scene/scene_ops.h"
+#include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -63,11 +64,17 @@ Answer ask_value(App& app, std::string_view question) {
 template <typename Draw>
 void draw_new_object(App& app, Draw draw) {
     app.io.gfx.setcolor(white);
-    set_drawing_viewport(app);
-    mouse_cursor(app.io, 0);
-    draw(app.view.window_number);
-    mouse_cursor(app.io, 1);
+    set_drawing_viewport(app.view, app.io.gfx);
+    {
+        CursorHidden hidden(app.io);
+        draw(app.view.window_number);
+    }
     full_screen_viewport(app.io);
+}
+
+// Appends the new object's record, or refuses it with the bell.
+bool add_new_object(App& app, std::string_view record) {
+    return add_object(app.scene, *app.io.devices, record);
 }
 
 }  // namespace
@@ -79,8 +86,8 @@ void create_plane(App& app, char axis) {
     record += upper;
     record += ' ';
     record += identity_tail;
-    if (!add_object(app, record)) return;
-    draw_new_object(app, [&](int w) { draw_plane(app, w, lower, no_move, unit_scale, no_turn); });
+    if (!add_new_object(app, record)) return;
+    draw_new_object(app, [&](int w) { draw_plane(app.view, app.io.gfx, w, lower, no_move, unit_scale, no_turn); });
 }
 
 void create_cylinder(App& app) {
@@ -90,9 +97,9 @@ void create_cylinder(App& app) {
     if (cancelled) return;
     const std::string record =
         "CYL " + radius.text + " " + length.text + " " + std::string(identity_tail);
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_cylinder(app, w, radius.value, length.value, no_move, unit_scale, no_turn);
+        draw_cylinder(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -103,9 +110,9 @@ void create_cone(App& app) {
     if (cancelled) return;
     const std::string record =
         "CON " + radius.text + " " + length.text + " " + std::string(identity_tail);
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_cone(app, w, radius.value, length.value, no_move, unit_scale, no_turn);
+        draw_cone(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -123,9 +130,9 @@ void create_sphere(App& app) {
     const Answer z = ask_value(app, "Zcenter");
     const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " +
                                centre_word(y) + " " + centre_word(z) + " 1 1 1";
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_sphere(app, w, Point3{x.value, y.value, z.value}, radius.value);
+        draw_sphere(app.view, app.io.gfx, w, Point3{x.value, y.value, z.value}, radius.value);
     });
 }
 
@@ -137,9 +144,9 @@ void create_ellipsoid(App& app) {
     if (cancelled) return;
     const std::string record = "ELI " + a.text + " " + b.text + " " + c.text + " " +
                                std::string(identity_tail);
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_ellipsoid(app, w, a.value, b.value, c.value, no_move, unit_scale, no_turn);
+        draw_ellipsoid(app.view, app.io.gfx, w, a.value, b.value, c.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -151,9 +158,9 @@ void create_torus(App& app) {
     if (cancelled) return;
     const std::string record =
         "TOR " + major.text + " " + minor.text + " " + std::string(identity_tail);
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_torus(app, w, major.value, minor.value, no_move, unit_scale, no_turn);
+        draw_torus(app.view, app.io.gfx, w, major.value, minor.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -166,9 +173,9 @@ void create_box(App& app) {
     // A box has no words of its own: its lengths are the scale of a unit box.
     const std::string record =
         "BOX 0.0 0.0 0.0 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text;
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_box(app, w, no_move, Point3{x.value, y.value, z.value}, no_turn);
+        draw_box(app.view, app.io.gfx, w, no_move, Point3{x.value, y.value, z.value}, no_turn);
     });
 }
 
@@ -176,16 +183,16 @@ void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
     const std::string record = "HFL " + name + " " + std::string(identity_tail);
-    if (!add_object(app, record)) return;
-    draw_new_object(app, [&](int w) { draw_height_field(app, w, no_move, unit_scale, no_turn); });
+    if (!add_new_object(app, record)) return;
+    draw_new_object(app, [&](int w) { draw_height_field(app.view, app.io.gfx, w, no_move, unit_scale, no_turn); });
 }
 
 void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
     const std::string record = "RAW " + name + " " + std::string(identity_tail);
-    if (!add_object(app, record)) return;
-    redraw_scene(app);
+    if (!add_new_object(app, record)) return;
+    redraw_scene(app.io, app.view, app.scene);
 }
 
 void create_light(App& app) {
@@ -196,9 +203,9 @@ void create_light(App& app) {
     const Answer z = ask_value(app, "Zcenter");
     const std::string record =
         "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
-    if (!add_object(app, record)) return;
+    if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
-        draw_light(app, w, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});
+        draw_light(app.view, app.io.gfx, w, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});
     });
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/view_state.h"
+#include "scene/geometry.h"
 
 namespace molvex {
 

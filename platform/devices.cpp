@@ -1,4 +1,5 @@
-// What the two device backends share: the date.
+// What the two device backends share: the date, and the DOS keyboard
+// stream made from their key strokes.
 #include "platform/devices.h"
 
 #include <cerrno>
@@ -8,6 +9,21 @@
 namespace molvex {
 
 CalendarDate Devices::today() { return current_date(); }
+
+int Devices::read_key() {
+    if (pending_scan_code_) {
+        const int scan = *pending_scan_code_;
+        pending_scan_code_.reset();
+        return scan;
+    }
+    const KeyStroke stroke = read_stroke();
+    if (stroke.extended) {
+        pending_scan_code_ = stroke.code;
+        return key::extended;
+    }
+    if (stroke.ctrl && stroke.code >= 'a' && stroke.code <= 'z') return stroke.code - 'a' + 1;
+    return stroke.code;
+}
 
 CalendarDate current_date() {
     std::time_t now = std::time(nullptr);

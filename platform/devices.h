@@ -4,6 +4,7 @@
 // Positions are whole-screen pixels of the 640 × 480 picture.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace molvex {
@@ -23,8 +24,10 @@ struct CalendarDate {
     int month = 1, day = 1, year = 1970;
 };
 
-// Values of the keyboard stream. An extended key arrives as 0 followed by its
-// scan code, so the reader takes two values for it.
+// Values of the DOS keyboard stream that the prompt reads. An extended key
+// arrives as 0 followed by its scan code, so the reader takes two values for
+// it; a letter typed with Ctrl held arrives as its control character (Ctrl+A
+// is 1, Ctrl+Z is 26).
 namespace key {
 inline constexpr int backspace = 8, tab = 9, enter = 13, escape = 27;
 inline constexpr int extended = 0;
@@ -32,6 +35,17 @@ inline constexpr int scan_f1 = 59, scan_home = 71, scan_up = 72, scan_pgup = 73,
                      scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80,
                      scan_pgdn = 81, scan_insert = 82, scan_delete = 83;
 }  // namespace key
+
+// One key stroke as the devices deliver it, with the modifiers held.
+struct KeyStroke {
+    // A character key: the character it types (a letter typed with Ctrl held:
+    // the lower-case letter). An extended key: its scan code.
+    int code = 0;
+    bool extended = false;
+    bool shift = false;
+    bool ctrl = false;
+    bool operator==(const KeyStroke&) const = default;
+};
 
 // Thrown to end the program from wherever it is waiting: File/Exit, a closed
 // window, the end of a script or a fatal failure. main() catches it.
@@ -58,9 +72,15 @@ public:
     // takes its next line), so polling loops neither spin nor stall.
     virtual ButtonPresses take_presses() = 0;
 
-    // The next value of the keyboard stream, waiting for one. Presses made
-    // meanwhile are kept for the next take_presses.
-    virtual int read_key() = 0;
+    // The next key stroke, waiting for one. Presses made meanwhile are kept
+    // for the next take_presses.
+    virtual KeyStroke read_stroke() = 0;
+    // The next key stroke when one has been typed, without waiting; nullopt
+    // when none is there. A stroke it returns is taken, as by read_stroke.
+    virtual std::optional<KeyStroke> poll_stroke() = 0;
+
+    // The next value of the DOS keyboard stream, made from the strokes.
+    int read_key();
 
     // Waits the given time, keeping the picture presented.
     virtual void delay(int delay_ms) = 0;
@@ -74,6 +94,10 @@ public:
 
     // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.
     virtual CalendarDate today();
+
+private:
+    // The scan code of an extended key whose 0 has been read.
+    std::optional<int> pending_scan_code_;
 };
 
 // Today's local date, or the UTC date of SOURCE_DATE_EPOCH when it is set.

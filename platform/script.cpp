@@ -12,17 +12,7 @@
 
 namespace molvex {
 
-PointerPosition menu_title_middle(int menu) { return {56 * menu + 27, 7}; }
-PointerPosition menu_item_middle(int menu, int item) { return {56 * menu + 33, 25 + 16 * item}; }
-PointerPosition side_panel_middle(int button) {
-    return button <= 8 ? PointerPosition{512, 42 + 20 * button} : PointerPosition{589, 42 + 20 * (button - 6)};
-}
-
 namespace {
-
-constexpr int max_menu = 10;
-constexpr int max_menu_item = 12;
-constexpr int max_panel_button = 14;
 
 const std::map<std::string_view, int>& extended_keys() {
     static const std::map<std::string_view, int> keys = {
@@ -84,14 +74,39 @@ void add_click(std::vector<ScriptEvent>& events, PointerPosition at, int left, i
     events.push_back(press);
 }
 
-void add_key(std::vector<ScriptEvent>& events, int value) {
+void add_key(std::vector<ScriptEvent>& events, KeyStroke stroke) {
     ScriptEvent e = event_of(ScriptEvent::Kind::key);
-    e.key = value;
+    e.key = stroke;
     events.push_back(e);
 }
 
 void add_text(std::vector<ScriptEvent>& events, std::string_view text) {
-    for (char c : text) add_key(events, static_cast<unsigned char>(c));
+    for (char c : text) add_key(events, {static_cast<unsigned char>(c)});
+}
+
+// "ctrl+z" or "ctrl+shift+z", any letter in either case: the letter with
+// the modifiers held.
+std::optional<KeyStroke> letter_with_modifiers(std::string_view name) {
+    constexpr std::string_view ctrl = "ctrl+", shift = "shift+";
+    if (name.substr(0, ctrl.size()) != ctrl) return std::nullopt;
+    name.remove_prefix(ctrl.size());
+    KeyStroke stroke;
+    stroke.ctrl = true;
+    if (name.substr(0, shift.size()) == shift) {
+        name.remove_prefix(shift.size());
+        stroke.shift = true;
+    }
+    if (name.size() != 1) return std::nullopt;
+    const char letter = name[0];
+    if (letter >= 'A' && letter <= 'Z') stroke.code = letter - 'A' + 'a';
+    else if (letter >= 'a' && letter <= 'z') stroke.code = letter;
+    else return std::nullopt;
+    return stroke;
+}
+
+// The middle numbered n of a list, or nullptr when there is none.
+const PointerPosition* middle_at(const std::vector<PointerPosition>& middles, int n) {
+    return n >= 0 && n < static_cast<int>(middles.size()) ? &middles[static_cast<size_t>(n)] : nullptr;
 }
 
 // The text after the single blank that follows the command word.
@@ -102,14 +117,14 @@ std::string_view text_argument(std::string_view line, std::string_view word) {
 }
 
 // Parses one line into events; returns an error message, or "" when fine.
-std::string parse_line(std::string_view line, std::vector<ScriptEvent>& events) {
+std::string parse_line(std::string_view line, const ScriptMiddles& middles, std::vector<ScriptEvent>& events) {
     std::string_view rest = line;
     const std::string_view word = next_word(rest);
     if (word.empty() || word.front() == '#') return "";
 
     if (word == "type" || word == "answer") {
         add_text(events, text_argument(line, word));
-        if (word == "answer") add_key(events, key::enter);
+        if (word == "answer") add_key(events, {key::enter});
         return "";
     }
     if (word == "screenshot") {
@@ -125,12 +140,15 @@ std::string parse_line(std::string_view line, std::vector<ScriptEvent>& events) 
         const std::string_view name = next_word(rest);
         if (!next_word(rest).empty()) return "key takes one name";
         if (auto it = plain_keys().find(name); it != plain_keys().end()) {
-            add_key(events, it->second);
+            add_key(events, {it->second});
             return "";
         }
         if (auto it = extended_keys().find(name); it != extended_keys().end()) {
-            add_key(events, key::extended);
-            add_key(events, it->second);
+            add_key(events, {it->second, true});
+            return "";
+        }
+        if (const auto stroke = letter_with_modifiers(name)) {
+            add_key(events, *stroke);
             return "";
         }
         return "unknown key '" + std::string(name) + "'";
@@ -157,18 +175,23 @@ std::string parse_line(std::string_view line, std::vector<ScriptEvent>& events) 
     }
     if (word == "menu") {
         if (numbers.empty() || numbers.size() > 2) return "menu needs M or M I";
-        if (numbers[0] < 0 || numbers[0] > max_menu) return "menu number out of range";
-        add_click(events, menu_title_middle(numbers[0]), 1, 0);
+        const PointerPosition* title = middle_at(middles.titles, numbers[0]);
+        if (title == nullptr) return "menu number out of range";
+        add_click(events, *title, 1, 0);
         if (numbers.size() == 2) {
-            if (numbers[1] < 0 || numbers[1] > max_menu_item) return "menu item out of range";
-            add_click(events, menu_item_middle(numbers[0], numbers[1]), 1, 0);
+            const PointerPosition* item = static_cast<size_t>(numbers[0]) < middles.items.size()
+                                              ? middle_at(middles.items[static_cast<size_t>(numbers[0])], numbers[1])
+                                              : nullptr;
+            if (item == nullptr) return "menu item out of range";
+            add_click(events, *item, 1, 0);
         }
         return "";
     }
     if (word == "panel") {
         if (numbers.size() != 1) return "panel needs I";
-        if (numbers[0] < 0 || numbers[0] > max_panel_button) return "panel button out of range";
-        add_click(events, side_panel_middle(numbers[0]), 1, 0);
+        const PointerPosition* button = middle_at(middles.panel, numbers[0]);
+        if (button == nullptr) return "panel button out of range";
+        add_click(events, *button, 1, 0);
         return "";
     }
     return "unknown word '" + std::string(word) + "'";
@@ -176,7 +199,8 @@ std::string parse_line(std::string_view line, std::vector<ScriptEvent>& events) 
 
 }  // namespace
 
-std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, ScriptError& error) {
+std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
+                                                     ScriptError& error) {
     std::vector<ScriptEvent> events;
     int number = 0;
     while (!text.empty()) {
@@ -185,7 +209,7 @@ std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, Scri
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (std::string message = parse_line(line, events); !message.empty()) {
+        if (std::string message = parse_line(line, middles, events); !message.empty()) {
             error = {number, message};
             return std::nullopt;
         }
@@ -195,9 +219,9 @@ std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, Scri
 
 ScriptDevices::ScriptDevices(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
-ScriptDevices ScriptDevices::from_text(std::string_view text) {
+ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
     ScriptError error;
-    auto events = parse_script(text, error);
+    auto events = parse_script(text, middles, error);
     if (!events) {
         throw std::invalid_argument("script line " + std::to_string(error.line) + ": " + error.message);
     }
@@ -247,11 +271,25 @@ ButtonPresses ScriptDevices::take_presses() {
     return presses;
 }
 
-int ScriptDevices::read_key() {
+KeyStroke ScriptDevices::read_stroke() {
     while (keys_.empty()) play_next();
-    const int value = keys_.front();
+    const KeyStroke stroke = keys_.front();
     keys_.pop_front();
-    return value;
+    return stroke;
+}
+
+// Keys and screenshots take no time of the user's: the keys typed next in
+// the script count as typed already, but a move or a press ahead of them
+// does not, and neither does the end of the script.
+std::optional<KeyStroke> ScriptDevices::poll_stroke() {
+    while (keys_.empty() && !finished() &&
+           (events_[next_].kind == ScriptEvent::Kind::key || events_[next_].kind == ScriptEvent::Kind::screenshot)) {
+        play_next();
+    }
+    if (keys_.empty()) return std::nullopt;
+    const KeyStroke stroke = keys_.front();
+    keys_.pop_front();
+    return stroke;
 }
 
 }  // namespace molvex

@@ -18,7 +18,7 @@ struct ScriptEvent {
     Kind kind = Kind::move;
     int x = 0, y = 0;           // move: whole-screen pixels
     int left = 0, right = 0;    // press: presses of each button
-    int key = 0;                // key: one value of the keyboard stream
+    KeyStroke key;              // key: one key stroke
     std::string file;           // screenshot: PNG to write
 };
 
@@ -27,25 +27,33 @@ struct ScriptError {
     std::string message;
 };
 
-// Parses a whole script. On a malformed line returns nullopt and fills error.
-std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, ScriptError& error);
+// The middles of the controls that the script's menu and panel lines click,
+// given by the screen that builds those controls: titles by menu number,
+// pull-down items by menu and item number, side-panel buttons by number. A
+// number without a middle is out of range.
+struct ScriptMiddles {
+    std::vector<PointerPosition> titles;
+    std::vector<std::vector<PointerPosition>> items;
+    std::vector<PointerPosition> panel;
+};
 
-// The middles of the controls that the script's menu and panel lines click.
-PointerPosition menu_title_middle(int menu);
-PointerPosition menu_item_middle(int menu, int item);
-PointerPosition side_panel_middle(int button);
+// Parses a whole script. On a malformed line returns nullopt and fills error.
+std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
+                                                     ScriptError& error);
 
 class ScriptDevices : public Devices {
 public:
     explicit ScriptDevices(std::vector<ScriptEvent> events);
-    // Parses the text; throws std::invalid_argument naming the line when it is malformed.
-    static ScriptDevices from_text(std::string_view text);
+    // Parses the text; throws std::invalid_argument naming the line when it
+    // is malformed. Without middles, menu and panel lines are malformed.
+    static ScriptDevices from_text(std::string_view text, const ScriptMiddles& middles = {});
 
     std::string open(const Graphics& screen) override;
     void close() override {}
     PointerPosition pointer_position() override { return pointer_; }
     ButtonPresses take_presses() override;
-    int read_key() override;
+    KeyStroke read_stroke() override;
+    std::optional<KeyStroke> poll_stroke() override;
     void delay(int) override { ++delays_; }
     void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
     void bell() override { ++bells_; }
@@ -65,7 +73,7 @@ private:
     const Graphics* screen_ = nullptr;
     PointerPosition pointer_{0, 0};
     ButtonPresses pending_;
-    std::deque<int> keys_;
+    std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     int bells_ = 0;
     int delays_ = 0;

@@ -143,19 +143,33 @@ void SdlDevices::pump_events() {
         }
         case SDL_KEYDOWN: {
             const SDL_Keycode code = event.key.keysym.sym;
+            const Uint16 mod = event.key.keysym.mod;
+            KeyStroke stroke;
+            stroke.shift = (mod & KMOD_SHIFT) != 0;
+            stroke.ctrl = (mod & KMOD_CTRL) != 0;
             if (const int plain = plain_key(code); plain >= 0) {
-                keys_.push_back(plain);
+                stroke.code = plain;
+                keys_.push_back(stroke);
             } else if (const int scan = extended_scan_code(code); scan >= 0) {
-                keys_.push_back(key::extended);
-                keys_.push_back(scan);
+                stroke.code = scan;
+                stroke.extended = true;
+                keys_.push_back(stroke);
+            } else if (stroke.ctrl && code >= SDLK_a && code <= SDLK_z) {
+                // A letter typed with Ctrl held brings no text event.
+                stroke.code = static_cast<int>(code - SDLK_a) + 'a';
+                keys_.push_back(stroke);
             }
             break;
         }
-        case SDL_TEXTINPUT:
+        case SDL_TEXTINPUT: {
+            const bool shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
             for (const char* c = event.text.text; *c; ++c) {
-                if (static_cast<unsigned char>(*c) >= 32 && static_cast<unsigned char>(*c) < 127) keys_.push_back(*c);
+                if (static_cast<unsigned char>(*c) >= 32 && static_cast<unsigned char>(*c) < 127) {
+                    keys_.push_back({static_cast<unsigned char>(*c), false, shift, false});
+                }
             }
             break;
+        }
         case SDL_WINDOWEVENT:
             needs_present_ = true;
             break;
@@ -214,11 +228,20 @@ ButtonPresses SdlDevices::take_presses() {
     return presses;
 }
 
-int SdlDevices::read_key() {
+KeyStroke SdlDevices::read_stroke() {
     for (pump_events(); keys_.empty(); pump_events()) wait_for_event(100);
-    const int value = keys_.front();
+    const KeyStroke stroke = keys_.front();
     keys_.pop_front();
-    return value;
+    return stroke;
+}
+
+std::optional<KeyStroke> SdlDevices::poll_stroke() {
+    pump_events();
+    present_if_needed();
+    if (keys_.empty()) return std::nullopt;
+    const KeyStroke stroke = keys_.front();
+    keys_.pop_front();
+    return stroke;
 }
 
 void SdlDevices::delay(int delay_ms) {
@@ -257,16 +280,24 @@ std::string ScriptedWindowDevices::open(const Graphics& screen) {
     return script_.open(screen);
 }
 
-ButtonPresses ScriptedWindowDevices::take_presses() {
+void ScriptedWindowDevices::follow_script() {
     window_.place_cursor(script_.pointer_position());
     window_.refresh();
+}
+
+ButtonPresses ScriptedWindowDevices::take_presses() {
+    follow_script();
     return script_.take_presses();
 }
 
-int ScriptedWindowDevices::read_key() {
-    window_.place_cursor(script_.pointer_position());
-    window_.refresh();
-    return script_.read_key();
+KeyStroke ScriptedWindowDevices::read_stroke() {
+    follow_script();
+    return script_.read_stroke();
+}
+
+std::optional<KeyStroke> ScriptedWindowDevices::poll_stroke() {
+    follow_script();
+    return script_.poll_stroke();
 }
 
 void ScriptedWindowDevices::set_cursor_visible(bool visible) {

@@ -26,7 +26,8 @@ public:
     void close() override;
     PointerPosition pointer_position() override;
     ButtonPresses take_presses() override;
-    int read_key() override;
+    KeyStroke read_stroke() override;
+    std::optional<KeyStroke> poll_stroke() override;
     void delay(int delay_ms) override;
     void set_cursor_visible(bool visible) override;
     void bell() override;
@@ -51,7 +52,7 @@ private:
     const Graphics* screen_ = nullptr;
     PointerPosition pointer_{320, 240};
     ButtonPresses pending_;
-    std::deque<int> keys_;
+    std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     bool follow_window_pointer_ = true;
     bool needs_present_ = true;
@@ -68,12 +69,16 @@ public:
     void close() override { window_.close(); }
     PointerPosition pointer_position() override { return script_.pointer_position(); }
     ButtonPresses take_presses() override;
-    int read_key() override;
+    KeyStroke read_stroke() override;
+    std::optional<KeyStroke> poll_stroke() override;
     void delay(int delay_ms) override { window_.delay(delay_ms); }
     void set_cursor_visible(bool visible) override;
     void bell() override { window_.bell(); }
 
 private:
+    // Shows the scripted pointer and takes the window's events.
+    void follow_script();
+
     SdlDevices window_;
     Devices& script_;
 };

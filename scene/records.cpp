@@ -10,30 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "scene/geometry.h"
+#include "scene/record_type.h"
+
 namespace molvex {
 
 namespace {
-
-// The transform-position table: the word index of the first rotation word.
-struct TransformPosition {
-    std::string_view type_code;
-    int first_rotation_word;
-};
-
-constexpr TransformPosition transform_positions[] = {
-    {"BOX", 2}, {"LTS", 2},
-    {"PLN", 3}, {"SPH", 3}, {"HFL", 3}, {"SWP", 3}, {"RAW", 3}, {"PTH", 3}, {"CSG", 3},
-    {"CYL", 4}, {"CON", 4}, {"TOR", 4},
-    {"ELI", 5},
-    {"POL", 8},
-};
-
-// Degrees to radians with the intermediate product in extended precision, so
-// that 45 degrees gives exactly the float 0.7853982.
-float radians_of(float degrees) {
-    const long double pi_ld = 3.141592653589793;
-    return static_cast<float>(static_cast<long double>(degrees) * pi_ld / 180.0L);
-}
 
 void assert_invariants([[maybe_unused]] const SceneList& scene) {
     assert(scene_invariants_hold(scene));
@@ -153,9 +135,7 @@ void clear_scene(SceneList& scene) {
 }
 
 int transform_position(std::string_view type_code) {
-    for (const auto& entry : transform_positions)
-        if (entry.type_code == type_code) return entry.first_rotation_word;
-    return 0;
+    return transform_position(record_type_of(type_code));
 }
 
 Transform read_transform(const RecordWords& words) {
@@ -179,7 +159,7 @@ Transform read_transform(const RecordWords& words) {
 
 Transform read_transform_radians(const RecordWords& words) {
     Transform t = read_transform(words);
-    for (float& angle : t.rotation) angle = radians_of(angle);
+    for (float& angle : t.rotation) angle = static_cast<float>(deg_to_rad(angle));
     return t;
 }
 

@@ -10,11 +10,13 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app.h"
+#include "app/main_screen.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
-#include "shell/app.h"
 #include "shell/help.h"
+#include "shell/main_loop.h"
 #include "version.h"
 
 namespace molvex {
@@ -97,7 +99,7 @@ int run_molvex(const std::vector<std::string>& args) {
             return 2;
         }
         ScriptError error;
-        auto events = parse_script(text, error);
+        auto events = parse_script(text, main_screen_middles(), error);
         if (!events) {
             std::fprintf(stderr, "molvex: %s line %d: %s\n", options.script.c_str(), error.line,
                          error.message.c_str());

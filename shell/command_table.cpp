@@ -1,18 +1,19 @@
 // The command table and the dispatcher. Every menu item, item-less title and
 // side-panel button is one entry {menu, item, label, operation}; the labels of
 // the pull-downs and the side panel are read from the same entries, so the
-// buttons and the commands cannot disagree. The CSG commands and Exit are
-// carried out here.
+// buttons and the commands cannot disagree. Each operation lives in its
+// subsystem's command folder; the entries here only bind them.
 #include "shell/command_table.h"
 
 #include <cassert>
 
-#include "export/pov.h"
+#include "app/app.h"
+#include "export/raytracer_box.h"
 #include "model/create.h"
 #include "platform/devices.h"
-#include "shell/app.h"
-#include "shell/main_screen.h"
-#include "view/view_commands.h"
+#include "scene/scene_ops.h"
+#include "shell/main_loop.h"
+#include "view/commands/view_commands.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -34,16 +35,20 @@ void exit_program(App& app) {
     throw ProgramExit{0};
 }
 
-void open_union(App& app) { open_csg_group(app, "UNION"); }
-void open_difference(App& app) { open_csg_group(app, "DIFFR"); }
-void open_intersection(App& app) { open_csg_group(app, "INTRS"); }
-void open_composite(App& app) { open_csg_group(app, "COMPS"); }
+void open_union(App& app) { open_csg_group(app.scene, *app.io.devices, "UNION"); }
+void open_difference(App& app) { open_csg_group(app.scene, *app.io.devices, "DIFFR"); }
+void open_intersection(App& app) { open_csg_group(app.scene, *app.io.devices, "INTRS"); }
+void open_composite(App& app) { open_csg_group(app.scene, *app.io.devices, "COMPS"); }
+void close_group(App& app) { close_csg_group(app.scene, *app.io.devices); }
 
 // The view selections work on the window in use.
 void show_iso(App& app) { view_iso(app, app.view.window_number); }
 void show_yx(App& app) { view_yx(app, app.view.window_number); }
 void show_yz(App& app) { view_yz(app, app.view.window_number); }
 void show_zx(App& app) { view_zx(app, app.view.window_number); }
+
+void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
+void redraw(App& app) { redraw_scene(app.io, app.view, app.scene); }
 
 void create_plane_x(App& app) { create_plane(app, 'X'); }
 void create_plane_y(App& app) { create_plane(app, 'Y'); }
@@ -94,14 +99,14 @@ constexpr CommandEntry command_table[] = {
     {3, 1, "  Diff", open_difference},
     {3, 2, "  Inter", open_intersection},
     {3, 3, " Compos", open_composite},
-    {3, 4, "  Close", close_csg_group},
+    {3, 4, "  Close", close_group},
 
     {4, 0, "", nullptr},
     {5, 0, "", nullptr},
     {6, 0, "", nullptr},
 
-    {7, 0, " ClrScrn", clear_drawing_area},
-    {7, 1, " Redraw", redraw_scene},
+    {7, 0, " ClrScrn", clear_screen},
+    {7, 1, " Redraw", redraw},
     {7, 2, " World", ask_world_limits},
     {7, 3, "  Iso", show_iso},
     {7, 4, "  YX", show_yx},
@@ -124,8 +129,8 @@ constexpr CommandEntry command_table[] = {
 
     {10, 0, "", create_light},
 
-    {side_panel_menu, 0, " Clr Scr", clear_drawing_area},
-    {side_panel_menu, 1, " Redraw", redraw_scene},
+    {side_panel_menu, 0, " Clr Scr", clear_screen},
+    {side_panel_menu, 1, " Redraw", redraw},
     {side_panel_menu, 2, " Iso View", show_iso},
     {side_panel_menu, 3, " YX View", show_yx},
     {side_panel_menu, 4, " YZ View", show_yz},
@@ -141,12 +146,12 @@ constexpr CommandEntry command_table[] = {
     {side_panel_menu, 14, " Down", pan_down},
 };
 
-constexpr std::array<std::string_view, 11> title_table = {
+constexpr std::array<std::string_view, menu_count> title_table = {
     "  File", "  Edit", " Object ", "  CSG", " XForm", " Texture",
     " Colors", "  View", " Session", "  Path", " Light",
 };
 
-constexpr std::array<int, 11> item_count_table = {9, 4, 13, 5, 0, 0, 0, 11, 0, 7, 0};
+constexpr std::array<int, menu_count> item_count_table = {9, 4, 13, 5, 0, 0, 0, 11, 0, 7, 0};
 
 constexpr const CommandEntry* find_entry(int menu, int item) {
     for (const auto& entry : command_table)
@@ -208,9 +213,17 @@ constexpr LabelColumns item_label_table = gather_item_labels();
 
 }  // namespace
 
-const std::array<std::string_view, 11> menu_titles = title_table;
-const std::array<int, 11> menu_item_counts = item_count_table;
-const std::array<std::string_view, 15> side_panel_labels = gather_panel_labels();
+const std::array<std::string_view, menu_count> menu_titles = title_table;
+const std::array<int, menu_count> menu_item_counts = item_count_table;
+const std::array<std::string_view, side_panel_count> side_panel_labels = gather_panel_labels();
+
+MainScreenLabels main_screen_labels() {
+    MainScreenLabels labels;
+    labels.titles = menu_titles;
+    for (int menu = 0; menu < menu_count; ++menu) labels.items[static_cast<size_t>(menu)] = menu_item_labels(menu);
+    labels.panel = side_panel_labels;
+    return labels;
+}
 
 std::span<const std::string_view> menu_item_labels(int menu) {
     if (menu < 0 || menu >= menu_count) return {};
@@ -222,25 +235,6 @@ void dispatch_command(App& app, int menu, int item) {
     if (entry == nullptr || entry->operation == nullptr) return;
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));
-}
-
-bool add_object(App& app, std::string_view record) {
-    if (append_record(app.scene, record)) return true;
-    app.io.devices->bell();
-    return false;
-}
-
-void open_csg_group(App& app, std::string_view opener) {
-    if (add_object(app, opener)) ++app.scene.csg_depth;
-}
-
-void close_csg_group(App& app) {
-    if (app.scene.csg_depth <= 0) return;
-    --app.scene.csg_depth;
-    const bool outermost = app.scene.csg_depth == 0;
-    // A full list refuses the closer; the group then stays open, so that the
-    // depth still counts the openers without closers.
-    if (!add_object(app, outermost ? "ENDF" : "END")) ++app.scene.csg_depth;
 }
 
 }  // namespace molvex

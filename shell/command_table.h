@@ -7,27 +7,24 @@
 #include <span>
 #include <string_view>
 
+#include "app/main_screen.h"
+#include "ui/screen_layout.h"
+
 namespace molvex {
 
 struct App;
 
 inline constexpr int side_panel_menu = 20;
 
-extern const std::array<std::string_view, 11> menu_titles;
-extern const std::array<int, 11> menu_item_counts;
+extern const std::array<std::string_view, menu_count> menu_titles;
+extern const std::array<int, menu_count> menu_item_counts;
 // Item labels of menu m's pull-down, in item order (empty for a title
 // without pull-down).
 std::span<const std::string_view> menu_item_labels(int menu);
-extern const std::array<std::string_view, 15> side_panel_labels;
+extern const std::array<std::string_view, side_panel_count> side_panel_labels;
+// Every label of the table, for building the main screen's controls.
+MainScreenLabels main_screen_labels();
 
 void dispatch_command(App& app, int menu, int item);
-
-// The CSG commands, carried out by the dispatcher itself.
-void open_csg_group(App& app, std::string_view opener);
-void close_csg_group(App& app);
-
-// Appends a record as a new object, or sounds the bell and changes nothing
-// when the scene is full or the record does not fit.
-bool add_object(App& app, std::string_view record);
 
 }  // namespace molvex

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "ui/modal.h"
 #include "ui/services.h"
 
 namespace molvex {
@@ -17,19 +18,16 @@ namespace {
 // leaves the caller's drawing colour as it found it.
 class DrawingScope {
 public:
-    explicit DrawingScope(Services& io) : io_(io), colour_(io.gfx.getcolor()) {
-        mouse_cursor(io_, 0);
+    explicit DrawingScope(Services& io) : io_(io), hidden_(io), colour_(io.gfx.getcolor()) {
         full_screen_viewport(io_);
     }
-    ~DrawingScope() {
-        io_.gfx.setcolor(colour_);
-        mouse_cursor(io_, 1);
-    }
+    ~DrawingScope() { io_.gfx.setcolor(colour_); }
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
 
 private:
     Services& io_;
+    CursorHidden hidden_;
     int colour_;
 };
 
@@ -116,25 +114,26 @@ int button_hit(const Button& b, int px, int py) {
 }
 
 void flash_button(Services& io, const Button& b) {
-    DrawingScope scope(io);
     Graphics& gfx = io.gfx;
     const int r = b.x + b.width, bottom = b.y + b.height;
-
-    // Pressed: the inner frame turns light, then the bevel turns dark over
-    // its top and left sides, so only the inner bottom and right stay light.
-    gfx.setcolor(white);
-    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
-    gfx.setcolor(black);
-    draw_bevel_lines(gfx, b);
-
-    mouse_cursor(io, 1);
+    {
+        // Pressed: the inner frame turns light, then the bevel turns dark over
+        // its top and left sides, so only the inner bottom and right stay light.
+        DrawingScope scope(io);
+        gfx.setcolor(white);
+        gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+        gfx.setcolor(black);
+        draw_bevel_lines(gfx, b);
+    }
+    // The cursor shows while the pressed button is held on the screen.
     if (io.devices != nullptr) io.devices->delay(50);
-    mouse_cursor(io, 0);
-
-    gfx.setcolor(black);
-    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
-    gfx.setcolor(white);
-    draw_bevel_lines(gfx, b);
+    {
+        DrawingScope scope(io);
+        gfx.setcolor(black);
+        gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+        gfx.setcolor(white);
+        draw_bevel_lines(gfx, b);
+    }
 }
 
 void save_screen_rect(Services& io, int left, int top, int right, int bottom) {

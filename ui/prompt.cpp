@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/buttons.h"
+#include "ui/modal.h"
 #include "ui/services.h"
 
 namespace molvex {
@@ -95,27 +96,27 @@ std::string prompt_box(Services& io, std::string_view question) {
     const int colour = gfx.getcolor();
     const int fill_pattern = gfx.fill_pattern(), fill_colour = gfx.fill_colour();
 
-    mouse_cursor(io, 0);
-    full_screen_viewport(io);
-    save_screen_rect(io, box_left, box_top, box_right, box_bottom);
-
     gfx.settextstyle(small_font, horiz_dir, 5);
     const int h = gfx.textheight("W");
-
-    gfx.setcolor(white);
-    gfx.setfillstyle(solid_fill, light_grey);
-    gfx.bar3d(box_left, box_top, box_right, box_bottom, 0, 1);
-    gfx.rectangle(box_left, box_top, box_right, box_bottom);
     const int field_top = field_bottom - 2 * h;
-    gfx.rectangle(field_left, field_top, field_right, field_bottom);
+    {
+        CursorHidden hidden(io);
+        full_screen_viewport(io);
+        save_screen_rect(io, box_left, box_top, box_right, box_bottom);
 
-    // A question too long for the box is cut at its edge, so that nothing is
-    // drawn outside the saved rectangle.
-    gfx.setcolor(black);
-    gfx.setviewport(box_left, box_top, box_right, box_bottom, 1);
-    gfx.outtextxy(5, 5, question);
-    full_screen_viewport(io);
-    mouse_cursor(io, 1);
+        gfx.setcolor(white);
+        gfx.setfillstyle(solid_fill, light_grey);
+        gfx.bar3d(box_left, box_top, box_right, box_bottom, 0, 1);
+        gfx.rectangle(box_left, box_top, box_right, box_bottom);
+        gfx.rectangle(field_left, field_top, field_right, field_bottom);
+
+        // A question too long for the box is cut at its edge, so that nothing is
+        // drawn outside the saved rectangle.
+        gfx.setcolor(black);
+        gfx.setviewport(box_left, box_top, box_right, box_bottom, 1);
+        gfx.outtextxy(5, 5, question);
+        full_screen_viewport(io);
+    }
 
     // The answer is drawn clipped to the inside of the field frame: 34
     // characters and the cursor mark need 35 cells as wide as "W", more than
@@ -124,13 +125,14 @@ std::string prompt_box(Services& io, std::string_view question) {
     gfx.setviewport(field_left + 1, field_top + 1, field_right - 1, field_bottom - 1, 1);
     std::string answer = read_answer(io, field_left + 2, field_top + 2);
 
-    mouse_cursor(io, 0);
-    full_screen_viewport(io);
-    restore_screen_rect(io, box_left, box_top);
-    set_normal_text_style(io);
-    gfx.setcolor(colour);
-    gfx.setfillstyle(fill_pattern, fill_colour);
-    mouse_cursor(io, 1);
+    {
+        CursorHidden hidden(io);
+        full_screen_viewport(io);
+        restore_screen_rect(io, box_left, box_top);
+        set_normal_text_style(io);
+        gfx.setcolor(colour);
+        gfx.setfillstyle(fill_pattern, fill_colour);
+    }
     return answer;
 }
 
@@ -160,23 +162,23 @@ std::string read_answer(Services& io, int x, int y) {
         if (erase) {
             if (n == 0) continue;
             answer.pop_back();
-            mouse_cursor(io, 0);
+            CursorHidden hidden(io);
             clear_cells(gfx, x, y, n - 1, cell_w, rows);
             gfx.setcolor(black);
             gfx.outtextxy(x + (n - 1) * cell_w, y, "_");
-            mouse_cursor(io, 1);
             continue;
         }
         if (n >= max_answer_chars) continue;
 
         // Control characters such as Escape are kept like any other.
         const char c = static_cast<char>(k);
-        mouse_cursor(io, 0);
-        clear_cells(gfx, x, y, n, cell_w, rows);
-        gfx.setcolor(black);
-        gfx.outtextxy(x + n * cell_w, y, std::string_view(&c, 1));
-        gfx.outtextxy(x + (n + 1) * cell_w, y, "_");
-        mouse_cursor(io, 1);
+        {
+            CursorHidden hidden(io);
+            clear_cells(gfx, x, y, n, cell_w, rows);
+            gfx.setcolor(black);
+            gfx.outtextxy(x + n * cell_w, y, std::string_view(&c, 1));
+            gfx.outtextxy(x + (n + 1) * cell_w, y, "_");
+        }
         answer.push_back(c);
     }
 }

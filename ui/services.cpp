@@ -16,11 +16,15 @@ void start_graphics(Services& io) {
         throw ProgramExit{1};
     }
     set_normal_text_style(io);
-    io.gfx.setfillstyle(solid_fill, light_grey);
-    io.gfx.bar3d(0, 0, io.gfx.getmaxx(), io.gfx.getmaxy(), 0, 0);
-    io.gfx.setcolor(white);
+    paint_screen_ground(io);
     io.gfx.setfillstyle(empty_fill, black);
     full_screen_viewport(io);
+}
+
+void paint_screen_ground(Services& io) {
+    io.gfx.setcolor(white);
+    io.gfx.setfillstyle(solid_fill, light_grey);
+    io.gfx.bar3d(0, 0, io.gfx.getmaxx(), io.gfx.getmaxy(), 0, 0);
 }
 
 void closegraph(Services& io) { io.devices->close(); }

@@ -25,6 +25,9 @@ struct Services {
 // the screen light grey. Prints "VGA graphics card required." and the window
 // system's reason, and ends with exit code 1, when no display can be had.
 void start_graphics(Services& io);
+// Paints the whole screen light grey inside a white edge, as graphics mode
+// starts; leaves the drawing colour white.
+void paint_screen_ground(Services& io);
 // Leaves graphics mode.
 void closegraph(Services& io);
 void full_screen_viewport(Services& io);

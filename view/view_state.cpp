@@ -15,7 +15,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/app.h"
+#include "platform/graphics.h"
+#include "ui/modal.h"
 #include "ui/services.h"
 
 namespace molvex {
@@ -86,9 +87,9 @@ LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
             map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
 }
 
-void draw_pixel_segment(App& app, LocalPixel from, LocalPixel to) {
-    if (app.view.trace) app.view.trace->segments.push_back({from.x, from.y, to.x, to.y});
-    app.io.gfx.line(from.x, from.y, to.x, to.y);
+void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to) {
+    if (view.trace) view.trace->segments.push_back({from.x, from.y, to.x, to.y});
+    gfx.line(from.x, from.y, to.x, to.y);
 }
 
 int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax) {
@@ -107,18 +108,18 @@ int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax,
     return 1;
 }
 
-int set_view_viewport(App& app, int w, int left, int top, int right, int bottom) {
+int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom) {
     if (right == left || bottom == top) return 0;
-    ViewWindow& window = window_of(app.view, w);
+    ViewWindow& window = window_of(view, w);
     window.vx0 = 0;
     window.vy0 = 0;
     window.vx1 = static_cast<int16_t>(std::abs(right - left));
     window.vy1 = static_cast<int16_t>(std::abs(bottom - top));
-    app.view.viewport_left = static_cast<int16_t>(left);
-    app.view.viewport_top = static_cast<int16_t>(top);
-    app.view.viewport_right = static_cast<int16_t>(right);
-    app.view.viewport_bottom = static_cast<int16_t>(bottom);
-    app.io.gfx.setviewport(left, top, right, bottom, 1);
+    view.viewport_left = static_cast<int16_t>(left);
+    view.viewport_top = static_cast<int16_t>(top);
+    view.viewport_right = static_cast<int16_t>(right);
+    view.viewport_bottom = static_cast<int16_t>(bottom);
+    gfx.setviewport(left, top, right, bottom, 1);
     return 1;
 }
 
@@ -174,47 +175,14 @@ void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
                                           (win.vy1 - win.vy0));
 }
 
-void draw_point_marker(App& app, int w, Point3 p) {
-    const LocalPixel pixel = point_to_pixel(app.view, w, p);
-    if (app.view.trace) app.view.trace->markers.push_back({pixel.x, pixel.y});
-    app.io.gfx.circle(pixel.x, pixel.y, 2);
+void draw_point_marker(const ViewState& view, Graphics& gfx, int w, Point3 p) {
+    const LocalPixel pixel = point_to_pixel(view, w, p);
+    if (view.trace) view.trace->markers.push_back({pixel.x, pixel.y});
+    gfx.circle(pixel.x, pixel.y, 2);
 }
 
-void draw_line_3d(App& app, int w, Point3 p, Point3 q) {
-    draw_pixel_segment(app, point_to_pixel(app.view, w, p), point_to_pixel(app.view, w, q));
-}
-
-Point3 rotate_about_x(Point3 p, float angle) {
-    const long double s = std::sin(static_cast<double>(angle));
-    const long double c = std::cos(static_cast<double>(angle));
-    return {p.x, static_cast<float>(c * p.y - s * p.z), static_cast<float>(c * p.z + s * p.y)};
-}
-
-Point3 rotate_about_y(Point3 p, float angle) {
-    const long double s = std::sin(static_cast<double>(angle));
-    const long double c = std::cos(static_cast<double>(angle));
-    return {static_cast<float>(c * p.x + s * p.z), p.y, static_cast<float>(c * p.z - s * p.x)};
-}
-
-Point3 rotate_about_z(Point3 p, float angle) {
-    const long double s = std::sin(static_cast<double>(angle));
-    const long double c = std::cos(static_cast<double>(angle));
-    return {static_cast<float>(c * p.x - s * p.y), static_cast<float>(c * p.y + s * p.x), p.z};
-}
-
-Point3 add_points(Point3 p, Point3 q) {
-    return {p.x + q.x, p.y + q.y, p.z + q.z};
-}
-
-long double deg_to_rad(float degrees) {
-    return static_cast<long double>(degrees) * static_cast<long double>(pi) /
-           static_cast<long double>(180.0f);
-}
-
-void swap_values(float& p, float& q) {
-    const float held = p;
-    p = q;
-    q = held;
+void draw_line_3d(const ViewState& view, Graphics& gfx, int w, Point3 p, Point3 q) {
+    draw_pixel_segment(view, gfx, point_to_pixel(view, w, p), point_to_pixel(view, w, q));
 }
 
 void update_snap_grid(ViewState& view) {
@@ -229,10 +197,10 @@ void update_snap_grid(ViewState& view) {
     grid.v_count = view.grid_count;
     grid.u_count = view.grid_count;
     switch (view.view_code) {
-    case 0:
-    case 1: grid.axis_letter = 'Z'; break;
-    case 2: grid.axis_letter = 'X'; break;
-    case 3: grid.axis_letter = 'Y'; break;
+    case ViewCode::iso:
+    case ViewCode::yx: grid.axis_letter = 'Z'; break;
+    case ViewCode::yz: grid.axis_letter = 'X'; break;
+    case ViewCode::zx: grid.axis_letter = 'Y'; break;
     default: break;
     }
 }
@@ -245,7 +213,7 @@ void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y,
     v = static_cast<float>(grid.v_origin + j * grid.v_step);
 }
 
-void draw_grid(App& app, int w, SnapGrid grid) {
+void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(grid.axis_letter)));
     if (letter != 'Z' && letter != 'X' && letter != 'Y') return;
     const float d = grid.depth;
@@ -263,62 +231,59 @@ void draw_grid(App& app, int w, SnapGrid grid) {
     };
     for (int i = 0; i <= grid.u_count; ++i) {
         const float a = static_cast<float>(u0 + static_cast<long double>(i) * grid.u_step);
-        draw_line_3d(app, w, place(a, v_end), place(a, v0));
+        draw_line_3d(view, gfx, w, place(a, v_end), place(a, v0));
     }
     for (int j = 0; j <= grid.v_count; ++j) {
         const float b = static_cast<float>(v0 + static_cast<long double>(j) * grid.v_step);
-        draw_line_3d(app, w, place(u0, b), place(u_end, b));
+        draw_line_3d(view, gfx, w, place(u0, b), place(u_end, b));
     }
 }
 
-void set_drawing_viewport(App& app) {
-    const ViewState& view = app.view;
-    app.io.gfx.setviewport(view.viewport_left, view.viewport_top, view.viewport_right,
-                           view.viewport_bottom, 1);
+void set_drawing_viewport(const ViewState& view, Graphics& gfx) {
+    gfx.setviewport(view.viewport_left, view.viewport_top, view.viewport_right, view.viewport_bottom, 1);
 }
 
-void clear_drawing_area(App& app) {
-    mouse_cursor(app.io, 0);
-    set_drawing_viewport(app);
-    app.io.gfx.clearviewport();
-    draw_axes(app, app.view.window_number);
-    mouse_cursor(app.io, 1);
-    full_screen_viewport(app.io);
+void clear_drawing_area(Services& io, const ViewState& view) {
+    {
+        CursorHidden hidden(io);
+        set_drawing_viewport(view, io.gfx);
+        io.gfx.clearviewport();
+        draw_axes(view, io.gfx, view.window_number);
+    }
+    full_screen_viewport(io);
 }
 
-void draw_axes(App& app, int w) {
+void draw_axes(const ViewState& view, Graphics& gfx, int w) {
     // The axes follow the world rectangle: their length is a fixed share of
     // the right edge's world coordinate.
-    const float length = static_cast<float>(0.7 * window_of(app.view, w).xmax);
+    const float length = static_cast<float>(0.7 * window_of(view, w).xmax);
     const Point3 origin{0, 0, 0};
-    app.io.gfx.setcolor(red);
-    draw_line_3d(app, w, origin, {length, 0, 0});
-    app.io.gfx.setcolor(green);
-    draw_line_3d(app, w, origin, {0, length, 0});
-    app.io.gfx.setcolor(blue);
-    draw_line_3d(app, w, origin, {0, 0, length});
-    app.io.gfx.setcolor(white);
+    gfx.setcolor(red);
+    draw_line_3d(view, gfx, w, origin, {length, 0, 0});
+    gfx.setcolor(green);
+    draw_line_3d(view, gfx, w, origin, {0, length, 0});
+    gfx.setcolor(blue);
+    draw_line_3d(view, gfx, w, origin, {0, 0, length});
+    gfx.setcolor(white);
 }
 
-void show_world_limits(App& app) {
-    Graphics& gfx = app.io.gfx;
-    const ViewWindow& win = window_of(app.view, app.view.window_number);
+void show_world_limits(const ViewState& view, Graphics& gfx) {
+    const ViewWindow& win = window_of(view, view.window_number);
     gfx.setcolor(black);
     gfx.setfillstyle(solid_fill, white);
-    gfx.bar3d(gfx.getmaxy() + 70, 35, gfx.getmaxx(), 80, 0, 0);
+    gfx.bar3d(world_limits_left, world_limits_top, world_limits_right, world_limits_bottom, 0, 0);
     const int line_height = gfx.textheight("9");
     const float limits[4] = {win.xmin, win.ymin, win.xmax, win.ymax};
     for (int k = 0; k < 4; ++k) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", static_cast<double>(limits[k]));
-        gfx.outtextxy(gfx.getmaxy() + 72, 38 + k * line_height, text);
+        gfx.outtextxy(world_limits_text_x, world_limits_text_y + k * line_height, text);
     }
 }
 
-void reset_view_for_new(App& app) {
-    ViewState& view = app.view;
+void reset_view_for_new(ViewState& view, Services& io) {
     view.window_number = 0;
-    view.view_code = 0;
+    view.view_code = ViewCode::iso;
     view.world_xmin = -1;
     view.world_ymin = -1;
     view.world_xmax = 1;
@@ -330,13 +295,12 @@ void reset_view_for_new(App& app) {
     view.point_entry_flag = 0;
     const int w = view.window_number;
     set_world_window(view, w, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
-    const int edge = app.io.gfx.getmaxy() - 1;
-    set_view_viewport(app, w, drawing_left, drawing_top, edge, edge);
+    set_view_viewport(view, io.gfx, w, drawing_left, drawing_top, drawing_right, drawing_bottom);
     set_view_angles(view, w, 0.4f, 0.4f, 0.0f);
     // Setting the viewport made the drawing area the graphics viewport; the
     // drawing that follows New (the world-limits readout beside the area)
     // works on the whole screen.
-    full_screen_viewport(app.io);
+    full_screen_viewport(io);
 }
 
 }  // namespace molvex

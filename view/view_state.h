@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "scene/geometry.h"
+#include "ui/screen_layout.h"
+
 namespace molvex {
 
-struct App;
+class Graphics;
+struct Services;
 
-struct Point3 {
-    float x = 0, y = 0, z = 0;
-};
+// The four views: isometric, and the three that look along an axis.
+enum class ViewCode : int16_t { iso, yx, yz, zx };
 
 struct ViewWindow {
     float xmin = -1, ymin = -1, xmax = 1, ymax = 1;
@@ -47,18 +50,11 @@ struct DrawTrace {
 };
 
 inline constexpr int max_entered_points = 51;
-inline constexpr double zero_threshold = 0.0005;
-inline constexpr double pi = 3.141592653589793;
-
-// The drawing area: the black field of the main screen and the viewport
-// inside its white frame where the scene is drawn.
-inline constexpr int drawing_left = 2, drawing_top = 17;
-inline constexpr int drawing_right = 478, drawing_bottom = 478;
 
 struct ViewState {
     std::array<ViewWindow, 1> windows{};
     int16_t window_number = 0;
-    int16_t view_code = 0;  // 0 Iso, 1 YX, 2 YZ, 3 ZX
+    ViewCode view_code = ViewCode::iso;
     float world_xmin = -1, world_ymin = -1, world_xmax = 1, world_ymax = 1;
     float pan_step = 0.5f;
     int16_t zoom_factor = 2;
@@ -74,16 +70,19 @@ struct ViewState {
     DrawTrace* trace = nullptr;
 };
 
-// Library operations, window number w first where it applies.
+// Library operations, window number w first where it applies. Drawing goes
+// through the graphics in the current colour, in local pixels of the
+// viewport that the caller has set, and is traced when a trace is attached.
 int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax);
-int set_view_viewport(App& app, int w, int left, int top, int right, int bottom);
+// Sets the window's viewport and makes it the graphics viewport, clipping on.
+int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, int w, float a, float b, float c);
 Point3 project_point(const ViewState& view, int w, Point3 p);
 // Local pixel of a world (u, v); values beyond the int range saturate.
 void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int& y);
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
-void draw_point_marker(App& app, int w, Point3 p);
-void draw_line_3d(App& app, int w, Point3 p, Point3 q);
+void draw_point_marker(const ViewState& view, Graphics& gfx, int w, Point3 p);
+void draw_line_3d(const ViewState& view, Graphics& gfx, int w, Point3 p, Point3 q);
 
 // The local pixel at which draw_point_marker and draw_line_3d draw a world
 // point (z negated, turned by the view angles, mapped to the window).
@@ -93,27 +92,23 @@ struct LocalPixel {
 LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p);
 // The segment between two pixels so mapped, drawn and traced as draw_line_3d
 // draws it. Shapes whose points end several segments map each point once.
-void draw_pixel_segment(App& app, LocalPixel from, LocalPixel to);
-Point3 rotate_about_x(Point3 p, float angle);
-Point3 rotate_about_y(Point3 p, float angle);
-Point3 rotate_about_z(Point3 p, float angle);
-Point3 add_points(Point3 p, Point3 q);
-long double deg_to_rad(float degrees);
-void swap_values(float& p, float& q);
+void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to);
 void update_snap_grid(ViewState& view);
 void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
-void draw_grid(App& app, int w, SnapGrid grid);
+void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid);
 
 // Sets the graphics viewport to the drawing area, clipping on.
-void set_drawing_viewport(App& app);
+void set_drawing_viewport(const ViewState& view, Graphics& gfx);
 
-// Screen operations.
-void clear_drawing_area(App& app);
-void draw_axes(App& app, int w);
-void show_world_limits(App& app);
+// Screen operations: they leave the whole-screen viewport.
+// Clears the drawing area to black and draws the axes, the cursor hidden.
+void clear_drawing_area(Services& io, const ViewState& view);
+void draw_axes(const ViewState& view, Graphics& gfx, int w);
+// The world-limits readout beside the drawing area; the caller hides the cursor.
+void show_world_limits(const ViewState& view, Graphics& gfx);
 
 // Resets the view state as File/New does (the window, its viewport and the
 // isometric angles), without drawing.
-void reset_view_for_new(App& app);
+void reset_view_for_new(ViewState& view, Services& io);
 
 }  // namespace molvex

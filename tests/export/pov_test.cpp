@@ -1,7 +1,7 @@
 // Tests of the POV-Ray writer: the exact text of every template, the walk
 // through CSG groups, meshes read from their files, the number format, the
 // file written by the command and what a failed write leaves behind.
-#include "export/pov.h"
+#include "export/pov_scene.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -24,9 +24,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/script.h"
-#include "shell/app.h"
+#include "export/pov_templates.h"
+#include "export/raytracer_box.h"
+#include "export/text_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -100,30 +103,11 @@ std::string body_of(const Objects& objects) {
 // A fresh folder for mesh and output files, removed afterwards.
 class PovFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("molvex-pov-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    std::string write(const std::string& name, std::string_view text) { return folder_.write(name, text); }
+    std::vector<std::string> folder_entries() const { return folder_.entries(); }
 
-    std::string write(const std::string& name, std::string_view text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-    std::vector<std::string> folder_entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
+    testing::TempDir folder_;
+    const fs::path dir_ = folder_.path();
 };
 
 TEST(PovHeader, NamesTheFileAsTypedAndTheDate) {
@@ -355,8 +339,8 @@ TEST(PovNumber, MatchesPrintfG) {
     for (double v : values) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%g", v);
-        char actual[pov_number_chars];
-        const std::string got(actual, format_pov_number(v, actual));
+        char actual[number_chars];
+        const std::string got(actual, format_number_g(v, actual));
         if (got != expected && ++mismatches <= 10) {
             ADD_FAILURE() << "%g of " << std::hexfloat << v << " is " << expected << ", got " << got;
         }
@@ -368,36 +352,21 @@ TEST(PovNumber, MatchesPrintfG) {
 class PovCommand : public PovFiles {
 protected:
     void SetUp() override {
-        PovFiles::SetUp();
-        old_dir_ = fs::current_path();
-        fs::current_path(dir_);
+        folder_.enter();
         ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 14 November 2023, UTC
     }
-    void TearDown() override {
-        ::unsetenv("SOURCE_DATE_EPOCH");
-        fs::current_path(old_dir_);
-        PovFiles::TearDown();
-    }
+    void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
 
-    // Runs a command of the export on scripted devices; the command ends by
-    // itself or when the script runs out.
+    // Runs a command of the export on a session; the command ends by itself
+    // or when the script runs out.
     bool run(void (*command)(App&), const std::string& script, const Objects& objects,
              bool* script_used_up = nullptr) {
-        ScriptDevices devices = ScriptDevices::from_text(script);
-        App app(devices);
-        devices.open(app.io.gfx);
-        app.scene = scene_of(objects);
-        bool ended_by_script = false;
-        try {
-            command(app);
-        } catch (const ProgramExit&) {
-            ended_by_script = true;
-        }
-        if (script_used_up) *script_used_up = devices.finished();
-        return !ended_by_script;
+        testing::Session session(script);
+        session.app.scene = scene_of(objects);
+        const bool ended_by_itself = session.command(command);
+        if (script_used_up) *script_used_up = session.devices.finished();
+        return ended_by_itself;
     }
-
-    fs::path old_dir_;
 };
 
 const Objects one_sphere = {{"SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}};

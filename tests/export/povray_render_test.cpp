@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "export/pov.h"
+#include "export/pov_scene.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -52,9 +53,8 @@ std::vector<uint8_t> tiny_gif() {
 TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
     if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "povray is not installed";
 
-    const fs::path dir = fs::temp_directory_path() / ("molvex-povray-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testing::TempDir folder;
+    const fs::path dir = folder.path();
     {
         const std::vector<uint8_t> gif = tiny_gif();
         std::ofstream(dir / "land.gif", std::ios::binary)
@@ -121,7 +121,6 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
     EXPECT_EQ(log.str().find("Parse Error"), std::string::npos) << log.str();
     EXPECT_EQ(log.str().find("Possible Parse Error"), std::string::npos) << log.str();
     EXPECT_TRUE(fs::exists(dir / "SCENE.png") && fs::file_size(dir / "SCENE.png") > 0) << log.str();
-    fs::remove_all(dir);
 }
 
 }  // namespace

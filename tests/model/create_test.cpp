@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
-#include "shell/app.h"
-#include "shell/command_table.h"
+#include "scene/scene_ops.h"
 #include "tests/support/pixels.h"
+#include "tests/support/session.h"
 #include "ui/services.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
@@ -21,16 +20,8 @@ namespace molvex {
 namespace {
 
 using Command = std::function<void(App&)>;
+using testing::Session;
 
-// A fresh App on a script, with the view as New leaves it.
-struct Session {
-    explicit Session(const std::string& script) : devices(ScriptDevices::from_text(script)) {
-        devices.open(app.io.gfx);
-        reset_view_for_new(app);
-    }
-    ScriptDevices devices;
-    App app{devices};
-};
 
 int count_in_drawing_area(const Graphics& gfx, int colour) {
     return testing::count_colour(gfx, drawing_left, drawing_top, drawing_right, drawing_bottom,
@@ -100,7 +91,7 @@ TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Session s(c.script);
-        add_object(s.app, "UNION");  // the new object goes after what is there
+        add_object(s.app.scene, s.devices, "UNION");  // the new object goes after what is there
         c.command(s.app);
         ASSERT_EQ(s.app.scene.count, 2);
         EXPECT_EQ(s.app.scene.records[2], c.record);
@@ -148,7 +139,7 @@ TEST(CreatePrimitive, SizeLoopAsksAgainUntilItGetsAnAnswer) {
 TEST(CreatePrimitive, OverlongRecordIsRefusedWithTheBell) {
     const std::string long_answer(34, '1');
     Session s("answer " + long_answer + "\nanswer 1\nanswer 2\nanswer 3\n");
-    add_object(s.app, "UNION");
+    add_object(s.app.scene, s.devices, "UNION");
     create_sphere(s.app);
     EXPECT_EQ(s.devices.bells(), 1);
     EXPECT_EQ(s.app.scene.count, 1);
@@ -167,7 +158,7 @@ TEST(CreatePrimitive, FullSceneRefusesWithTheBellAndDrawsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Session s(c.script);
-        for (int i = 1; i <= max_objects; ++i) add_object(s.app, "UNION");
+        for (int i = 1; i <= max_objects; ++i) add_object(s.app.scene, s.devices, "UNION");
         s.app.scene.current = 7;
         c.command(s.app);
         EXPECT_EQ(s.devices.bells(), 1);
@@ -218,8 +209,8 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
 
         Session redrawn("");
         redrawn.app.io.gfx.setcolor(white);
-        set_drawing_viewport(redrawn.app);
-        draw_record(redrawn.app, created.app.scene.records[1]);
+        set_drawing_viewport(redrawn.app.view, redrawn.app.io.gfx);
+        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1]);
         full_screen_viewport(redrawn.app.io);
 
         EXPECT_GT(count_in_drawing_area(created.app.io.gfx, white), 0);

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "tests/support/files.h"
-#include "tests/view/view_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
 
-using testing::TempFolder;
+using TempFolder = testing::TempDir;
 
 std::vector<float> numbers_of(const std::vector<Point3>& points) {
     std::vector<float> out;

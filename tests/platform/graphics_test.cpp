@@ -368,3 +368,43 @@ TEST(Graphics, BitmapFontHasAsciiAndTheArrowTriangles) {
 
 }  // namespace
 }  // namespace molvex
+
+namespace molvex {
+namespace {
+
+// Segments lying exactly on each edge of a viewport, and one column or row
+// outside it: the edge rows and columns belong to the viewport and are drawn
+// whole, the ones just outside are not drawn at all.
+TEST(Graphics, SegmentsOnTheViewportEdgesAreDrawnAndJustOutsideAreNot) {
+    const int left = 10, top = 20, right = 50, bottom = 40;  // screen pixels
+    const int w = right - left, h = bottom - top;             // the far edges, viewport pixels
+    struct Case {
+        const char* edge;
+        int x1, y1, x2, y2;  // viewport pixels, drawn far beyond the corners
+        int drawn;           // pixels expected on the screen
+    };
+    const Case cases[] = {
+        {"left", 0, -100, 0, h + 100, h + 1},
+        {"right", w, -100, w, h + 100, h + 1},
+        {"top", -100, 0, w + 100, 0, w + 1},
+        {"bottom", -100, h, w + 100, h, w + 1},
+        {"left, one column outside", -1, -100, -1, h + 100, 0},
+        {"right, one column outside", w + 1, -100, w + 1, h + 100, 0},
+        {"top, one row outside", -100, -1, w + 100, -1, 0},
+        {"bottom, one row outside", -100, h + 1, w + 100, h + 1, 0},
+    };
+    for (const Case& c : cases) {
+        Graphics g;
+        g.setviewport(left, top, right, bottom, 1);
+        g.line(c.x1, c.y1, c.x2, c.y2);
+        const std::string art = region_art(g, left - 2, top - 2, right + 2, bottom + 2);
+        EXPECT_EQ(count_colour(g, 0, 0, screen_width - 1, screen_height - 1, white), c.drawn) << c.edge << "\n" << art;
+        if (c.drawn > 0) {
+            EXPECT_EQ(g.pixel(left + std::clamp(c.x1, 0, w), top + std::clamp(c.y1, 0, h)), white) << c.edge << "\n" << art;
+            EXPECT_EQ(g.pixel(left + std::clamp(c.x2, 0, w), top + std::clamp(c.y2, 0, h)), white) << c.edge << "\n" << art;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace molvex

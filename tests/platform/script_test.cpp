@@ -8,6 +8,13 @@
 namespace molvex {
 namespace {
 
+// A screen of two titles, the first with three items, and two panel buttons.
+const ScriptMiddles small_screen = {
+    {{10, 5}, {40, 5}},
+    {{{12, 20}, {12, 30}, {12, 40}}, {}},
+    {{100, 50}, {100, 70}},
+};
+
 TEST(Script, MalformedLinesNameTheirLineNumber) {
     const struct {
         const char* text;
@@ -18,13 +25,19 @@ TEST(Script, MalformedLinesNameTheirLineNumber) {
         {"click 10 x\n", 1},
         {"move 1 2 3\n", 1},
         {"key shift\n", 1},
-        {"menu 11\n", 1},
-        {"panel 15\n", 1},
+        {"menu 2\n", 1},
+        {"menu 0 3\n", 1},
+        {"menu 1 0\n", 1},
+        {"panel 2\n", 1},
+        {"key ctrl+\n", 1},
+        {"key ctrl+7\n", 1},
+        {"key shift+z\n", 1},
+        {"key ctrl+zz\n", 1},
         {"screenshot\n", 1},
     };
     for (const auto& c : cases) {
         ScriptError error;
-        EXPECT_FALSE(parse_script(c.text, error)) << c.text;
+        EXPECT_FALSE(parse_script(c.text, small_screen, error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_FALSE(error.message.empty());
     }
@@ -81,14 +94,51 @@ TEST(Script, EndOfScriptEndsTheProgramWithCodeZero) {
     }
 }
 
-TEST(Script, MenuAndPanelLinesClickTheMiddles) {
-    auto devices = ScriptDevices::from_text("menu 2 3\npanel 10\n");
-    const PointerPosition expected[] = {{56 * 2 + 27, 7}, {56 * 2 + 33, 25 + 16 * 3}, {589, 42 + 20 * 4}};
+TEST(Script, MenuAndPanelLinesClickTheMiddlesTheScreenGives) {
+    auto devices = ScriptDevices::from_text("menu 1\nmenu 0 2\npanel 1\n", small_screen);
+    const PointerPosition expected[] = {{40, 5}, {10, 5}, {12, 40}, {100, 70}};
     for (const PointerPosition& at : expected) {
         devices.take_presses();
         EXPECT_EQ(devices.pointer_position(), at);
         EXPECT_EQ(devices.take_presses().left, 1);
     }
+    // Without middles a screen has no menus.
+    EXPECT_THROW(ScriptDevices::from_text("menu 0\n"), std::invalid_argument);
+}
+
+// Keys come as whole strokes with their modifiers; the DOS stream that the
+// prompt reads turns an extended key into 0 and its scan code, and a letter
+// typed with Ctrl into its control character.
+TEST(Script, KeysArriveAsStrokesAndAsTheDosStream) {
+    const char* script = "type aZ\nkey ctrl+z\nkey ctrl+shift+Z\nkey ctrl+y\nkey f5\nkey escape\n";
+    const std::vector<KeyStroke> strokes = {
+        {'a'}, {'Z'}, {'z', false, false, true}, {'z', false, true, true}, {'y', false, false, true},
+        {63, true}, {key::escape},
+    };
+    auto as_strokes = ScriptDevices::from_text(script);
+    for (const KeyStroke& expected : strokes) EXPECT_EQ(as_strokes.read_stroke(), expected);
+
+    auto as_stream = ScriptDevices::from_text(script);
+    std::vector<int> values;
+    for (int i = 0; i < 8; ++i) values.push_back(as_stream.read_key());
+    EXPECT_EQ(values, (std::vector<int>{'a', 'Z', 26, 26, 25, key::extended, 63, key::escape}));
+}
+
+// The check without waiting takes a key that the script types next, but
+// never plays a move or a press, and finds nothing at the end of the script.
+TEST(Script, PollingTakesOnlyKeysAlreadyTyped) {
+    auto devices = ScriptDevices::from_text("move 5 5\nkey ctrl+z\nclick 9 9\n");
+    EXPECT_EQ(devices.poll_stroke(), std::nullopt);
+    EXPECT_EQ(devices.pointer_position(), (PointerPosition{0, 0}));
+    devices.take_presses();  // the move
+    EXPECT_EQ(devices.pointer_position(), (PointerPosition{5, 5}));
+    EXPECT_EQ(devices.poll_stroke(), (KeyStroke{'z', false, false, true}));
+    EXPECT_EQ(devices.poll_stroke(), std::nullopt);
+    EXPECT_EQ(devices.pointer_position(), (PointerPosition{5, 5}));
+    devices.take_presses();
+    EXPECT_EQ(devices.take_presses().left, 1);
+    EXPECT_EQ(devices.poll_stroke(), std::nullopt);
+    EXPECT_TRUE(devices.finished());
 }
 
 TEST(Script, FromTextThrowsOnAMalformedLine) {

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
-#include "shell/app.h"
+#include "app/main_screen.h"
+
+#include "platform/graphics.h"
+#include "scene/scene_ops.h"
+#include "tests/support/session.h"
 
 namespace molvex {
 namespace {
@@ -22,52 +25,30 @@ std::vector<std::string> records_of(const SceneList& scene) {
     return out;
 }
 
-struct CommandTableTest : ::testing::Test {
-    ScriptDevices devices = ScriptDevices::from_text("");
-    App app{devices};
-};
+using CommandTableTest = testing::SessionTest;
 
-TEST(CommandLabels, TitlesAndCountsAgreeWithTheLabelLists) {
-    const std::array<std::string_view, 11> titles = {
-        "  File", "  Edit", " Object ", "  CSG", " XForm", " Texture",
-        " Colors", "  View", " Session", "  Path", " Light"};
-    EXPECT_EQ(menu_titles, titles);
-    const std::array<int, 11> counts = {9, 4, 13, 5, 0, 0, 0, 11, 0, 7, 0};
-    EXPECT_EQ(menu_item_counts, counts);
-    for (int menu = 0; menu < 11; ++menu) {
-        const auto labels = menu_item_labels(menu);
-        EXPECT_EQ(labels.size(), static_cast<size_t>(counts[menu])) << menu;
-        for (auto label : labels) EXPECT_FALSE(label.empty()) << menu;
+// Every label stands on the face of the button it is drawn on: the text,
+// four pixels in from the button's left edge, ends before its right bevel.
+TEST(CommandLabels, EveryLabelFitsTheFaceOfItsButton) {
+    Graphics g;
+    g.settextstyle(small_font, horiz_dir, 4);
+    const MainScreen screen = build_main_controls(main_screen_labels());
+    auto check = [&](const Button& b) {
+        EXPECT_LE(4 + g.textwidth(b.label), b.width - 1) << "'" << b.label << "'";
+    };
+    for (int menu = 0; menu < menu_count; ++menu) {
+        check(screen.menu_bar[menu]);
+        for (int item = 0; item < menu_item_counts[menu]; ++item) check(screen.pulldowns[menu][item]);
     }
+    for (const Button& b : screen.side_panel) check(b);
     EXPECT_TRUE(menu_item_labels(-1).empty());
-    EXPECT_TRUE(menu_item_labels(20).empty());
-}
-
-// Leading blanks place a label on its button, so they are part of the label.
-TEST(CommandLabels, LabelsKeepTheirLeadingBlanks) {
-    struct Case {
-        int menu, item;
-        std::string_view label;
-    };
-    const std::vector<Case> cases = {
-        {0, 0, "  New"},     {0, 4, " Save As"},  {0, 7, "  Exit"},    {0, 8, " About..."},
-        {1, 3, "Del Pnts"},  {2, 0, " Plane_X"},  {2, 4, "  Cone"},    {2, 9, " Hght_Fld"},
-        {2, 10, "  RAW"},    {2, 12, " Extrude"}, {3, 1, "  Diff"},    {3, 4, "  Close"},
-        {7, 0, " ClrScrn"},  {7, 3, "  Iso"},     {7, 9, " Pan Step"}, {7, 10, "Grid Size"},
-        {9, 0, "  Load"},    {9, 5, " Parabol"},  {9, 6, " Helix"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(menu_item_labels(c.menu)[c.item], c.label);
-
-    const std::array<std::string_view, 15> panel = {
-        " Clr Scr", " Redraw", " Iso View", " YX View", " YZ View", " ZX View", " Points",
-        " ZoomIn", " ZoomOut", " Snap", " Grid", " Left", " Right", " Up", " Down"};
-    EXPECT_EQ(side_panel_labels, panel);
+    EXPECT_TRUE(menu_item_labels(side_panel_menu).empty());
 }
 
 TEST_F(CommandTableTest, UnionObjectCloseBracketsTheObject) {
     dispatch_command(app, csg_menu, csg_union);
     EXPECT_EQ(app.scene.csg_depth, 1);
-    ASSERT_TRUE(add_object(app, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+    ASSERT_TRUE(add_object(app.scene, devices, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
     dispatch_command(app, csg_menu, csg_close);
 
     EXPECT_EQ(records_of(app.scene),
@@ -95,7 +76,7 @@ TEST_F(CommandTableTest, NestedGroupsCloseWithEndThenEndf) {
 }
 
 TEST_F(CommandTableTest, CloseWithNoOpenGroupAppendsNothing) {
-    add_object(app, "UNION");  // an opener that the CSG menu did not count
+    add_object(app.scene, devices, "UNION");  // an opener that the CSG menu did not count
     dispatch_command(app, csg_menu, csg_close);
     EXPECT_EQ(app.scene.count, 1);
     EXPECT_EQ(app.scene.csg_depth, 0);
@@ -105,7 +86,7 @@ TEST_F(CommandTableTest, CloseWithNoOpenGroupAppendsNothing) {
 TEST_F(CommandTableTest, FullSceneRefusesCsgRecordsWithTheBellAndKeepsTheDepth) {
     dispatch_command(app, csg_menu, csg_union);
     for (int i = 2; i <= max_objects; ++i)
-        ASSERT_TRUE(add_object(app, "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+        ASSERT_TRUE(add_object(app.scene, devices, "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
 
     dispatch_command(app, csg_menu, csg_compos);
     EXPECT_EQ(devices.bells(), 1);
@@ -121,13 +102,13 @@ TEST_F(CommandTableTest, FullSceneRefusesCsgRecordsWithTheBellAndKeepsTheDepth) 
 }
 
 TEST_F(CommandTableTest, AddObjectRefusesARecordThatDoesNotFit) {
-    EXPECT_FALSE(add_object(app, std::string(100, 'x')));
+    EXPECT_FALSE(add_object(app.scene, devices, std::string(100, 'x')));
     EXPECT_EQ(devices.bells(), 1);
     EXPECT_EQ(app.scene.count, 0);
 }
 
 TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
-    add_object(app, "UNION");
+    add_object(app.scene, devices, "UNION");
     app.scene.csg_depth = 1;
     const std::vector<std::pair<int, int>> pairs = {
         {11, 0}, {15, 0}, {19, 0}, {21, 0}, {100, 0}, {-1, 0}, {-32768, 0},
@@ -142,7 +123,7 @@ TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
 }
 
 TEST_F(CommandTableTest, ExitEndsTheProgramWithCodeZero) {
-    add_object(app, "UNION");  // unsaved changes do not matter
+    add_object(app.scene, devices, "UNION");  // unsaved changes do not matter
     try {
         dispatch_command(app, 0, 7);
         FAIL() << "Exit returned";

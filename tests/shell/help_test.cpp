@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_screen.h"
 #include "platform/script.h"
 #include "shell/command_line.h"
 
@@ -110,11 +111,11 @@ TEST(Help, ScriptLinesAndKeyNamesParse) {
     ASSERT_FALSE(key_names.empty());
     for (const std::string& sample : samples) {
         ScriptError error;
-        EXPECT_TRUE(parse_script(sample + "\n", error)) << sample << ": " << error.message;
+        EXPECT_TRUE(parse_script(sample + "\n", main_screen_middles(), error)) << sample << ": " << error.message;
     }
     for (const std::string& name : key_names) {
         ScriptError error;
-        EXPECT_TRUE(parse_script("key " + name + "\n", error)) << name << ": " << error.message;
+        EXPECT_TRUE(parse_script("key " + name + "\n", main_screen_middles(), error)) << name << ": " << error.message;
     }
 }
 

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -56,6 +59,42 @@ inline void expect_screen_unchanged(const Graphics& g, const std::vector<uint8_t
     }
     ADD_FAILURE() << "screen changed in (" << left << ", " << top << ")-(" << right << ", " << bottom << "):\n"
                   << art;
+}
+
+// The ink pixels of a rectangle, relative to the top-left corner of their
+// bounding box.
+inline std::set<std::pair<int, int>> ink_of(const Graphics& g, int left, int top, int right, int bottom, int ink) {
+    std::set<std::pair<int, int>> pixels;
+    int min_x = right + 1, min_y = bottom + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (g.pixel(x, y) == ink) min_x = std::min(min_x, x), min_y = std::min(min_y, y);
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (g.pixel(x, y) == ink) pixels.insert({x - min_x, y - min_y});
+    return pixels;
+}
+
+// Whether a rectangle of the screen reads the text: every pixel is ground or
+// ink, and the ink is the text as the drawing layer writes it in the given
+// style, wherever in the rectangle it stands.
+inline ::testing::AssertionResult shows_text(const Graphics& g, int left, int top, int right, int bottom,
+                                              std::string_view text, int ink, int ground, TextSettings style) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
+            if (g.pixel(x, y) != ink && g.pixel(x, y) != ground)
+                return ::testing::AssertionFailure() << "colour " << int(g.pixel(x, y)) << " at (" << x << ", " << y
+                                                     << ")\n" << region_art(g, left, top, right, bottom);
+    Graphics written;
+    written.settextstyle(style.font, style.direction, style.charsize);
+    written.setcolor(white);
+    written.outtextxy(20, 20, text);
+    const int width = right - left + 40, height = bottom - top + 40;
+    if (ink_of(g, left, top, right, bottom, ink) == ink_of(written, 0, 0, width, height, white))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "does not read \"" << text << "\":\n"
+                                         << region_art(g, left, top, right, bottom) << "the text alone:\n"
+                                         << region_art(written, 0, 0, width, height);
 }
 
 }  // namespace molvex::testing

@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "platform/script.h"
-#include "shell/app.h"
 #include "tests/support/pixels.h"
+#include "tests/support/session.h"
 
 namespace molvex {
 namespace {
@@ -45,17 +44,9 @@ void paint_pattern(Graphics& gfx) {
 using testing::expect_screen_unchanged;
 using testing::screen_copy;
 
-struct ButtonsTest : ::testing::Test {
-    ScriptDevices devices = ScriptDevices::from_text("");
-    App app{devices};
+struct ButtonsTest : testing::SessionTest {
     Graphics& gfx = app.io.gfx;
 
-    void SetUp() override {
-        devices.open(gfx);
-        // As after start-up: the cursor shown, the normal text style.
-        app.io.cursor_level = 0;
-        set_normal_text_style(app.io);
-    }
     void fill(int colour) {
         gfx.setfillstyle(solid_fill, colour);
         gfx.bar(0, 0, gfx.getmaxx(), gfx.getmaxy());
@@ -130,7 +121,7 @@ TEST_F(ButtonsTest, DrawnButtonIsRaisedAndLeavesColourAndCursor) {
 
 // Devices whose delay shows the picture as it stands while the program waits.
 struct DelaySpy : ScriptDevices {
-    DelaySpy() : ScriptDevices(ScriptDevices::from_text("")) {}
+    explicit DelaySpy(ScriptDevices script) : ScriptDevices(std::move(script)) {}
     void delay(int delay_ms) override {
         delays.push_back(delay_ms);
         cursor_shown_in_delay = cursor_visible();
@@ -143,11 +134,10 @@ struct DelaySpy : ScriptDevices {
 };
 
 TEST(FlashButton, ShowsPressedForFiftyMillisecondsThenRaisedAgain) {
-    DelaySpy devices;
-    App app(devices);
-    devices.open(app.io.gfx);
+    testing::BasicSession<DelaySpy> session;
+    DelaySpy& devices = session.devices;
+    App& app = session.app;
     devices.screen = &app.io.gfx;
-    app.io.cursor_level = 0;
     Graphics& gfx = app.io.gfx;
     gfx.setfillstyle(solid_fill, blue);
     gfx.bar(0, 0, gfx.getmaxx(), gfx.getmaxy());

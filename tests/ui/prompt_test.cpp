@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
-#include "shell/app.h"
 #include "tests/support/pixels.h"
+#include "tests/support/session.h"
 
 namespace molvex {
 namespace {
@@ -18,18 +17,9 @@ using testing::region_art;
 
 using testing::expect_screen_unchanged;
 
-// Runs one prompt on fresh scripted devices; the script must be used up by
+// Each prompt runs on a fresh session; the script must be used up by
 // exactly the prompts that the case expects.
-struct PromptRun {
-    ScriptDevices devices;
-    App app;
-    explicit PromptRun(std::string_view script)
-        : devices(ScriptDevices::from_text(script)), app(devices) {
-        devices.open(app.io.gfx);
-        app.io.cursor_level = 0;
-        set_normal_text_style(app.io);
-    }
-};
+using PromptRun = testing::Session;
 
 TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
     const std::string thirty_five = "0123456789abcdefghijABCDEFGHIJklmnZ";
@@ -77,13 +67,13 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
 // Scripted devices that keep a copy of the screen each time a key is read,
 // so the last copy shows the prompt as the user saw it before Enter.
 struct KeySpy : ScriptDevices {
-    explicit KeySpy(std::string_view script) : ScriptDevices(ScriptDevices::from_text(script)) {}
-    int read_key() override {
+    explicit KeySpy(ScriptDevices script) : ScriptDevices(std::move(script)) {}
+    KeyStroke read_stroke() override {
         if (screen != nullptr) {
             last_seen = *screen;
             ++copies;
         }
-        return ScriptDevices::read_key();
+        return ScriptDevices::read_stroke();
     }
     const Graphics* screen = nullptr;
     Graphics last_seen;
@@ -93,12 +83,11 @@ struct KeySpy : ScriptDevices {
 TEST(PromptBox, RestoresTheScreenAndTheNormalTextStyle) {
     // A full field: 34 of the widest character, the cursor mark after them.
     const std::string full(max_answer_chars, 'W');
-    KeySpy devices("answer " + full + "\n");
-    App app(devices);
+    testing::BasicSession<KeySpy> session("answer " + full + "\n");
+    KeySpy& devices = session.devices;
+    App& app = session.app;
     Graphics& gfx = app.io.gfx;
-    devices.open(gfx);
     devices.screen = &gfx;
-    app.io.cursor_level = 0;
 
     uint32_t state = 99;
     for (int y = 0; y < screen_height; ++y) {
@@ -171,12 +160,10 @@ TEST(PromptField, EchoesInFixedCellsAndErases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KeySpy devices(std::string(c.keys) + "key enter\n");
-        App app(devices);
-        devices.open(app.io.gfx);
-        devices.screen = &app.io.gfx;
-        app.io.cursor_level = 0;
-        prompt_box(app.io, "Name");
+        testing::BasicSession<KeySpy> session(std::string(c.keys) + "key enter\n");
+        KeySpy& devices = session.devices;
+        devices.screen = &session.app.io.gfx;
+        prompt_box(session.app.io, "Name");
 
         Graphics expected;
         expected.settextstyle(small_font, horiz_dir, 5);

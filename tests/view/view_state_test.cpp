@@ -13,21 +13,17 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/view/view_fixture.h"
+#include "tests/support/pixels.h"
+#include "tests/support/session.h"
 
 namespace molvex {
 namespace {
 
-using testing::view_iso_code;
-using testing::view_yx_code;
-using testing::view_yz_code;
-using testing::view_zx_code;
-
-class ViewStateTest : public testing::ViewFixture {
+class ViewStateTest : public testing::SessionTest {
 protected:
     DrawTrace::Marker pixel_of(Point3 p) {
         trace.markers.clear();
-        draw_point_marker(app, 0, p);
+        draw_point_marker(app.view, app.io.gfx, 0, p);
         return trace.markers.back();
     }
 };
@@ -39,10 +35,10 @@ TEST_F(ViewStateTest, NewResetsSettingsAndCentresTheWorldOrigin) {
     app.view.grid_count = 7;
     app.view.world_xmax = 9;
     set_world_window(app.view, 0, -5, -5, 5, 5);
-    reset_view_for_new(app);
+    reset_view_for_new(app.view, app.io);
 
     const ViewState& view = app.view;
-    EXPECT_EQ(view.view_code, 0);
+    EXPECT_EQ(view.view_code, ViewCode::iso);
     EXPECT_EQ(view.snap_flag, 0);
     EXPECT_EQ(view.grid_count, 20);
     EXPECT_EQ(view.zoom_factor, 2);
@@ -67,44 +63,44 @@ TEST_F(ViewStateTest, NewResetsSettingsAndCentresTheWorldOrigin) {
 
 TEST_F(ViewStateTest, EachViewMapsWorldPointsToItsPixels) {
     struct Case {
-        int view;
+        ViewCode view;
         Point3 point;
         int x, y;
     };
     const Case cases[] = {
-        {view_yx_code, {1, 1, 0}, 476, 0},
-        {view_yx_code, {-1, -1, 0}, 0, 461},
-        {view_yx_code, {0, 0, 5}, 238, 231},  // YX looks along z
-        {view_yz_code, {7, 1, 1}, 476, 0},    // YZ shows z across, y up, ignores x
-        {view_yz_code, {-7, 1, 1}, 476, 0},
-        {view_yz_code, {3, -1, -1}, 0, 461},
-        {view_zx_code, {1, 9, 1}, 476, 0},    // ZX shows x across, z up, ignores y
-        {view_zx_code, {1, -9, 1}, 476, 0},
-        {view_zx_code, {-1, 4, -1}, 0, 461},
+        {ViewCode::yx, {1, 1, 0}, 476, 0},
+        {ViewCode::yx, {-1, -1, 0}, 0, 461},
+        {ViewCode::yx, {0, 0, 5}, 238, 231},  // YX looks along z
+        {ViewCode::yz, {7, 1, 1}, 476, 0},    // YZ shows z across, y up, ignores x
+        {ViewCode::yz, {-7, 1, 1}, 476, 0},
+        {ViewCode::yz, {3, -1, -1}, 0, 461},
+        {ViewCode::zx, {1, 9, 1}, 476, 0},    // ZX shows x across, z up, ignores y
+        {ViewCode::zx, {1, -9, 1}, 476, 0},
+        {ViewCode::zx, {-1, 4, -1}, 0, 461},
         // Iso: u = cos 0.4·x + sin 0.4·z, v = −sin² 0.4·x + cos 0.4·y + sin 0.4·cos 0.4·z.
-        {view_iso_code, {1, 0, 0}, 457, 265},
-        {view_iso_code, {0, 0, 1}, 331, 148},
-        {view_iso_code, {0, 1, 0}, 238, 18},
+        {ViewCode::iso, {1, 0, 0}, 457, 265},
+        {ViewCode::iso, {0, 0, 1}, 331, 148},
+        {ViewCode::iso, {0, 1, 0}, 238, 18},
     };
     for (const Case& c : cases) {
         use_view(c.view);
         const DrawTrace::Marker pixel = pixel_of(c.point);
         EXPECT_EQ(std::make_pair(pixel.x, pixel.y), std::make_pair(c.x, c.y))
-            << "view " << c.view << " point (" << c.point.x << ", " << c.point.y << ", " << c.point.z << ")";
+            << "view " << static_cast<int>(c.view) << " point (" << c.point.x << ", " << c.point.y << ", " << c.point.z << ")";
     }
 }
 
 TEST_F(ViewStateTest, ProjectionZeroesOnlyTinyCoordinates) {
     EXPECT_EQ(static_cast<float>(deg_to_rad(90)), 1.5707964f);
 
-    use_view(view_yx_code);
+    use_view(ViewCode::yx);
     const Point3 near_axis = project_point(app.view, 0, {0.0001f, 2, 3});
     EXPECT_EQ(near_axis.x, 0.0f);
     EXPECT_EQ(near_axis.y, 2.0f);
 
     // The float right angle leaves a cosine of about −4.4e−8: its cross term
     // vanishes for ordinary coordinates and shows for very large ones.
-    use_view(view_yz_code);
+    use_view(ViewCode::yz);
     EXPECT_EQ(project_point(app.view, 0, {1000, 0, 0}).x, 0.0f);
     const float far_cross_term = project_point(app.view, 0, {100000, 0, 0}).x;
     EXPECT_NE(far_cross_term, 0.0f);
@@ -112,7 +108,7 @@ TEST_F(ViewStateTest, ProjectionZeroesOnlyTinyCoordinates) {
 }
 
 TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
-    use_view(view_yx_code);
+    use_view(ViewCode::yx);
     const DrawTrace::Marker far = pixel_of({1e30f, -1e30f, 0});
     EXPECT_EQ(far.x, INT_MAX);
     EXPECT_EQ(far.y, INT_MAX);
@@ -120,7 +116,7 @@ TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(other_side.x, INT_MIN);
     EXPECT_EQ(other_side.y, INT_MIN);
     // A segment between them only crosses the drawing area.
-    draw_line_3d(app, 0, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
+    draw_line_3d(app.view, app.io.gfx, 0, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
 }
 
 TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
@@ -149,28 +145,6 @@ TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
     }
 }
 
-TEST_F(ViewStateTest, RotationsAreRightHanded) {
-    const float quarter = static_cast<float>(deg_to_rad(90));
-    struct Case {
-        Point3 (*rotate)(Point3, float);
-        Point3 in, out;
-    };
-    const Case cases[] = {
-        {rotate_about_x, {0, 1, 0}, {0, 0, 1}},
-        {rotate_about_x, {0, 0, 1}, {0, -1, 0}},
-        {rotate_about_y, {0, 0, 1}, {1, 0, 0}},
-        {rotate_about_y, {1, 0, 0}, {0, 0, -1}},
-        {rotate_about_z, {1, 0, 0}, {0, 1, 0}},
-        {rotate_about_z, {0, 1, 0}, {-1, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        const Point3 turned = c.rotate(c.in, quarter);
-        EXPECT_NEAR(turned.x, c.out.x, 1e-6f);
-        EXPECT_NEAR(turned.y, c.out.y, 1e-6f);
-        EXPECT_NEAR(turned.z, c.out.z, 1e-6f);
-    }
-}
-
 using SegmentSet = std::set<std::tuple<int, int, int, int>>;
 
 SegmentSet segment_set(const DrawTrace& trace) {
@@ -186,25 +160,25 @@ TEST_F(ViewStateTest, GridLiesInThePlaneThatEachViewShows) {
     for (int x : {0, 119, 238, 357, 476}) expected.insert({x, 0, x, 461});
     for (int y : {461, 346, 231, 115, 0}) expected.insert({0, y, 476, y});
 
-    for (int code : {view_yx_code, view_yz_code, view_zx_code}) {
+    for (ViewCode code : {ViewCode::yx, ViewCode::yz, ViewCode::zx}) {
         use_view(code);
         update_snap_grid(app.view);
         trace.segments.clear();
-        draw_grid(app, 0, app.view.snap_grid);
-        EXPECT_EQ(segment_set(trace), expected) << "view " << code;
+        draw_grid(app.view, app.io.gfx, 0, app.view.snap_grid);
+        EXPECT_EQ(segment_set(trace), expected) << "view " << static_cast<int>(code);
         EXPECT_EQ(trace.segments.size(), 10u);
     }
 
     SnapGrid lower_case = app.view.snap_grid;
     lower_case.axis_letter = 'y';
     trace.segments.clear();
-    draw_grid(app, 0, lower_case);
+    draw_grid(app.view, app.io.gfx, 0, lower_case);
     EXPECT_EQ(segment_set(trace), expected);
 
     SnapGrid unknown = app.view.snap_grid;
     unknown.axis_letter = 'Q';
     trace.segments.clear();
-    draw_grid(app, 0, unknown);
+    draw_grid(app.view, app.io.gfx, 0, unknown);
     EXPECT_TRUE(trace.segments.empty());
 }
 
@@ -215,8 +189,9 @@ TEST_F(ViewStateTest, SnapGridFollowsWindowAndView) {
         int view;
         char letter;
     };
+    // A code outside the four views leaves the letter as it was.
     for (const Case& c : {Case{0, 'Z'}, Case{1, 'Z'}, Case{2, 'X'}, Case{3, 'Y'}, Case{7, 'Y'}}) {
-        app.view.view_code = static_cast<int16_t>(c.view);
+        app.view.view_code = static_cast<ViewCode>(c.view);
         update_snap_grid(app.view);
         EXPECT_EQ(app.view.snap_grid.axis_letter, c.letter) << "view code " << c.view;
     }
@@ -230,7 +205,7 @@ TEST_F(ViewStateTest, SnapGridFollowsWindowAndView) {
 }
 
 TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
-    use_view(view_yx_code);
+    use_view(ViewCode::yx);
     struct Case {
         float xmax;
         float length;
@@ -238,7 +213,7 @@ TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
     for (const Case& c : {Case{1, 0.7f}, Case{10, 7.0f}}) {
         set_world_window(app.view, 0, -c.xmax, -c.xmax, c.xmax, c.xmax);
         trace.segments.clear();
-        draw_axes(app, 0);
+        draw_axes(app.view, app.io.gfx, 0);
         ASSERT_EQ(trace.segments.size(), 3u);
         float u = 0, v = 0;
         const auto& x_axis = trace.segments[0];
@@ -253,13 +228,13 @@ TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
 }
 
 TEST_F(ViewStateTest, ClearingLeavesOnlyTheAxesInTheDrawingArea) {
-    use_view(view_yx_code);
+    use_view(ViewCode::yx);
     Graphics& gfx = app.io.gfx;
     gfx.setfillstyle(solid_fill, yellow);
     gfx.bar(0, 0, 639, 479);
     const int level_before = app.io.cursor_level;
 
-    clear_drawing_area(app);
+    clear_drawing_area(app.io, app.view);
 
     // Outside the drawing area nothing changed.
     const std::pair<int, int> outside[] = {{1, 17}, {2, 16}, {479, 200}, {200, 479}, {600, 300}};
@@ -284,27 +259,54 @@ TEST_F(ViewStateTest, ClearingLeavesOnlyTheAxesInTheDrawingArea) {
               std::make_tuple(0, 0, 639, 479));
 }
 
-// The readout box as it should look with the given four lines of text.
-Graphics expected_limits_box(const Graphics& like, const std::vector<const char*>& lines) {
-    Graphics expected;
-    const TextSettings style = like.gettextsettings();
-    expected.settextstyle(style.font, style.direction, style.charsize);
-    expected.setcolor(black);
-    expected.setfillstyle(solid_fill, white);
-    expected.bar3d(549, 35, 639, 80, 0, 0);
-    const int h = expected.textheight("9");
-    for (int k = 0; k < 4; ++k) expected.outtextxy(551, 38 + k * h, lines[static_cast<size_t>(k)]);
-    return expected;
+TEST_F(ViewStateTest, WorldLimitsReadoutShowsTheWindowInOrder) {
+    set_world_window(app.view, 0, -10, -5, 10, 2.5f);
+    show_world_limits(app.view, app.io.gfx);
+    // Inside the box's black outline, one line of text per limit.
+    const Graphics& gfx = app.io.gfx;
+    const int h = gfx.textheight("9");
+    const char* lines[4] = {"-10", "-5", "10", "2.5"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(testing::shows_text(gfx, world_limits_left + 1, world_limits_text_y + k * h,
+                                        world_limits_right - 1, world_limits_text_y + (k + 1) * h - 1, lines[k],
+                                        black, white, gfx.gettextsettings()))
+            << "line " << k;
+    }
 }
 
-TEST_F(ViewStateTest, WorldLimitsReadoutShowsTheWindowInOrder) {
-    set_normal_text_style(app.io);
-    set_world_window(app.view, 0, -10, -5, 10, 2.5f);
-    show_world_limits(app);
-    const Graphics expected = expected_limits_box(app.io.gfx, {"-10", "-5", "10", "2.5"});
-    for (int y = 30; y < 100; ++y)
-        for (int x = 540; x < 640; ++x)
-            ASSERT_EQ(app.io.gfx.pixel(x, y), expected.pixel(x, y)) << "screen pixel " << x << "," << y;
+// Snapping goes to the nearest lattice line on both axes: a pointer just
+// short of half a step stays on the line before, one just past it goes on to
+// the next. The window is -1..1 across 476 pixels and down 461 rows, the
+// lattice 20 cells, so a step is 0.1 world units, 23.8 pixels across and
+// 23.05 rows down; the origin lies at pixel 238, row 230.5.
+TEST_F(ViewStateTest, SnappingGoesToTheNearestLatticeLineOnBothAxes) {
+    use_view(ViewCode::yx);
+    app.view.grid_count = 20;
+    update_snap_grid(app.view);
+    struct Case {
+        int x, y;
+        float u, v;
+    };
+    const Case cases[] = {
+        {238, 230, 0, 0},           // the origin
+        {238, 231, 0, 0},
+        {249, 230, 0, 0},           // 11 pixels right: 0.046, short of half a step
+        {250, 230, 0.1f, 0},        // 12 pixels right: 0.0504, past it
+        {227, 230, 0, 0},           // 11 pixels left: -0.046
+        {226, 230, -0.1f, 0},       // 12 pixels left: -0.0504
+        {238, 219, 0, 0},           // 11.5 rows up: short of half a step
+        {238, 218, 0, 0.1f},        // 12.5 rows up
+        {238, 242, 0, 0},           // 11.5 rows down
+        {238, 243, 0, -0.1f},       // 12.5 rows down
+        {357, 115, 0.5f, 0.5f},     // on a line both ways
+        {369, 103, 0.6f, 0.6f},     // past the half step both ways
+    };
+    for (const Case& c : cases) {
+        float u = 0, v = 0;
+        screen_to_world_snapped(app.view, app.view.snap_grid, c.x, c.y, u, v);
+        EXPECT_NEAR(u, c.u, 1e-5f) << "pixel " << c.x << "," << c.y;
+        EXPECT_NEAR(v, c.v, 1e-5f) << "pixel " << c.x << "," << c.y;
+    }
 }
 
 }  // namespace

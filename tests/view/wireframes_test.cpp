@@ -13,26 +13,21 @@
 #include <tuple>
 
 #include "path/point_files.h"
-#include "tests/view/view_fixture.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
 
-using testing::view_yx_code;
-using testing::view_yz_code;
-
-class WireframesTest : public testing::ViewFixture {
+class WireframesTest : public testing::SessionTest {
 protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        use_view(view_yx_code);
-    }
+    void SetUp() override { use_view(ViewCode::yx); }
 
     // The segments and markers of one record drawn alone.
     DrawTrace traced(std::string_view record) {
         trace = {};
-        set_drawing_viewport(app);
-        draw_record(app, record);
+        set_drawing_viewport(app.view, app.io.gfx);
+        draw_record(app.io, app.view, record);
         full_screen_viewport(app.io);
         return trace;
     }
@@ -55,7 +50,7 @@ protected:
         return e;
     }
 
-    testing::TempFolder folder;
+    testing::TempDir folder;
 };
 
 TEST_F(WireframesTest, EachRecordTypeDrawsItsSegments) {
@@ -160,7 +155,7 @@ TEST_F(WireframesTest, PlaneXIsEdgeOnInYXAndASquareInYZ) {
     set_world_window(app.view, 0, -2, -2, 2, 2);
     const char* record = "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     EXPECT_EQ(strokes(traced(record)), (SegmentSet{{238, 115, 238, 346}}));
-    use_view(view_yz_code);
+    use_view(ViewCode::yz);
     EXPECT_EQ(strokes(traced(record)), (SegmentSet{{119, 115, 357, 115}, {119, 346, 357, 346},
                                                    {119, 115, 119, 346}, {357, 115, 357, 346}}));
 }
@@ -168,8 +163,8 @@ TEST_F(WireframesTest, PlaneXIsEdgeOnInYXAndASquareInYZ) {
 TEST_F(WireframesTest, SphereInYXIsOutlinedByTheUnitCircle) {
     app.scene.count = 1;
     app.scene.records[1] = "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
-    clear_drawing_area(app);
-    redraw_scene(app);
+    clear_drawing_area(app.io, app.view);
+    redraw_scene(app.io, app.view, app.scene);
 
     // Every white pixel lies within the unit disc. The meridians at 0 and 180
     // degrees outline it as a twelve-sided polygon: its corners every 30
@@ -213,8 +208,8 @@ TEST_F(WireframesTest, RecordsAfterAPathAreDrawnInTheDrawingArea) {
     app.scene.records[2] = "RAW " + folder.file("missing.raw") + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     app.scene.records[3] = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     const int level_before = app.io.cursor_level;
-    clear_drawing_area(app);
-    redraw_scene(app);
+    clear_drawing_area(app.io, app.view);
+    redraw_scene(app.io, app.view, app.scene);
 
     // The box's left edge at local column 119, rows 115 to 346.
     for (int y : {120, 200, 340}) {
@@ -236,7 +231,7 @@ TEST_F(WireframesTest, PathFileKeepsTheCursorBalancedAndTheAreaViewport) {
     for (const Case& c : cases) {
         trace = {};
         const int level_before = app.io.cursor_level;
-        draw_path_file(app, c.file, {0, 0, 0}, {1, 1, 1}, Point3{0, 0, 0});
+        draw_path_file(app.io, app.view, c.file, {0, 0, 0}, {1, 1, 1}, Point3{0, 0, 0});
         EXPECT_EQ(trace.markers.size(), c.markers) << c.file;
         EXPECT_EQ(app.io.cursor_level, level_before) << c.file;
         const ViewportSettings viewport = app.io.gfx.getviewsettings();
@@ -264,9 +259,9 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
     for (const Case& c : {Case{0, 0}, Case{1, 10}, Case{2, 0}}) {
         app.view.grid_flag = c.grid_flag;
         trace = {};
-        clear_drawing_area(app);
+        clear_drawing_area(app.io, app.view);
         trace = {};
-        redraw_scene(app);
+        redraw_scene(app.io, app.view, app.scene);
         // Grid, 3 axes, 12 box edges, 2 segments between the entered points.
         EXPECT_EQ(trace.segments.size(), c.grid_segments + 3 + 12 + 2) << "grid flag " << c.grid_flag;
         EXPECT_EQ(trace.markers.size(), 3u);

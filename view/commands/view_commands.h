@@ -1,14 +1,10 @@
-// View commands, the coordinate readout and point entry: choosing the view,
-// World, zoom, pan, grid size, the three side-panel toggles and Del Pnts.
+// The view commands: choosing the view, World, zoom, pan, pan step, grid
+// size, the three side-panel toggles and Del Pnts.
 #pragma once
 
 namespace molvex {
 
 struct App;
-
-// Shows the world position under the pointer (whole-screen x, y); with flag 1
-// also appends it to the entered points.
-void coordinate_readout(App& app, int x, int y, int flag);
 
 void view_iso(App& app, int w);
 void view_yx(App& app, int w);

@@ -1,15 +1,15 @@
-// View commands, the coordinate readout and point entry. The readout and the
-// commands' prompts work in whole-screen pixels; the entered points and the
+// The view commands. Their prompts work in whole-screen pixels; the
 // requested limits are world coordinates.
-#include "view/view_commands.h"
+#include "view/commands/view_commands.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
 #include "scene/records.h"
-#include "shell/app.h"
+#include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/wireframes.h"
@@ -17,11 +17,6 @@
 namespace molvex {
 
 namespace {
-
-// Readout boxes beside the drawing area, whole-screen pixels.
-constexpr int readout_left = 490, readout_right = 570;
-constexpr int horizontal_top = 218, horizontal_bottom = 233;
-constexpr int vertical_top = 238, vertical_bottom = 253;
 
 std::string format_number(const char* pattern, double value) {
     char text[64];
@@ -62,8 +57,8 @@ int16_t cut_to_int16(float value) {
 }
 
 void repaint(App& app) {
-    clear_drawing_area(app);
-    redraw_scene(app);
+    clear_drawing_area(app.io, app.view);
+    redraw_scene(app.io, app.view, app.scene);
 }
 
 void apply_requested_limits(App& app) {
@@ -73,9 +68,8 @@ void apply_requested_limits(App& app) {
 }
 
 void show_limits_with_cursor_hidden(App& app) {
-    mouse_cursor(app.io, 0);
-    show_world_limits(app);
-    mouse_cursor(app.io, 1);
+    CursorHidden hidden(app.io);
+    show_world_limits(app.view, app.io.gfx);
 }
 
 void scale_requested_limits(ViewState& view, long double factor, bool enlarge) {
@@ -123,65 +117,23 @@ int16_t toggled(int16_t flag) {
 
 }  // namespace
 
-void coordinate_readout(App& app, int x, int y, int flag) {
-    ViewState& view = app.view;
-    Graphics& gfx = app.io.gfx;
-    update_snap_grid(view);
-    // Only the top offset of the drawing area is taken off: the readout, like
-    // picking, reads the position two pixels right of the pointer.
-    const int area_x = x;
-    const int area_y = y - drawing_top;
-    float u = 0, v = 0;
-    if (view.snap_flag != 0) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
-    else screen_to_world(view, area_x, area_y, u, v);
-    if (std::fabs(u) < zero_threshold) u = 0;
-    if (std::fabs(v) < zero_threshold) v = 0;
-
-    // The cursor lies over the presented picture, not in the framebuffer, so
-    // the boxes are redrawn at every move without hiding it.
-    gfx.setcolor(white);
-    gfx.setfillstyle(solid_fill, white);
-    gfx.bar3d(readout_left, horizontal_top, readout_right, horizontal_bottom, 0, 0);
-    gfx.bar3d(readout_left, vertical_top, readout_right, vertical_bottom, 0, 0);
-    gfx.setcolor(black);
-    gfx.outtextxy(readout_left + 2, horizontal_top + 2, format_number("%g", u));
-    gfx.outtextxy(readout_left + 2, vertical_top + 2, format_number("%g", v));
-
-    if (flag == 0 || view.entered_count >= max_entered_points) return;
-
-    Point3 point{u, v, 0};
-    if (view.view_code == 2) point = {0, v, u};
-    else if (view.view_code == 3) point = {u, 0, v};
-    const auto index = static_cast<std::size_t>(view.entered_count);
-    view.entered_points[index] = point;
-
-    gfx.setcolor(white);
-    mouse_cursor(app.io, 0);
-    set_drawing_viewport(app);
-    draw_point_marker(app, view.window_number, point);
-    if (index > 0) draw_line_3d(app, view.window_number, point, view.entered_points[index - 1]);
-    mouse_cursor(app.io, 1);
-    full_screen_viewport(app.io);
-    ++view.entered_count;
-}
-
 void view_iso(App& app, int w) {
-    app.view.view_code = 0;
+    app.view.view_code = ViewCode::iso;
     select_view(app, w, 0.4f, 0.4f, 0.0f);
 }
 
 void view_yx(App& app, int w) {
-    app.view.view_code = 1;
+    app.view.view_code = ViewCode::yx;
     select_view(app, w, 0.0f, 0.0f, 0.0f);
 }
 
 void view_yz(App& app, int w) {
-    app.view.view_code = 2;
+    app.view.view_code = ViewCode::yz;
     select_view(app, w, 0.0f, static_cast<float>(deg_to_rad(90)), 0.0f);
 }
 
 void view_zx(App& app, int w) {
-    app.view.view_code = 3;
+    app.view.view_code = ViewCode::zx;
     select_view(app, w, static_cast<float>(deg_to_rad(90)), 0.0f, 0.0f);
 }
 

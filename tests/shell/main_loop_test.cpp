@@ -1,42 +1,20 @@
 // The main screen and the main loop: the start screen's layout, and how the
 // loop routes presses to the drawing area, the slider, the side panel and
 // the menu bar.
-#include "shell/main_screen.h"
+#include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/script.h"
-#include "shell/app.h"
 #include "shell/command_line.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
 
-// Runs the program on a script in memory until the script ends.
-struct Session {
-    ScriptDevices devices;
-    App app;
-
-    explicit Session(const std::string& script) : devices(ScriptDevices::from_text(script)), app(devices) {}
-
-    // Start-up, then an optional change of state, then the loop.
-    template <typename Setup>
-    void run(Setup setup) {
-        try {
-            start_up(app);
-            setup(app);
-            for (;;) main_loop_pass(app);
-        } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.code, 0);
-        }
-    }
-    void run() {
-        run([](App&) {});
-    }
-};
+using testing::Session;
 
 std::vector<uint8_t> screen_of(const App& app) {
     return {app.io.gfx.data(), app.io.gfx.data() + screen_width * screen_height};
@@ -199,7 +177,7 @@ TEST(MainScreen, SliderStepsTheCurrentObjectWithinTheScene) {
 TEST(MainScreen, NewShowsTheIsoViewWhateverWasShownBefore) {
     Session s("panel 3\nmenu 0 0\nmove 300 300\n");
     s.run();
-    EXPECT_EQ(s.app.view.view_code, 0);
+    EXPECT_EQ(s.app.view.view_code, ViewCode::iso);
     EXPECT_FLOAT_EQ(s.app.view.windows[0].angle_a, 0.4f);
 }
 

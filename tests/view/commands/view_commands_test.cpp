@@ -1,7 +1,7 @@
 // Tests of the view commands, the coordinate readout and point entry. The
-// pointer positions are whole-screen pixels; the readout is checked by the
-// pixels of its two boxes, the entered points in world coordinates.
-#include "view/view_commands.h"
+// pointer positions are whole-screen pixels; the readout is checked by what
+// its two boxes read, the entered points in world coordinates.
+#include "view/commands/view_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -10,48 +10,28 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/view/view_fixture.h"
+#include "tests/support/pixels.h"
+#include "tests/support/session.h"
+#include "view/readout.h"
 #include "view/wireframes.h"
 
 namespace molvex {
 namespace {
 
-using testing::ViewSession;
-using testing::view_iso_code;
-using testing::view_yx_code;
-using testing::view_yz_code;
-using testing::view_zx_code;
+using testing::Session;
 
-constexpr int box_left = 490, box_right = 570;
-constexpr int horizontal_top = 218, vertical_top = 238, box_height = 15;
+constexpr int horizontal_top = readout_horizontal_top, vertical_top = readout_vertical_top;
+constexpr int box_left = readout_left, box_right = readout_right, box_height = 15;
 
-// The readout box at the given top as it should look holding the text.
-Graphics readout_box(const Graphics& like, int top, const std::string& text) {
-    Graphics expected;
-    const TextSettings style = like.gettextsettings();
-    expected.settextstyle(style.font, style.direction, style.charsize);
-    expected.setcolor(white);
-    expected.setfillstyle(solid_fill, white);
-    expected.bar3d(box_left, top, box_right, top + box_height, 0, 0);
-    expected.setcolor(black);
-    expected.outtextxy(box_left + 2, top + 2, text);
-    return expected;
+// Whether the readout box at the given top is white and reads the text.
+::testing::AssertionResult box_shows(const Graphics& screen, int top, const std::string& text) {
+    return testing::shows_text(screen, box_left, top, box_right, top + box_height, text, black, white,
+                               screen.gettextsettings());
 }
 
-bool box_shows(const Graphics& screen, int top, const std::string& text) {
-    const Graphics expected = readout_box(screen, top, text);
-    for (int y = top; y <= top + box_height; ++y)
-        for (int x = box_left; x <= box_right; ++x)
-            if (screen.pixel(x, y) != expected.pixel(x, y)) return false;
-    return true;
-}
-
-class ReadoutTest : public testing::ViewFixture {
+class ReadoutTest : public testing::SessionTest {
 protected:
-    void SetUp() override {
-        set_normal_text_style(app.io);
-        use_view(view_yx_code);
-    }
+    void SetUp() override { use_view(ViewCode::yx); }
 };
 
 TEST_F(ReadoutTest, ShowsTheWorldPositionTwoPixelsRightOfThePointer) {
@@ -66,7 +46,7 @@ TEST_F(ReadoutTest, ShowsTheWorldPositionTwoPixelsRightOfThePointer) {
         {2, 478, "-0.991597", "-1"},
     };
     for (const Case& c : cases) {
-        coordinate_readout(app, c.x, c.y, 0);
+        coordinate_readout(app.io, app.view, c.x, c.y, 0);
         EXPECT_TRUE(box_shows(app.io.gfx, horizontal_top, c.horizontal)) << c.x << "," << c.y;
         EXPECT_TRUE(box_shows(app.io.gfx, vertical_top, c.vertical)) << c.x << "," << c.y;
     }
@@ -82,14 +62,15 @@ TEST_F(ReadoutTest, SnappedReadoutShowsOnlyLatticeValues) {
         lattice.push_back(text);
     }
     for (int x = 2; x <= 478; x += 17) {
-        coordinate_readout(app, x, 100, 0);
+        coordinate_readout(app.io, app.view, x, 100, 0);
         bool on_lattice = false;
-        for (const std::string& value : lattice) on_lattice = on_lattice || box_shows(app.io.gfx, horizontal_top, value);
+        for (const std::string& value : lattice)
+            on_lattice = on_lattice || bool(box_shows(app.io.gfx, horizontal_top, value));
         EXPECT_TRUE(on_lattice) << "pointer x " << x;
     }
     // u = 0.029 snaps to the line through 0, whose float sum −1 + 10 · 0.1
     // is not exactly 0: the readout still shows 0.
-    coordinate_readout(app, 245, 100, 0);
+    coordinate_readout(app.io, app.view, 245, 100, 0);
     EXPECT_TRUE(box_shows(app.io.gfx, horizontal_top, "0"));
 }
 
@@ -97,33 +78,33 @@ TEST_F(ReadoutTest, PointEntryStoresThePointInThePlaneOfTheView) {
     // Pointer (357, 190): u = 0.5, v = 1 − 173 · 2 / 461.
     const float u = 0.5f, v = static_cast<float>(1 - 173 * 2.0 / 461);
     struct Case {
-        int view;
+        ViewCode view;
         Point3 expected;
     };
     const Case cases[] = {
-        {view_iso_code, {u, v, 0}},
-        {view_yx_code, {u, v, 0}},
-        {view_yz_code, {0, v, u}},
-        {view_zx_code, {u, 0, v}},
+        {ViewCode::iso, {u, v, 0}},
+        {ViewCode::yx, {u, v, 0}},
+        {ViewCode::yz, {0, v, u}},
+        {ViewCode::zx, {u, 0, v}},
     };
     for (const Case& c : cases) {
         use_view(c.view);
         app.view.entered_count = 0;
-        coordinate_readout(app, 357, 190, 1);
+        coordinate_readout(app.io, app.view, 357, 190, 1);
         ASSERT_EQ(app.view.entered_count, 1);
         const Point3 p = app.view.entered_points[0];
-        EXPECT_NEAR(p.x, c.expected.x, 1e-5f) << "view " << c.view;
-        EXPECT_NEAR(p.y, c.expected.y, 1e-5f) << "view " << c.view;
-        EXPECT_NEAR(p.z, c.expected.z, 1e-5f) << "view " << c.view;
+        EXPECT_NEAR(p.x, c.expected.x, 1e-5f) << "view " << static_cast<int>(c.view);
+        EXPECT_NEAR(p.y, c.expected.y, 1e-5f) << "view " << static_cast<int>(c.view);
+        EXPECT_NEAR(p.z, c.expected.z, 1e-5f) << "view " << static_cast<int>(c.view);
     }
 }
 
 TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     trace = {};
-    coordinate_readout(app, 100, 100, 1);
+    coordinate_readout(app.io, app.view, 100, 100, 1);
     EXPECT_EQ(trace.markers.size(), 1u);
     EXPECT_TRUE(trace.segments.empty());
-    coordinate_readout(app, 200, 150, 1);
+    coordinate_readout(app.io, app.view, 200, 150, 1);
     ASSERT_EQ(trace.segments.size(), 1u);
     // From the new point back to the one before, both at their markers.
     const auto& s = trace.segments[0];
@@ -131,14 +112,14 @@ TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     EXPECT_EQ(std::tie(s.x2, s.y2), std::tie(trace.markers[0].x, trace.markers[0].y));
     EXPECT_EQ(app.io.cursor_level, 0);
 
-    for (int i = 2; i < max_entered_points; ++i) coordinate_readout(app, 100 + i, 300, 1);
+    for (int i = 2; i < max_entered_points; ++i) coordinate_readout(app.io, app.view, 100 + i, 300, 1);
     ASSERT_EQ(app.view.entered_count, 51);
 
     trace = {};
     const Point3 last = app.view.entered_points[50];
     app.io.gfx.setfillstyle(solid_fill, black);
     app.io.gfx.bar(box_left, horizontal_top, box_right, vertical_top + box_height);
-    coordinate_readout(app, 400, 400, 1);
+    coordinate_readout(app.io, app.view, 400, 400, 1);
     EXPECT_EQ(app.view.entered_count, 51);
     EXPECT_TRUE(trace.markers.empty());
     EXPECT_TRUE(trace.segments.empty());
@@ -176,8 +157,8 @@ TEST_F(ReadoutTest, GridToggleRepaintsWithAndWithoutTheGrid) {
 
 TEST_F(ReadoutTest, DeletePointsEmptiesTheListAndStopsEntry) {
     app.view.point_entry_flag = 1;
-    coordinate_readout(app, 100, 100, 1);
-    coordinate_readout(app, 200, 100, 1);
+    coordinate_readout(app.io, app.view, 100, 100, 1);
+    coordinate_readout(app.io, app.view, 200, 100, 1);
     delete_points(app);
     EXPECT_EQ(app.view.entered_count, 0);
     EXPECT_EQ(app.view.point_entry_flag, 0);
@@ -188,13 +169,15 @@ TEST_F(ReadoutTest, DeletePointsEmptiesTheListAndStopsEntry) {
 TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
     struct Case {
         void (*select)(App&, int);
-        int code;
+        ViewCode code;
         float a, b;
     };
     const float right_angle = 1.5707964f;
-    const Case cases[] = {{view_yx, 1, 0, 0}, {view_yz, 2, 0, right_angle}, {view_zx, 3, right_angle, 0},
-                          {view_iso, 0, 0.4f, 0.4f}};
-    ViewSession session;
+    const Case cases[] = {{view_yx, ViewCode::yx, 0, 0},
+                          {view_yz, ViewCode::yz, 0, right_angle},
+                          {view_zx, ViewCode::zx, right_angle, 0},
+                          {view_iso, ViewCode::iso, 0.4f, 0.4f}};
+    Session session;
     for (const Case& c : cases) {
         session.trace = {};
         c.select(session.app, 0);
@@ -202,7 +185,7 @@ TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
         const ViewWindow& window = session.app.view.windows[0];
         EXPECT_EQ(std::tie(window.angle_a, window.angle_b, window.angle_c), std::make_tuple(c.a, c.b, 0.0f));
         // Clear and redraw both draw the three axes.
-        EXPECT_EQ(session.trace.segments.size(), 6u) << "view " << c.code;
+        EXPECT_EQ(session.trace.segments.size(), 6u) << "view " << static_cast<int>(c.code);
     }
 }
 
@@ -238,7 +221,7 @@ TEST(ViewCommandsTest, WorldTakesWholeNumbersAndRefusesAnEmptyRectangle) {
         {"answer\nanswer\nanswer 3\nanswer 3\n", {0, 0, 3, 3}, {0, 0, 3, 3}},
     };
     for (const Case& c : cases) {
-        ViewSession session(c.script);
+        Session session(c.script);
         ask_world_limits(session.app);
         EXPECT_EQ(window_limits(session.app), c.window) << c.script;
         EXPECT_EQ(requested_limits(session.app), c.requested) << c.script;
@@ -271,7 +254,7 @@ TEST(ViewCommandsTest, ZoomAndPanMoveTheRequestedLimits) {
         {"negative factor flips", "answer -1\n", [](App& a) { ask_zoom_in(a); }, {1, 1, -1, -1}, -1},
     };
     for (const Case& c : cases) {
-        ViewSession session(c.script);
+        Session session(c.script);
         c.run(session.app);
         EXPECT_EQ(window_limits(session.app), c.window) << c.name;
         EXPECT_EQ(session.app.view.zoom_factor, c.zoom_factor) << c.name;
@@ -279,21 +262,13 @@ TEST(ViewCommandsTest, ZoomAndPanMoveTheRequestedLimits) {
 }
 
 TEST(ViewCommandsTest, ZoomShowsTheNewLimitsBesideTheDrawingArea) {
-    ViewSession session;
-    set_normal_text_style(session.app.io);
+    Session session;
     zoom_in(session.app);
     // The first line of the readout, xmin, reads -0.5 now.
-    Graphics expected;
-    const TextSettings style = session.app.io.gfx.gettextsettings();
-    expected.settextstyle(style.font, style.direction, style.charsize);
-    expected.setfillstyle(solid_fill, white);
-    expected.bar(549, 35, 639, 80);
-    expected.setcolor(black);
-    expected.outtextxy(551, 38, "-0.5");
-    const int h = expected.textheight("9");
-    for (int y = 38; y < 38 + h; ++y)
-        for (int x = 551; x < 630; ++x)
-            ASSERT_EQ(session.app.io.gfx.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+    const Graphics& gfx = session.app.io.gfx;
+    EXPECT_TRUE(testing::shows_text(gfx, world_limits_left + 1, world_limits_text_y, world_limits_right - 1,
+                                    world_limits_text_y + gfx.textheight("9") - 1, "-0.5", black, white,
+                                    gfx.gettextsettings()));
 }
 
 TEST(ViewCommandsTest, PanStepAndGridSizeTakeOnlyValidAnswers) {
@@ -314,10 +289,10 @@ TEST(ViewCommandsTest, PanStepAndGridSizeTakeOnlyValidAnswers) {
     };
     for (const Case& c : cases) {
         const std::string script = std::string("answer ") + c.answer + "\n";
-        ViewSession pan_session(script);
+        Session pan_session(script);
         ask_pan_step(pan_session.app);
         EXPECT_EQ(pan_session.app.view.pan_step, c.pan_step) << "'" << c.answer << "'";
-        ViewSession grid_session(script);
+        Session grid_session(script);
         ask_grid_size(grid_session.app);
         EXPECT_EQ(grid_session.app.view.grid_count, c.grid_count) << "'" << c.answer << "'";
     }

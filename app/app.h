@@ -1,9 +1,10 @@
 // The one owner of all the system's state: the screen and devices, the scene,
-// the view and the main screen's controls. A test starts from a fresh App.
+// the view and the main screen's controls. Every command takes the App; a
+// test starts from a fresh one.
 #pragma once
 
+#include "app/main_screen.h"
 #include "scene/records.h"
-#include "shell/main_screen.h"
 #include "ui/services.h"
 #include "view/view_state.h"
 

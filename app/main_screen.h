@@ -1,0 +1,55 @@
+// The main screen: its controls (menu bar, pull-down columns, side panel,
+// object slider), built by a pure function from their labels, and the
+// drawing of the screen that commands need: the fixed screen, the status
+// line, the current-object and Filename fields, and the repaint of the whole
+// screen. Whole-screen pixels.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "platform/devices.h"
+#include "platform/script.h"
+#include "ui/buttons.h"
+#include "ui/screen_layout.h"
+
+namespace molvex {
+
+struct App;
+
+struct MainScreen {
+    std::array<Button, menu_count> menu_bar;
+    // Every column is laid out in full; a title shows as many items as it has.
+    std::array<std::array<Button, max_pulldown_items>, menu_count> pulldowns;
+    std::array<Button, side_panel_count> side_panel;
+    ScrollBar slider;
+    PointerPosition last_pointer{300, 200};
+    // Whether the coordinate readout has been drawn since start-up.
+    bool readout_shown = false;
+};
+
+// The labels of the controls, as the command table gives them.
+struct MainScreenLabels {
+    std::span<const std::string_view> titles;
+    std::array<std::span<const std::string_view>, menu_count> items;
+    std::span<const std::string_view> panel;
+};
+
+// Places every control of the main screen; draws nothing.
+MainScreen build_main_controls(const MainScreenLabels& labels);
+// The middles of the controls that build_main_controls places, for the
+// script's menu and panel lines.
+ScriptMiddles main_screen_middles();
+
+// Draws the slider, the buttons, the captions and the drawing area's frame.
+void draw_fixed_screen(App& app);
+void show_current_object(App& app);
+void show_status_line(App& app);
+// Shows the scene's file name, turned to capitals.
+void show_file_name(App& app);
+// Paints the whole main screen anew from the state: ground, fixed screen,
+// fields, world limits, status line, coordinate readout, drawing area and scene.
+void repaint_main_screen(App& app);
+
+}  // namespace molvex

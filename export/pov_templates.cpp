@@ -1,0 +1,318 @@
+// The POV-Ray templates, one function or case per record type. Every piece
+// of template text below is written as it stands in the output file, "\n"
+// ending a line; "%g", "%s" and "%d" take the fields in order.
+#include "export/pov_templates.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "path/point_files.h"
+#include "scene/record_type.h"
+#include "scene/records.h"
+#include "version.h"
+
+namespace molvex {
+namespace {
+
+constexpr std::string_view maker_credit = "(c) 2026 The MOLVEX authors";
+
+// Word n of a split record, or the empty word when the record is shorter.
+std::string_view word(const RecordWords& words, int n) {
+    return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
+                                                                   : std::string_view();
+}
+
+float parameter(const RecordWords& words, int n) { return word_value(word(words, n)); }
+
+// The comment line and the object wrapper that open a complete object; a
+// member of an outermost union, difference or intersection is written bare.
+void head(TextWriter& w, bool bare, std::string_view comment, std::string_view wrapper = "object {\n") {
+    if (bare) return;
+    w.put(comment);
+    w.put(wrapper);
+}
+
+void tail(TextWriter& w, bool bare, std::string_view texture_line, std::string_view texture) {
+    if (bare) return;
+    w.put(texture_line, {texture});
+    w.put("}\n\n");
+}
+
+void scale_line(TextWriter& w, const float s[3]) {
+    if (s[0] != 1 || s[1] != 1 || s[2] != 1) w.put("    scale <%g  %g  %g>\n", {s[0], s[1], s[2]});
+}
+
+void rotate_line(TextWriter& w, const float r[3]) {
+    if (r[0] != 0 || r[1] != 0 || r[2] != 0) w.put("    rotate <%g  %g  %g>\n", {r[0], r[1], r[2]});
+}
+
+void translate_line(TextWriter& w, const float t[3]) {
+    if (t[0] != 0 || t[1] != 0 || t[2] != 0) w.put("    translate <%g  %g  %g>\n", {t[0], t[1], t[2]});
+}
+
+void transform_lines(TextWriter& w, const Transform& t) {
+    scale_line(w, t.scale);
+    rotate_line(w, t.rotation);
+    translate_line(w, t.translation);
+}
+
+// The longest triangle line: fixed text and nine numbers.
+constexpr size_t triangle_line_chars = 32 + 9 * number_chars;
+
+char* append(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+// The hot path of a large mesh: "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
+// built straight in the buffer.
+void triangle_line(TextWriter& w, const Triangle& t) {
+    char* p = append(w.reserve(triangle_line_chars), "    triangle{<");
+    const Point3* vertices[3] = {&t.v1, &t.v2, &t.v3};
+    for (int v = 0; v < 3; ++v) {
+        p = format_number_g(vertices[v]->x, p);
+        *p++ = ' ';
+        p = format_number_g(vertices[v]->y, p);
+        *p++ = ' ';
+        p = format_number_g(vertices[v]->z, p);
+        p = append(p, v < 2 ? std::string_view("> <") : std::string_view(">}\r\n"));
+    }
+    w.commit(p);
+}
+
+void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
+    const std::string_view axis = word(words, 2);
+    head(w, bare, "// PLANE\n");
+    if (axis == "X") w.put("    quadric {Plane_YZ\n");
+    else if (axis == "Y") w.put("    quadric {Plane_XZ\n");
+    else if (axis == "Z") w.put("    quadric {Plane_XY\n");
+    transform_lines(w, t);
+    w.put("    }\n");
+    tail(w, bare, "    texture { %s }\n", texture);
+}
+
+void write_cylinder(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                    const Transform& t) {
+    const float radius = parameter(words, 2), length = parameter(words, 3);
+    head(w, bare, "// CYLINDER\n");
+    w.put(" intersection {\n"
+          "  intersection {\n"
+          "    quadric {Cylinder_Y}\n");
+    w.put("    plane {<0.0 1.0 0.0> %g inverse}\n", {-length / 2});
+    w.put("    plane {<0.0 1.0 0.0> %g }\n", {length / 2});
+    w.put("  }\n");
+    w.put("  scale <%g 1 %g>\n", {radius, radius});
+    transform_lines(w, t);
+    w.put(" }\n");
+    tail(w, bare, "    texture { %s }\n", texture);
+}
+
+void write_cone(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
+    const float radius = parameter(words, 2), length = parameter(words, 3);
+    head(w, bare, "// CONE\n");
+    w.put(" intersection {\n"
+          "  intersection {Cone_Y\n"
+          "    translate < 0 -1 0 >\n"
+          "   }\n");
+    w.put("   scale <%g %g %g>\n", {radius, length / 2, radius});
+    transform_lines(w, t);
+    w.put(" }\n");
+    tail(w, bare, " texture { %s }\n", texture);
+}
+
+void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                  const Transform& t) {
+    // The product of two floats is exact in double precision.
+    const double radius = double(parameter(words, 2)) * double(t.scale[0]);
+    head(w, bare, "// SPHERE\n");
+    w.put(" sphere {<%g %g %g> %g}\n", {t.translation[0], t.translation[1], t.translation[2], radius});
+    tail(w, bare, " texture { %s }\n", texture);
+}
+
+void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                     const Transform& t) {
+    // The comment line stays even inside a bare group.
+    w.put("// ELLIPSOID\n");
+    if (!bare) w.put("object {\n");
+    w.put("    quadric {\n"
+          "       <1 1 1>\n"
+          "       <0 0 0>\n"
+          "       <0 0 0>\n"
+          "        -1.0\n");
+    w.put("    scale <%g %g %g>\n", {parameter(words, 2), parameter(words, 3), parameter(words, 4)});
+    transform_lines(w, t);
+    w.put("   }\n");
+    tail(w, bare, "   texture { %s }\n", texture);
+}
+
+void write_torus(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                 const Transform& t) {
+    // Torus coefficients are computed in extended precision and keep it up
+    // to their conversion.
+    const long double major = parameter(words, 2);
+    const long double minor = parameter(words, 3);
+    const long double sum = major * major + minor * minor;
+    const long double difference = major * major - minor * minor;
+    head(w, bare, "// TORUS\n");
+    w.put("    quartic {\n");
+    w.put("      < 1.0   0.0   0.0    0.0     2.0   0.0   0.0   2.0   0.0    %g\n", {-2 * sum});
+    w.put("        0.0   0.0   0.0    0.0     0.0   0.0   0.0   0.0   0.0    0.0\n");
+    w.put("        1.0   0.0   0.0    2.0     0.0   %g    0.0   0.0   0.0    0.0\n", {2 * difference});
+    w.put("        1.0   0.0   %g     0.0     %g>\n", {-2 * sum, difference * difference});
+    transform_lines(w, t);
+    w.put("   }\n");
+    tail(w, bare, "   texture { %s }\n", texture);
+}
+
+void write_box(TextWriter& w, std::string_view texture, bool bare, const Transform& t) {
+    head(w, bare, "// BOX\n");
+    w.put(" intersection{Cube\n");
+    transform_lines(w, t);
+    w.put(" }\n");
+    tail(w, bare, " texture { %s }\n", texture);
+}
+
+void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                        const Transform& t) {
+    head(w, bare, "// HEIGHT_FIELD\n");
+    w.put(" // GIF file is assumed, change if necessary\n");
+    w.put("    height_field { gif \"%s\"  water_level 0\n", {word(words, 2)});
+    w.put("    scale <%g %g %g>\n", {t.scale[0] / 2, t.scale[1] / 2, t.scale[2] / 2});
+    w.put("    }\n");
+    if (bare) return;
+    w.put("    texture {%s}\n", {texture});
+    rotate_line(w, t.rotation);
+    translate_line(w, t.translation);
+    w.put("}\n\n");
+}
+
+// A mesh whose file cannot be opened is left out entirely, comment included.
+void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+                const Transform& t) {
+    const auto mesh = read_mesh_file(find_file_ignoring_case(word(words, 2)));
+    if (!mesh || !mesh->opened) return;
+    head(w, bare, "// RAW DATA\n", "object{\n");
+    w.put("  union {\n");
+    for (const Triangle& triangle : mesh->triangles) triangle_line(w, triangle);
+    w.put("  }\n");
+    if (bare) return;
+    w.put("  texture {%s}\n", {texture});
+    transform_lines(w, t);
+    w.put("}\n\n");
+}
+
+// The texture name of a light is its colour.
+void write_light(TextWriter& w, const Transform& t, std::string_view colour, bool bare) {
+    head(w, bare, "// LIGHT_SOURCE\n");
+    w.put("  light_source{<%g %g %g> color %s\n", {t.translation[0], t.translation[1], t.translation[2], colour});
+    w.put("    // If you need a spotlight, use the statements below\n"
+          "    // replace ? with proper values\n"
+          "    //spotlight\n"
+          "    //point_at < ? ? ? >\n"
+          "    //radius ?\n"
+          "    //falloff ?\n"
+          "    //tightness ?\n"
+          "  }\n");
+    if (!bare) w.put("}\n\n");
+}
+
+void write_opener(TextWriter& w, RecordType type, int depth) {
+    if (type == RecordType::composite_group) {
+        w.put("  composite{\n");
+        return;
+    }
+    // Only an outermost group is wrapped; a nested one is a member.
+    if (depth == 1) w.put("object {\n");
+    if (type == RecordType::union_group) w.put("  union {\n");
+    else if (type == RecordType::difference_group) w.put("  difference {\n");
+    else w.put("  intersection {\n");
+}
+
+// A bare group takes the closer's texture as a whole; a composite's members
+// carry their own.
+void write_final_closer(TextWriter& w, std::string_view texture, bool bare) {
+    if (bare) {
+        w.put("  }\n");
+        w.put("  texture{%s}\n", {texture});
+    } else {
+        w.put(" scale < 1  1  1 >\n"
+              " rotate < 0  0  0 >\n"
+              " translate < 0  0  0 >\n");
+    }
+    w.put("}\n\n");
+}
+
+}  // namespace
+
+void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDate date) {
+    // The credit follows the version with no blank between.
+    w.put("//PROGRAM: %s GENERATED WITH MOLVEX %s%s\n",
+          {name_as_typed, std::string_view(molvex_version), maker_credit});
+    w.put("//Created on %d/%d/%d\n", {date.month, date.day, date.year});
+    w.put("#include \"colors.inc\"\n"
+          "#include \"textures.inc\"\n"
+          "#include \"shapes.inc\"\n"
+          "\n"
+          "/*  Modify as needed\n"
+          "camera {\n"
+          " location  <       >\n"
+          " direction <       >\n"
+          " up        <       >\n"
+          " right     <       >\n"
+          " look_at   <       >\n"
+          "} */\n"
+          "\n");
+}
+
+void write_pov_record(TextWriter& w, std::string_view record, std::string_view texture, bool bare, int depth) {
+    RecordWords words;
+    split_record(record, words);
+    const RecordType type = record_type_of(word(words, 1));
+    const Transform t = read_transform(words);
+
+    switch (type) {
+    case RecordType::plane: write_plane(w, words, texture, bare, t); break;
+    case RecordType::cylinder: write_cylinder(w, words, texture, bare, t); break;
+    case RecordType::cone: write_cone(w, words, texture, bare, t); break;
+    case RecordType::sphere: write_sphere(w, words, texture, bare, t); break;
+    case RecordType::ellipsoid: write_ellipsoid(w, words, texture, bare, t); break;
+    case RecordType::torus: write_torus(w, words, texture, bare, t); break;
+    case RecordType::box: write_box(w, texture, bare, t); break;
+    case RecordType::height_field: write_height_field(w, words, texture, bare, t); break;
+    case RecordType::raw_mesh:
+    case RecordType::sweep_mesh: write_mesh(w, words, texture, bare, t); break;
+    case RecordType::light: write_light(w, t, texture, bare); break;
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group: write_opener(w, type, depth); break;
+    case RecordType::group_end: w.put(" }\n"); break;
+    case RecordType::final_group_end: write_final_closer(w, texture, bare); break;
+    default:
+        // "PTH", "POL", "CSG" and unknown types have no POV-Ray form.
+        break;
+    }
+}
+
+void write_pov_object(std::FILE* out, std::string_view record, std::string_view texture, bool bare, int depth) {
+    TextWriter w(out);
+    write_pov_record(w, record, texture, bare, depth);
+}
+
+void write_pov_scale(std::FILE* out, const float scale[3]) {
+    TextWriter w(out);
+    scale_line(w, scale);
+}
+
+void write_pov_rotate(std::FILE* out, const float rotation[3]) {
+    TextWriter w(out);
+    rotate_line(w, rotation);
+}
+
+void write_pov_translate(std::FILE* out, const float translation[3]) {
+    TextWriter w(out);
+    translate_line(w, translation);
+}
+
+}  // namespace molvex

@@ -1,0 +1,209 @@
+// The shared text writer of the scene exporters: the buffer, templates with
+// fields, the "%g" formatter and the safe writing of a whole file. The text
+// is DOS text: every line ends with CR LF.
+#include "export/text_writer.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+
+namespace molvex {
+
+namespace {
+
+// Powers of ten from 10^-22 to 10^22; those from 10^0 up are exact doubles.
+double power_of_ten(int n) {
+    static constexpr auto table = [] {
+        std::array<double, 45> powers{};
+        double p = 1;
+        for (int i = 0; i <= 22; ++i, p *= 10) powers[22 + i] = p;
+        for (int i = 1; i <= 22; ++i) powers[22 - i] = 1 / powers[22 + i];
+        return powers;
+    }();
+    return table[size_t(n + 22)];
+}
+
+char* general_format(double value, char* first) {
+    return std::to_chars(first, first + number_chars, value, std::chars_format::general, 6).ptr;
+}
+
+// The mode a new file gets from open(2): 0666 less the process's mask. The
+// program has one thread, so reading the mask by setting it is safe.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+char* format_number_g(double value, char* first) {
+    // Six significant digits of a coordinate are found with one exact power
+    // of ten: value × 10^k (or value / 10^-k) is rounded once, so the scaled
+    // value is within 2^-33 of the true one and rounding it to a whole number
+    // gives printf's digits unless it lies next to a half. Near halves,
+    // outside the range where every power used is exact, and for zeros,
+    // infinities and NaNs, to_chars does the work: with the general format
+    // and a precision it is defined as printf's "%g" in the C locale.
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-5 && magnitude < 1e15)) return general_format(value, first);
+
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary_exponent = int(bits >> 52) - 1023;
+    // floor(binary_exponent × log10 2), which is the decimal exponent or one less.
+    int exponent = (binary_exponent * 78913) >> 18;
+    if (magnitude >= power_of_ten(exponent + 1)) ++exponent;
+
+    double scaled = 0;
+    for (;;) {
+        const int k = 5 - exponent;
+        scaled = k >= 0 ? magnitude * power_of_ten(k) : magnitude / power_of_ten(-k);
+        if (scaled >= 100000) break;
+        --exponent;  // the comparison with an inexact negative power missed
+    }
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::fabs(fraction - 0.5) < 1e-7) return general_format(value, first);
+    uint32_t digits_value = uint32_t(whole) + (fraction > 0.5 ? 1 : 0);
+    if (digits_value >= 1000000) {
+        digits_value = 100000;
+        ++exponent;
+    }
+
+    char digits[6];
+    for (int i = 5; i >= 0; --i) {
+        digits[i] = char('0' + digits_value % 10);
+        digits_value /= 10;
+    }
+    int last = 5;  // the last digit kept: trailing zeros are dropped
+    while (last > 0 && digits[last] == '0') --last;
+
+    char* p = first;
+    if (value < 0) *p++ = '-';
+    if (exponent < -4 || exponent >= 6) {
+        *p++ = digits[0];
+        if (last > 0) {
+            *p++ = '.';
+            p = std::copy(digits + 1, digits + last + 1, p);
+        }
+        *p++ = 'e';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int size = std::abs(exponent);
+        *p++ = char('0' + size / 10);
+        *p++ = char('0' + size % 10);
+    } else if (exponent >= 0) {
+        p = std::copy(digits, digits + exponent + 1, p);
+        if (last > exponent) {
+            *p++ = '.';
+            p = std::copy(digits + exponent + 1, digits + last + 1, p);
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        p = std::fill_n(p, -exponent - 1, '0');
+        p = std::copy(digits, digits + last + 1, p);
+    }
+    return p;
+}
+
+char* TextWriter::reserve(std::size_t n) {
+    if (buffer_.size() - used_ < n) flush();
+    return buffer_.data() + used_;
+}
+
+void TextWriter::raw(std::string_view s) {
+    if (s.size() > buffer_.size() - used_) {
+        flush();
+        if (s.size() > buffer_.size()) {
+            std::fwrite(s.data(), 1, s.size(), out_);
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, s.data(), s.size());
+    used_ += s.size();
+}
+
+void TextWriter::text(std::string_view s) {
+    for (std::size_t end = s.find('\n'); end != std::string_view::npos; end = s.find('\n')) {
+        raw(s.substr(0, end));
+        raw("\r\n");
+        s.remove_prefix(end + 1);
+    }
+    raw(s);
+}
+
+void TextWriter::put(std::string_view tmpl, std::initializer_list<Field> fields) {
+    const Field* field = fields.begin();
+    for (std::size_t pos = tmpl.find('%'); pos != std::string_view::npos; pos = tmpl.find('%')) {
+        text(tmpl.substr(0, pos));
+        tmpl.remove_prefix(std::min(pos + 2, tmpl.size()));
+        if (field == fields.end()) continue;
+        switch (field->kind) {
+        case Field::Kind::number: number(field->number); break;
+        case Field::Kind::text: raw(field->text); break;
+        case Field::Kind::extended: {
+            char buf[64];
+            const int n = std::snprintf(buf, sizeof buf, "%Lg", field->extended);
+            raw(std::string_view(buf, static_cast<std::size_t>(std::clamp(n, 0, 63))));
+            break;
+        }
+        case Field::Kind::whole: {
+            char buf[16];
+            raw(std::string_view(buf, std::to_chars(buf, buf + sizeof buf, field->whole).ptr - buf));
+            break;
+        }
+        }
+        ++field;
+    }
+    text(tmpl);
+}
+
+void TextWriter::flush() {
+    if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
+    used_ = 0;
+}
+
+bool write_whole_file(const std::string& path, const std::function<void(std::FILE*)>& write) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path target(path);
+    // Writing through a link changes the file it points to, not the link.
+    if (fs::is_symlink(target, ec)) {
+        const fs::path real = fs::weakly_canonical(target, ec);
+        if (!ec) target = real;
+    }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+
+    // Opening the target itself would empty it before anything is written;
+    // instead the text goes to a temporary file beside it that takes the
+    // target's place only when every byte has been written and stored.
+    std::string temp_name = (folder / ".molvex-export-XXXXXX").string();
+    const int fd = ::mkstemp(temp_name.data());
+    if (fd < 0) return false;
+    struct stat old {};
+    const bool replaces_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::fchmod(fd, replaces_file ? (old.st_mode & 07777) : new_file_mode());
+
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        ::close(fd);
+        ::unlink(temp_name.c_str());
+        return false;
+    }
+    write(out);
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    ok = ok && std::rename(temp_name.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp_name.c_str());
+    return ok;
+}
+
+}  // namespace molvex

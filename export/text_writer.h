@@ -1,0 +1,81 @@
+// What the scene writers share: a buffered writer of DOS text with fields
+// put into templates, the "%g" number formatter, and the writing of a whole
+// file that replaces its target only once it is complete.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace molvex {
+
+// Room that format_number_g needs for one number.
+inline constexpr int number_chars = 24;
+// The "%g" conversion of a value, as printf makes it in the C locale: writes
+// it at first and returns the end.
+char* format_number_g(double value, char* first);
+
+// One field of a template: "%g" takes a number, "%s" a text, "%d" a whole
+// number. An extended-precision number keeps its precision up to its
+// conversion, so it is rounded to six digits only once.
+struct Field {
+    enum class Kind { number, extended, text, whole };
+    Field(double v) : kind(Kind::number), number(v) {}
+    Field(long double v) : kind(Kind::extended), extended(v) {}
+    Field(std::string_view t) : kind(Kind::text), text(t) {}
+    Field(int v) : kind(Kind::whole), whole(v) {}
+
+    Kind kind;
+    double number = 0;
+    long double extended = 0;
+    std::string_view text;
+    int whole = 0;
+};
+
+// All output goes through one buffer that reaches the file in large blocks:
+// a mesh of a million triangles makes nine million numbers, and the cost of
+// a stdio call per piece would dominate the export. The buffer is flushed
+// when the writer ends.
+class TextWriter {
+public:
+    explicit TextWriter(std::FILE* out) : out_(out) {}
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter() { flush(); }
+
+    // Makes room for n characters after the cursor; commit moves the cursor
+    // to the end of what was written there.
+    char* reserve(std::size_t n);
+    void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
+    // Copies text as it is; no line-end translation.
+    void raw(std::string_view s);
+    // Template text: every "\n" ends a DOS line.
+    void text(std::string_view s);
+    void number(double v) { commit(format_number_g(v, reserve(number_chars))); }
+    // Writes a template as DOS text, putting the fields in for its "%g", "%s"
+    // and "%d" in order; texts such as texture names go in exactly as given.
+    // A template holds no other "%".
+    void put(std::string_view tmpl, std::initializer_list<Field> fields = {});
+
+    void flush();
+
+private:
+    std::FILE* out_;
+    std::size_t used_ = 0;
+    std::array<char, 1 << 16> buffer_;
+};
+
+// Writes a whole file through write. The text goes to a temporary file in
+// the same folder that replaces the target only once it is complete and
+// stored, so a failed write leaves an existing file as it was and no partial
+// file behind. A link is followed: the file it points to is replaced. A
+// replaced file keeps its permissions; a new one gets those of a new file.
+// Returns false, changing nothing visible, when any step fails.
+bool write_whole_file(const std::string& path, const std::function<void(std::FILE*)>& write);
+
+}  // namespace molvex

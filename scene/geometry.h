@@ -1,0 +1,26 @@
+// The small geometry that the model, the path files and the views share:
+// points in world coordinates, the turns about the axes, degrees to radians,
+// and the threshold below which a coordinate counts as zero.
+#pragma once
+
+namespace molvex {
+
+struct Point3 {
+    float x = 0, y = 0, z = 0;
+};
+
+inline constexpr double pi = 3.141592653589793;
+// A coordinate, a size or a world extent whose magnitude is below this is zero.
+inline constexpr double zero_threshold = 0.0005;
+
+// Right-handed turns by an angle in radians; the sine and cosine are those
+// of the angle as a double, the products taken in extended precision.
+Point3 rotate_about_x(Point3 p, float angle);
+Point3 rotate_about_y(Point3 p, float angle);
+Point3 rotate_about_z(Point3 p, float angle);
+Point3 add_points(Point3 p, Point3 q);
+// In extended precision, so that 45 degrees rounds to exactly the float 0.7853982.
+long double deg_to_rad(float degrees);
+void swap_values(float& p, float& q);
+
+}  // namespace molvex

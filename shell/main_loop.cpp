@@ -1,0 +1,172 @@
+// Start-up, File/New and the main loop. Start-up builds and draws the fixed
+// screen, File/New empties the scene, and the loop turns every press into one
+// action: a point or a pick in the drawing area, a step of the object slider,
+// or a command handed to the dispatcher. Whole-screen pixels throughout.
+#include "shell/main_loop.h"
+
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/main_screen.h"
+#include "shell/command_table.h"
+#include "ui/modal.h"
+#include "ui/screen_layout.h"
+#include "view/readout.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr int left_press = 1, right_press = 2;
+
+void after_command(App& app) {
+    show_current_object(app);
+    show_status_line(app);
+}
+
+// A press counts for the drawing area from the area's left edge to the
+// frame's right edge, and from the frame's top edge down.
+bool in_drawing_area(PointerPosition at) {
+    return at.x >= drawing_left && at.x <= drawing_frame_right && at.y >= drawing_frame_top &&
+           at.y <= drawing_frame_bottom;
+}
+
+void press_in_drawing_area(App& app, PointerPosition at, int presses) {
+    if (presses == left_press) {
+        if (app.view.point_entry_flag) {
+            coordinate_readout(app.io, app.view, at.x, at.y, 1);
+        } else {
+            // Picking an object with the mouse is not built yet.
+            show_current_object(app);
+        }
+        show_status_line(app);
+    } else if (presses == right_press) {
+        // The edit pop-up menu is not built yet.
+        after_command(app);
+    }
+}
+
+void press_on_slider(App& app, PointerPosition at) {
+    SceneList& scene = app.scene;
+    const int id = hit_scroll_bar(app.screen.slider, at.x, at.y);
+    if (id == 1) {
+        if (scene.current > 1) --scene.current;
+    } else if (id == 2) {
+        if (scene.current < scene.count) ++scene.current;
+    } else {
+        return;
+    }
+    after_command(app);
+}
+
+void press_on_side_panel(App& app, PointerPosition at) {
+    for (int i = 0; i < side_panel_count; ++i) {
+        if (!button_hit(app.screen.side_panel[i], at.x, at.y)) continue;
+        flash_button(app.io, app.screen.side_panel[i]);
+        dispatch_command(app, side_panel_menu, i);
+        after_command(app);
+    }
+}
+
+// A title with items opens its pull-down and waits for the next press; a
+// press on an item runs it, a press on another title opens that menu at once
+// (or runs it when it has no items), and a press anywhere else only closes.
+void open_menu(App& app, int menu) {
+    MainScreen& screen = app.screen;
+    for (;;) {
+        flash_button(app.io, screen.menu_bar[menu]);
+        const int n = menu_item_counts[menu];
+        if (n == 0) {
+            dispatch_command(app, menu, 0);
+            after_command(app);
+            return;
+        }
+        open_pulldown(app.io, screen.pulldowns[menu][0], n, light_grey);
+        const PointerPosition at = wait_for_press(app.io).at;
+        close_pulldown(app.io, screen.pulldowns[menu][0]);
+        for (int k = 0; k < n; ++k) {
+            if (button_hit(screen.pulldowns[menu][k], at.x, at.y)) {
+                dispatch_command(app, menu, k);
+                after_command(app);
+                break;
+            }
+        }
+        int next = -1;
+        for (int j = 0; j < menu_count && next < 0; ++j) {
+            if (button_hit(screen.menu_bar[j], at.x, at.y)) next = j;
+        }
+        if (next < 0) return;
+        menu = next;
+    }
+}
+
+void press_on_menu_bar(App& app, PointerPosition at) {
+    for (int i = 0; i < menu_count; ++i) {
+        if (button_hit(app.screen.menu_bar[i], at.x, at.y)) {
+            open_menu(app, i);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void start_up(App& app) {
+    start_graphics(app.io);
+    if (mouse_reset(app.io) == 0) {
+        closegraph(app.io);
+        std::printf("MOUSE driver not installed!");
+        std::fflush(stdout);
+        throw ProgramExit{1};
+    }
+    app.screen = build_main_controls(main_screen_labels());
+    draw_fixed_screen(app);
+    show_current_object(app);
+    new_scene(app);
+    // The cursor appears once the start screen stands.
+    mouse_cursor(app.io, 1);
+}
+
+void main_loop_pass(App& app) {
+    const PointerPosition at = mouse_position(app.io);
+    if (!(at == app.screen.last_pointer)) {
+        coordinate_readout(app.io, app.view, at.x, at.y, 0);
+        app.screen.last_pointer = at;
+        app.screen.readout_shown = true;
+    }
+    const int presses = mouse_presses(app.io);
+    if (presses == 0) return;
+    if (in_drawing_area(at)) {
+        press_in_drawing_area(app, at, presses);
+        return;
+    }
+    if (presses != left_press) return;
+    press_on_slider(app, at);
+    press_on_side_panel(app, at);
+    press_on_menu_bar(app, at);
+}
+
+void run_program(App& app) {
+    start_up(app);
+    for (;;) main_loop_pass(app);
+}
+
+void new_scene(App& app) {
+    clear_scene(app.scene);
+    reset_view_for_new(app.view, app.io);
+    full_screen_viewport(app.io);
+    {
+        CursorHidden hidden(app.io);
+        show_world_limits(app.view, app.io.gfx);
+        set_drawing_viewport(app.view, app.io.gfx);
+        draw_axes(app.view, app.io.gfx, app.view.window_number);
+        full_screen_viewport(app.io);
+    }
+    clear_drawing_area(app.io, app.view);
+    show_file_name(app);
+    show_status_line(app);
+}
+
+}  // namespace molvex

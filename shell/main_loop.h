@@ -1,0 +1,21 @@
+// Start-up, File/New and the main loop that turns every press into one
+// action: a point or a pick in the drawing area, a step of the object
+// slider, or a command handed to the dispatcher.
+#pragma once
+
+namespace molvex {
+
+struct App;
+
+// Start-up: graphics, mouse, the fixed screen, New. Ends the program with
+// exit code 1 when graphics or the mouse cannot be had.
+void start_up(App& app);
+// One pass of the main loop.
+void main_loop_pass(App& app);
+// Start-up, then the main loop for ever (it ends by ProgramExit).
+[[noreturn]] void run_program(App& app);
+
+// File/New: empties the scene and resets the view.
+void new_scene(App& app);
+
+}  // namespace molvex

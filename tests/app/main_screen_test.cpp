@@ -1,0 +1,79 @@
+// The main screen's controls and its repaint: the script's middles hit the
+// buttons that the screen builds, and one repaint puts back the whole screen
+// that a session of commands left.
+#include "app/main_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/command_table.h"
+#include "tests/support/pixels.h"
+#include "tests/support/session.h"
+
+namespace molvex {
+namespace {
+
+// Each middle lies inside the button it stands for, as the main loop hit-tests
+// it, and where the script contract documents it.
+TEST(MainScreenControls, ScriptMiddlesHitTheButtonsTheScreenBuilds) {
+    const MainScreen screen = build_main_controls(main_screen_labels());
+    const ScriptMiddles middles = main_screen_middles();
+    ASSERT_EQ(middles.titles.size(), static_cast<size_t>(menu_count));
+    ASSERT_EQ(middles.items.size(), static_cast<size_t>(menu_count));
+    ASSERT_EQ(middles.panel.size(), static_cast<size_t>(side_panel_count));
+    for (int m = 0; m < menu_count; ++m) {
+        const PointerPosition title = middles.titles[m];
+        EXPECT_EQ(title, (PointerPosition{56 * m + 27, 7})) << "title " << m;
+        EXPECT_TRUE(button_hit(screen.menu_bar[m], title.x, title.y)) << "title " << m;
+        ASSERT_EQ(middles.items[m].size(), static_cast<size_t>(max_pulldown_items));
+        for (int i = 0; i < max_pulldown_items; ++i) {
+            const PointerPosition item = middles.items[m][i];
+            EXPECT_EQ(item, (PointerPosition{56 * m + 33, 25 + 16 * i})) << "item " << m << " " << i;
+            if (i < menu_item_counts[m]) {
+                EXPECT_TRUE(button_hit(screen.pulldowns[m][i], item.x, item.y)) << "item " << m << " " << i;
+            }
+        }
+    }
+    for (int b = 0; b < side_panel_count; ++b) {
+        const PointerPosition middle = middles.panel[b];
+        const PointerPosition documented =
+            b <= 8 ? PointerPosition{512, 42 + 20 * b} : PointerPosition{589, 42 + 20 * (b - 6)};
+        EXPECT_EQ(middle, documented) << "panel " << b;
+        EXPECT_TRUE(button_hit(screen.side_panel[b], middle.x, middle.y)) << "panel " << b;
+        for (int other = 0; other < side_panel_count; ++other) {
+            if (other == b) continue;
+            EXPECT_FALSE(button_hit(screen.side_panel[other], middle.x, middle.y)) << b << " " << other;
+        }
+    }
+}
+
+// Repainting puts back every pixel of the screen as the commands left it,
+// whatever stood on the screen before.
+TEST(MainScreenRepaint, PutsBackTheScreenThatTheCommandsLeft) {
+    const std::string scripts[] = {
+        "move 300 300\n",
+        // Grid, snap and points on, two points entered, a sphere and a box in
+        // a union, the YZ view, zoomed out and panned, the slider stepped.
+        "panel 10\npanel 9\npanel 6\nclick 100 100\nclick 200 150\n"
+        "menu 3 0\nmenu 2 5\nanswer 1\nanswer\nanswer\nanswer\nmenu 2 8\nanswer 1\nanswer 2\nanswer 3\n"
+        "panel 4\npanel 8\npanel 12\nclick 489 397\nmove 250 260\n",
+    };
+    for (const std::string& script : scripts) {
+        SCOPED_TRACE(script);
+        testing::Session session(script);
+        session.run();
+        Graphics& gfx = session.app.io.gfx;
+        const auto left = testing::screen_copy(gfx);
+        const int cursor_level = session.app.io.cursor_level;
+
+        gfx.setfillstyle(solid_fill, magenta);
+        gfx.bar(0, 0, screen_width - 1, screen_height - 1);
+        repaint_main_screen(session.app);
+        testing::expect_screen_unchanged(gfx, left);
+        EXPECT_EQ(session.app.io.cursor_level, cursor_level);
+    }
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,30 @@
+// Prints the include graph of the source folders, one edge per line
+// ("from -> to"), and the first cycle found, if any. Exit code 0 when the
+// graph has no cycle, 1 when it has one, 2 when the tree cannot be read.
+//   molvex_layers [SOURCE_ROOT]
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "tools/include_graph.h"
+
+int main(int argc, char** argv) {
+    const std::filesystem::path root = argc > 1 ? argv[1] : ".";
+    try {
+        const molvex::layers::FolderGraph graph = molvex::layers::folder_include_graph(root);
+        for (const auto& [from, targets] : graph) {
+            if (targets.empty()) std::printf("%s\n", from.c_str());
+            for (const std::string& to : targets) std::printf("%s -> %s\n", from.c_str(), to.c_str());
+        }
+        const std::vector<std::string> cycle = molvex::layers::find_cycle(graph);
+        if (!cycle.empty()) {
+            std::printf("cycle: %s\n", molvex::layers::joined(cycle, " -> ").c_str());
+            return 1;
+        }
+        std::printf("no cycle\n");
+        return 0;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "molvex_layers: %s\n", failure.what());
+        return 2;
+    }
+}

@@ -1,0 +1,70 @@
+// The coordinate readout and point entry. The pointer comes in whole-screen
+// pixels, the readout boxes are whole-screen pixels, the entered points are
+// world coordinates in the plane of the view.
+#include "view/readout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/graphics.h"
+#include "ui/modal.h"
+#include "ui/screen_layout.h"
+#include "ui/services.h"
+#include "view/view_state.h"
+
+namespace molvex {
+
+namespace {
+
+std::string format_value(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+}  // namespace
+
+void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
+    Graphics& gfx = io.gfx;
+    update_snap_grid(view);
+    // Only the top offset of the drawing area is taken off: the readout, like
+    // picking, reads the position two pixels right of the pointer.
+    const int area_x = x;
+    const int area_y = y - drawing_top;
+    float u = 0, v = 0;
+    if (view.snap_flag != 0) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
+    else screen_to_world(view, area_x, area_y, u, v);
+    if (std::fabs(u) < zero_threshold) u = 0;
+    if (std::fabs(v) < zero_threshold) v = 0;
+
+    // The cursor lies over the presented picture, not in the framebuffer, so
+    // the boxes are redrawn at every move without hiding it.
+    gfx.setcolor(white);
+    gfx.setfillstyle(solid_fill, white);
+    gfx.bar3d(readout_left, readout_horizontal_top, readout_right, readout_horizontal_bottom, 0, 0);
+    gfx.bar3d(readout_left, readout_vertical_top, readout_right, readout_vertical_bottom, 0, 0);
+    gfx.setcolor(black);
+    gfx.outtextxy(readout_left + 2, readout_horizontal_top + 2, format_value(u));
+    gfx.outtextxy(readout_left + 2, readout_vertical_top + 2, format_value(v));
+
+    if (flag == 0 || view.entered_count >= max_entered_points) return;
+
+    Point3 point{u, v, 0};
+    if (view.view_code == ViewCode::yz) point = {0, v, u};
+    else if (view.view_code == ViewCode::zx) point = {u, 0, v};
+    const auto index = static_cast<std::size_t>(view.entered_count);
+    view.entered_points[index] = point;
+
+    gfx.setcolor(white);
+    {
+        CursorHidden hidden(io);
+        set_drawing_viewport(view, gfx);
+        draw_point_marker(view, gfx, view.window_number, point);
+        if (index > 0) draw_line_3d(view, gfx, view.window_number, point, view.entered_points[index - 1]);
+    }
+    full_screen_viewport(io);
+    ++view.entered_count;
+}
+
+}  // namespace molvex
