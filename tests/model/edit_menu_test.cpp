@@ -113,6 +113,18 @@ TEST(EditMenu, ThePopUpGoesAndTheSceneIsRedrawn) {
     }
 }
 
+// With snap on the click goes to the nearest lattice point, here of the
+// window from -1 to 1 in 20 cells, also when no pointer move has computed
+// the lattice before.
+TEST(EditMenu, SnapPlacesTheClickOnTheLattice) {
+    Session s(move);
+    s.use_view(ViewCode::yx);
+    s.app.view.snap_flag = 1;
+    append_record(s.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    edit_menu(s.app, 300, 100);  // world (0.2605, 0.5662)
+    EXPECT_EQ(s.app.scene.records[1], "SPH 1 0.0 0.0 0.0 0.300000 0.600000 0.000000 1 1 1");
+}
+
 TEST(EditMenu, NoPopUpWithoutAnEditableCurrentObject) {
     const struct {
         const char* name;
