@@ -117,6 +117,41 @@ bool duplicate_current(SceneList& scene) {
     return true;
 }
 
+bool remove_object(SceneList& scene, int index) {
+    assert_invariants(scene);
+    if (index < 1 || index > scene.count) return false;
+    for (int i = index; i < scene.count; ++i) {
+        scene.records[i] = std::move(scene.records[i + 1]);
+        scene.textures[i] = std::move(scene.textures[i + 1]);
+    }
+    scene.records[scene.count].clear();
+    scene.textures[scene.count].clear();
+    --scene.count;
+    scene.current = scene.count == 1 ? 1 : 0;
+    scene.scene_file_name.clear();
+    // The depth is counted again from the brackets that are left, so that the
+    // "CSG" mark and the next closer agree with the scene whichever record
+    // went. While the depth agreed with the scene before, removing one record
+    // moves it by at most one; it moves further only when Open, Merge or Del
+    // All had left it out of step with the brackets, and then it comes back
+    // into step.
+    scene.csg_depth = static_cast<int16_t>(open_group_count(scene));
+    assert_invariants(scene);
+    return true;
+}
+
+int open_group_count(const SceneList& scene) {
+    int open = 0;
+    for (int i = 1; i <= scene.count; ++i) {
+        // Only the type word counts: a bracket record is that word alone.
+        const std::string_view record = scene.records[static_cast<size_t>(i)];
+        const RecordType type = record_type_of(record.substr(0, record.find(' ')));
+        if (is_group_opener(type)) ++open;
+        else if (is_group_closer(type) && open > 0) --open;
+    }
+    return open;
+}
+
 bool set_texture_name(SceneList& scene, int index, std::string_view name) {
     if (index < 1 || index > scene.count) return false;
     if (name.size() > static_cast<size_t>(texture_chars)) return false;

@@ -64,6 +64,17 @@ bool append_record(SceneList& scene, std::string_view record);
 // the copy current. Returns false and changes nothing when the list is full
 // or no object is current.
 bool duplicate_current(SceneList& scene);
+// Removes object `index`: the objects after it move down one slot with their
+// texture names and the freed last slot is emptied. Afterwards object 1 is
+// current when it is the only one left, else none; the file name is emptied,
+// since the scene no longer matches any file; and csg_depth becomes
+// open_group_count of what is left. Returns false and changes nothing when
+// the index is no object.
+bool remove_object(SceneList& scene, int index);
+// The number of CSG groups that the records leave open at the end of the
+// list, walking them in order: an opener opens a group, a closer closes the
+// innermost open one, and a closer with no group open closes nothing.
+int open_group_count(const SceneList& scene);
 // Sets the texture name of an object. Returns false and changes nothing when
 // the name is longer than 49 characters or the index is no object.
 bool set_texture_name(SceneList& scene, int index, std::string_view name);

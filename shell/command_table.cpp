@@ -7,10 +7,13 @@
 
 #include <cassert>
 
+#include "app/about.h"
 #include "app/app.h"
 #include "export/raytracer_box.h"
 #include "model/create.h"
+#include "model/transform_dialog.h"
 #include "platform/devices.h"
+#include "scene/commands/deletion.h"
 #include "scene/scene_ops.h"
 #include "shell/main_loop.h"
 #include "view/commands/view_commands.h"
@@ -56,11 +59,10 @@ void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
 // Entries that still do nothing, and the command each one waits for:
 // File: Open (open_scene), Merge (merge_scene), Save (save_scene), Save As
-//   (save_scene_as), Del All (delete_all), About... (show_about);
-// Edit: Select (select_object_from_list), Del (delete_object), Copy
-//   (copy_and_transform);
+//   (save_scene_as);
+// Edit: Select (select_object_from_list);
 // Object: Sweep (sweep_profile), Extrude (extrude_profile);
-// XForm (transform_dialog), Texture (choose_texture), Colors (choose_colour),
+// Texture (choose_texture), Colors (choose_colour),
 // Session (select_object_from_list);
 // Path: Load (path_load), Save (path_save), FreeHand (path_freehand), Linear
 //   (path_linear), Circular (path_circular), Parabol (path_parabola), Helix
@@ -71,14 +73,14 @@ constexpr CommandEntry command_table[] = {
     {0, 2, " Merge", nullptr},
     {0, 3, "  Save", nullptr},
     {0, 4, " Save As", nullptr},
-    {0, 5, " Del All", nullptr},
+    {0, 5, " Del All", delete_all},
     {0, 6, " Export", choose_raytracer},
     {0, 7, "  Exit", exit_program},
-    {0, 8, " About...", nullptr},
+    {0, 8, " About...", show_about},
 
     {1, 0, " Select", nullptr},
-    {1, 1, "  Del", nullptr},
-    {1, 2, "  Copy", nullptr},
+    {1, 1, "  Del", delete_object},
+    {1, 2, "  Copy", copy_and_transform},
     {1, 3, "Del Pnts", delete_points},
 
     {2, 0, " Plane_X", create_plane_x},
@@ -101,7 +103,7 @@ constexpr CommandEntry command_table[] = {
     {3, 3, " Compos", open_composite},
     {3, 4, "  Close", close_group},
 
-    {4, 0, "", nullptr},
+    {4, 0, "", transform_dialog},
     {5, 0, "", nullptr},
     {6, 0, "", nullptr},
 

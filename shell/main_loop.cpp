@@ -8,6 +8,8 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "model/edit_menu.h"
+#include "model/pick.h"
 #include "shell/command_table.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
@@ -38,12 +40,12 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         if (app.view.point_entry_flag) {
             coordinate_readout(app.io, app.view, at.x, at.y, 1);
         } else {
-            // Picking an object with the mouse is not built yet.
+            pick_object(app, at.x, at.y - drawing_top);
             show_current_object(app);
         }
         show_status_line(app);
     } else if (presses == right_press) {
-        // The edit pop-up menu is not built yet.
+        edit_menu(app, at.x, at.y - drawing_top);
         after_command(app);
     }
 }

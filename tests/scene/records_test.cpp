@@ -238,6 +238,69 @@ TEST(SceneList, ClearEmptiesEverySlotButKeepsTheCsgDepth) {
     EXPECT_EQ(scene.csg_depth, 1);
 }
 
+TEST(SceneList, RemovingAnObjectClosesTheGap) {
+    SceneList scene;
+    for (const char* record : {"SPH 1 0.0 0.0 0.0 1 0 0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3",
+                               "LTS 0.0 0.0 0.0 5 5 5 1 1 1"})
+        append_record(scene, record);
+    set_texture_name(scene, 1, "Jade");
+    set_texture_name(scene, 2, "Gold");
+    set_texture_name(scene, 3, "White");
+    scene.current = 2;
+    scene.scene_file_name = "ROOM.CAD";
+    const SceneList before = scene;
+
+    EXPECT_FALSE(remove_object(scene, 0));
+    EXPECT_FALSE(remove_object(scene, 4));
+    EXPECT_EQ(scene.records, before.records);
+    EXPECT_EQ(scene.scene_file_name, "ROOM.CAD");
+
+    ASSERT_TRUE(remove_object(scene, 2));
+    EXPECT_EQ(scene.count, 2);
+    EXPECT_EQ(scene.current, 0);
+    EXPECT_EQ(scene.records[1], "SPH 1 0.0 0.0 0.0 1 0 0 1 1 1");
+    EXPECT_EQ(scene.records[2], "LTS 0.0 0.0 0.0 5 5 5 1 1 1");
+    EXPECT_EQ(scene.records[3], "");
+    EXPECT_EQ(scene.textures[1], "Jade");
+    EXPECT_EQ(scene.textures[2], "White");
+    EXPECT_EQ(scene.textures[3], "");
+    EXPECT_EQ(scene.scene_file_name, "");
+
+    // With one object left, that object is current.
+    ASSERT_TRUE(remove_object(scene, 1));
+    EXPECT_EQ(scene.count, 1);
+    EXPECT_EQ(scene.current, 1);
+    EXPECT_EQ(scene.records[1], "LTS 0.0 0.0 0.0 5 5 5 1 1 1");
+    EXPECT_EQ(scene.textures[1], "White");
+    EXPECT_EQ(scene.records[2], "");
+}
+
+// After a removal the depth is the number of groups the remaining brackets
+// leave open, whatever it was before.
+TEST(SceneList, RemovalSetsTheDepthToTheGroupsLeftOpen) {
+    const struct {
+        const char* name;
+        std::vector<std::string> records;
+        int depth_before, removed, depth_after;
+    } cases[] = {
+        {"opener of a closed group: its closer opens nothing", {"UNION", "SPH", "ENDF"}, 0, 1, 0},
+        {"opener of the open group", {"UNION", "SPH"}, 1, 1, 0},
+        {"outermost closer reopens its group", {"UNION", "SPH", "ENDF"}, 0, 3, 1},
+        {"inner closer reopens the inner group", {"UNION", "COMPS", "SPH", "END"}, 1, 4, 2},
+        {"a member changes nothing", {"UNION", "COMPS", "SPH", "END"}, 1, 3, 1},
+        {"a closer before its opener is not counted", {"ENDF", "UNION", "SPH"}, 0, 3, 1},
+        {"a depth left over by Del All falls to the brackets", {"SPH", "SPH"}, 2, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneList scene;
+        for (const std::string& record : c.records) append_record(scene, record);
+        scene.csg_depth = static_cast<int16_t>(c.depth_before);
+        ASSERT_TRUE(remove_object(scene, c.removed));
+        EXPECT_EQ(scene.csg_depth, c.depth_after);
+    }
+}
+
 // Every refusal leaves the whole list as it was.
 TEST(SceneList, LimitsRefuseAndChangeNothing) {
     SceneList scene;

@@ -1,0 +1,41 @@
+// The About box: a grey panel inside the drawing area with an embossed title
+// and two lines beneath it. It saves nothing under itself; when it ends the
+// drawing area is cleared and the scene redrawn. Whole-screen pixels.
+#include "app/about.h"
+
+#include <string>
+
+#include "app/app.h"
+#include "ui/modal.h"
+#include "ui/services.h"
+#include "version.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+void show_about(App& app) {
+    Graphics& gfx = app.io.gfx;
+    const std::string title = std::string("MOLVEX ") + molvex_version;
+    {
+        CursorHidden hidden(app.io);
+        full_screen_viewport(app.io);
+        gfx.setcolor(black);
+        gfx.setfillstyle(solid_fill, light_grey);
+        gfx.bar3d(150, 100, 350, 300, 0, 0);
+        // Embossed: a black shadow one pixel down and right of the white title.
+        gfx.outtextxy(158, 103, title);
+        gfx.setcolor(white);
+        gfx.outtextxy(157, 102, title);
+        gfx.setcolor(black);
+        gfx.outtextxy(158, 140, "A 3D modeller for raytracers");
+        gfx.outtextxy(158, 160, "by the MOLVEX authors");
+        gfx.setcolor(white);
+    }
+    // Only a press ends the box; keys typed meanwhile stay for the keyboard.
+    wait_for_press(app.io);
+    clear_drawing_area(app.io, app.view);
+    redraw_scene(app.io, app.view, app.scene);
+}
+
+}  // namespace molvex

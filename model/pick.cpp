@@ -1,0 +1,77 @@
+// Picking: the nearest object to a click, by the objects' translations in
+// world coordinates, and its magenta highlight in the drawing area.
+#include "model/pick.h"
+
+#include "app/app.h"
+#include "model/click_point.h"
+#include "scene/record_type.h"
+#include "ui/modal.h"
+#include "ui/services.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+// Objects farther than 1000 units from the click are out of reach.
+constexpr double reach_squared = 1000000;
+
+// The object whose translation lies nearest to the click point, over the
+// axes on which the point is not 0: the axis the view looks along is always
+// 0, and so is a shown axis when the click lies on it. Of two objects at the
+// same distance the earlier wins. CSG brackets, meshes and records of no
+// known type have no position to pick by. 0 when no object is within reach.
+int nearest_object(const SceneList& scene, Point3 click) {
+    double best = reach_squared;
+    int nearest = 0;
+    for (int i = 1; i <= scene.count; ++i) {
+        RecordWords words;
+        split_record(scene.records[static_cast<size_t>(i)], words);
+        const RecordType type = record_type_of(words.slot[1]);
+        if (is_mesh(type) || transform_position(type) == 0) continue;
+        const Transform transform = read_transform(words);
+        Point3 t{transform.translation[0], transform.translation[1], transform.translation[2]};
+        double d = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double c = component(click, axis);
+            if (c == 0) continue;
+            const double difference = component(t, axis) - c;
+            d += difference * difference;
+        }
+        if (d < best) {
+            best = d;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+void pick_object(App& app, int x, int y) {
+    SceneList& scene = app.scene;
+    const int old = scene.current;
+    float u = 0, v = 0;
+    screen_to_world(app.view, x, y, u, v);
+    const Point3 click = click_point(app.view.view_code, u, v).point;
+    if (scene.count <= 0) return;
+    const int nearest = nearest_object(scene, click);
+    if (nearest == 0) return;
+
+    Graphics& gfx = app.io.gfx;
+    {
+        CursorHidden hidden(app.io);
+        gfx.setcolor(magenta);
+        set_drawing_viewport(app.view, gfx);
+        draw_record(app.io, app.view, scene.records[static_cast<size_t>(nearest)]);
+        scene.current = static_cast<int16_t>(nearest);
+        // The object current before goes back to white.
+        gfx.setcolor(white);
+        if (old != nearest && old >= 1 && old <= scene.count)
+            draw_record(app.io, app.view, scene.records[static_cast<size_t>(old)]);
+        full_screen_viewport(app.io);
+    }
+}
+
+}  // namespace molvex

@@ -1,0 +1,42 @@
+// The transform words addressed from the end of a record, and the number
+// forms the edit operations write into them.
+#include "model/transform_words.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "scene/record_type.h"
+
+namespace molvex {
+
+bool has_end_transform(const RecordWords& words) {
+    const int n = word_count(words);
+    const RecordType type = record_type_of(words.slot[1]);
+    if (is_group_opener(type) || is_group_closer(type)) return false;
+    return n >= 1 + 9;
+}
+
+std::string fixed_word(float value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    std::string word = text;
+    if (word.front() == '-' && word.find_first_not_of("-0.") == std::string::npos) word.erase(0, 1);
+    return word;
+}
+
+void write_translation(RecordWords& words, int n, Point3 t) {
+    words.slot[static_cast<size_t>(translation_word(n, 0))] = fixed_word(t.x);
+    words.slot[static_cast<size_t>(translation_word(n, 1))] = fixed_word(t.y);
+    words.slot[static_cast<size_t>(translation_word(n, 2))] = fixed_word(t.z);
+}
+
+int whole_value(const std::string& text) {
+    // strtol gives the nearest long for a number beyond its range.
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace molvex

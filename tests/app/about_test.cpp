@@ -1,0 +1,56 @@
+// The About box: what it shows, where, and what ends it.
+#include "app/about.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pixels.h"
+#include "tests/support/session.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+namespace {
+
+using testing::Session;
+
+constexpr const char* sphere = "SPH 0.5 0.0 0.0 0.0 0.2 0.1 0.0 1 1 1";
+
+TEST(About, StaysUntilAPressAndNoKeyEndsIt) {
+    Session s("type q\nkey enter\nkey escape\n");
+    append_record(s.app.scene, sphere);
+    const auto before = testing::screen_copy(s.app.io.gfx);
+    // The script runs out while the box still waits for a press.
+    EXPECT_THROW(show_about(s.app), ProgramExit);
+    const Graphics& g = s.app.io.gfx;
+
+    // The title in white, embossed on its black shadow, names the program and
+    // its version.
+    Graphics title;
+    title.settextstyle(small_font, horiz_dir, 4);
+    title.outtextxy(157, 102, "MOLVEX 2.0a");
+    EXPECT_EQ(testing::ink_of(g, 151, 101, 349, 299, white), testing::ink_of(title, 151, 101, 349, 299, white));
+
+    // Everything the box drew lies on its panel.
+    int outside = 0;
+    for (int y = 0; y < screen_height; ++y)
+        for (int x = 0; x < screen_width; ++x)
+            if (g.pixel(x, y) != before[y * screen_width + x] && (x < 150 || x > 350 || y < 100 || y > 300)) ++outside;
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(About, APressOfEitherButtonRepaintsTheDrawingArea) {
+    Session repainted;
+    append_record(repainted.app.scene, sphere);
+    clear_drawing_area(repainted.app.io, repainted.app.view);
+    redraw_scene(repainted.app.io, repainted.app.view, repainted.app.scene);
+
+    for (const char* script : {"type q\nclick 10 300\n", "rclick 400 400\n"}) {
+        Session s(script);
+        append_record(s.app.scene, sphere);
+        show_about(s.app);
+        testing::expect_screen_unchanged(s.app.io.gfx, testing::screen_copy(repainted.app.io.gfx));
+        EXPECT_TRUE(s.devices.finished()) << script;
+    }
+}
+
+}  // namespace
+}  // namespace molvex
