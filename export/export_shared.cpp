@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "version.h"
 
@@ -59,19 +58,6 @@ std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
     auto mesh = read_mesh_file(find_file_ignoring_case(file_name));
     if (!mesh || !mesh->opened) return nullptr;
     return mesh;
-}
-
-char* put_text(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-}
-
-char* put_vertex(char* p, const Point3& v, std::string_view separator) {
-    p = format_number_g(v.x, p);
-    p = put_text(p, separator);
-    p = format_number_g(v.y, p);
-    p = put_text(p, separator);
-    return format_number_g(v.z, p);
 }
 
 void write_program_line(TextWriter& w, std::string_view name_as_typed) {

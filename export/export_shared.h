@@ -4,6 +4,7 @@
 // triangle line, and the first line of the header.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -31,10 +32,19 @@ std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name);
 
 // Room for one vertex written by put_vertex.
 inline constexpr std::size_t vertex_chars = 3 * number_chars + 8;
-// Copies text to p; returns the end.
-char* put_text(char* p, std::string_view text);
+// Copies text to p; returns the end. Inline: a mesh line calls it a dozen times.
+inline char* put_text(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
 // The three "%g" coordinates of a vertex with the separator between them.
-char* put_vertex(char* p, const Point3& v, std::string_view separator);
+inline char* put_vertex(char* p, const Point3& v, std::string_view separator) {
+    p = format_number_g(v.x, p);
+    p = put_text(p, separator);
+    p = format_number_g(v.y, p);
+    p = put_text(p, separator);
+    return format_number_g(v.z, p);
+}
 
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);
