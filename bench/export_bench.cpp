@@ -1,13 +1,14 @@
 // Export of a large mesh: the POV-Ray and Polyray writers against a plain
 // stdio loop that reads the same mesh file with fscanf and writes the POV-Ray
 // triangle lines with fprintf, and against the same loop on the standard
-// library's from_chars and to_chars. (Polyray's polygons are the longer
-// text, so its speed-up is measured against the same, shorter, loop.) Each benchmark reports its time per iteration; the
-// others also report their speed-up over the stdio loop of the same run
-// ("x_stdio", which needs the stdio loop to run first; it is registered
-// first). The writer's time includes making its file safe on disk (fsync and
-// rename), which the loops do not do. A last benchmark times the three number
-// formatters alone on the mesh's numbers, side by side in one run.
+// library's from_chars and to_chars. Each benchmark reports its time per
+// iteration; the others also report their speed-up over the stdio loop of
+// the same run ("x_stdio", which needs the stdio loop to run first; it is
+// registered first). Polyray's polygons are the longer text, so its speed-up
+// is taken over the same, shorter, loop. A writer's time includes making its
+// file safe on disk (fsync and rename), which the loops do not do. A last
+// benchmark times the three number formatters alone on the mesh's numbers,
+// side by side in one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>

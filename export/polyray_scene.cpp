@@ -43,16 +43,20 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
             record_type_of(word_count(words) >= 1 ? std::string_view(words.slot[1]) : std::string_view());
         const bool opener = is_group_opener(type);
         if (opener) {
-            ++depth;
-            if (operators.size() <= static_cast<std::size_t>(depth)) operators.resize(static_cast<std::size_t>(depth) + 1);
-            operators[depth] = operator_of(type);
+            // After surplus closers an opener may leave the depth below 1,
+            // where no operator is ever written.
+            if (++depth >= 1) {
+                const auto at = static_cast<std::size_t>(depth);
+                if (operators.size() <= at) operators.resize(at + 1);
+                operators[at] = operator_of(type);
+            }
         } else if (is_group_closer(type)) {
             --depth;
         }
         // Every member of a group but the first after an opener is joined to
         // the one before it; a record that writes nothing is joined all the same.
         if (depth >= 1 && !opener && !is_group_closer(type) && !is_group_opener(previous_type)) {
-            w.put("%s\n", {operators[depth]});
+            w.put("%s\n", {operators[static_cast<std::size_t>(depth)]});
         }
         write_polyray_record(w, scene.records[i], scene.textures[i], depth);
         previous_type = type;

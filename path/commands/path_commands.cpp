@@ -53,7 +53,8 @@ bool ask_size(App& app, std::string_view question, float& size) {
 }
 
 std::string_view word_of(const RecordWords& words, int n) {
-    return n <= word_count(words) ? std::string_view(words.slot[static_cast<std::size_t>(n)]) : std::string_view();
+    if (n < 1 || n > word_count(words)) return {};
+    return words.slot[static_cast<std::size_t>(n)];
 }
 
 }  // namespace

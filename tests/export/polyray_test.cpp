@@ -231,9 +231,9 @@ TEST(PolyrayWalk, OperatorsJoinTheMembersOfAGroup) {
         {"a group closed by END stays open; records after it still join",
          {{"UNION", ""}, {sphere_record(1), "A"}, {"END", ""}, {sphere_record(2), "B"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + sphere_text(2, "B")},
-        {"a surplus closer is written as it comes; no operator below depth 1",
-         {{"ENDF", "Gold"}, {sphere_record(1), "A"}, {sphere_record(2), "B"}},
-         csg_end + sphere_text(1, "A") + sphere_text(2, "B")},
+        {"surplus closers are written as they come; no operator below depth 1",
+         {{"ENDF", "Gold"}, {"ENDF", "Gold"}, {"UNION", ""}, {sphere_record(1), "A"}, {sphere_record(2), "B"}},
+         csg_end + csg_end + sphere_text(1, "A") + sphere_text(2, "B")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +288,9 @@ protected:
 TEST_F(PolyrayCommand, ExportWritesTheNameAnsweredOrTheDefault) {
     const Objects one_sphere = {{"SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}};
     const std::string body = dos("// SPHERE\nobject {\n    sphere < 1, 2, 3>, 2\n     Jade\n}\n\n");
-    for (const auto& [script, file] : {std::pair{"answer\n", "MOLVEX.PI"}, std::pair{"answer scene.pi\n", "scene.pi"}}) {
+    const std::pair<const char*, const char*> answers[] = {{"answer\n", "MOLVEX.PI"},
+                                                           {"answer scene.pi\n", "scene.pi"}};
+    for (const auto& [script, file] : answers) {
         SCOPED_TRACE(file);
         testing::Session session(script);
         session.app.scene = scene_of(one_sphere);
