@@ -8,12 +8,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "path/path_geometry.h"
 #include "scene/records.h"
 #include "tests/support/files.h"
+#include "tests/support/pixels.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 #include "view/view_state.h"
@@ -175,6 +178,69 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
             EXPECT_TRUE(folder.entries().empty());
             EXPECT_EQ(s.app.view.entered_count, c.points_kept_when_unwritten);
         }
+    }
+}
+
+// Scripted devices that note the question standing in the prompt box each
+// time a key is read, once for each question in a row.
+struct QuestionSpy : ScriptDevices {
+    using Ink = std::set<std::pair<int, int>>;
+    explicit QuestionSpy(ScriptDevices script) : ScriptDevices(std::move(script)) {}
+    KeyStroke read_stroke() override {
+        // The question's line inside the prompt box (200, 200)-(500, 300),
+        // above the input field.
+        const Ink ink = testing::ink_of(*screen, 201, 201, 499, question_bottom(), black);
+        if (questions.empty() || questions.back() != ink) questions.push_back(ink);
+        return ScriptDevices::read_stroke();
+    }
+    static int question_bottom() {
+        Graphics probe;
+        probe.settextstyle(small_font, horiz_dir, 5);
+        return 295 - 2 * probe.textheight("W") - 1;
+    }
+    static Ink ink_of_question(std::string_view question) {
+        Graphics written;
+        written.settextstyle(small_font, horiz_dir, 5);
+        written.setcolor(white);
+        written.outtextxy(20, 20, question);
+        return testing::ink_of(written, 0, 0, screen_width - 1, screen_height - 1, white);
+    }
+    const Graphics* screen = nullptr;
+    std::vector<Ink> questions;
+};
+
+TEST(PathAndMeshCommands, AskTheirQuestionsInOrder) {
+    struct Case {
+        const char* what;
+        Command command;
+        std::string script;
+        std::vector<std::string> questions;
+    };
+    const Case cases[] = {
+        {"FreeHand", path_freehand, "answer F\n", {"filename:"}},
+        {"Linear", path_linear, "answer L\nanswer 2\n", {"Filename:", "# of segments"}},
+        {"Circular", path_circular, "answer C\nanswer 1\nanswer 90\nanswer 2\n",
+         {"Filename:", "Enter radius", "Enter arc angle", "# of segments (>1)"}},
+        {"Parabol", path_parabola, "answer P\nanswer 1\nanswer 4\nanswer 2\n",
+         {"Filename:", "Enter parabola coefficient", "Enter height", "# of segments (>1)"}},
+        {"Helix", path_helix, "answer H\nanswer 1\nanswer 2\nanswer 4\n",
+         {"Filename:", "Enter radius", "Enter height", "# of segments (>1)"}},
+        {"Load", path_load, "answer P\n", {"filename:"}},
+        {"Sweep", sweep_profile, "answer S\nanswer 90\nanswer 2\n",
+         {"filename:", "Sweep Angle (deg)", "# of segments (>1)"}},
+        {"Extrude", extrude_profile, "answer E\nanswer 2\n", {"filename:", "Extrude length:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        testing::BasicSession<QuestionSpy> s(c.script);
+        s.devices.screen = &s.app.io.gfx;
+        enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+        ASSERT_TRUE(s.command(c.command));
+        std::vector<QuestionSpy::Ink> expected;
+        for (const std::string& question : c.questions) expected.push_back(QuestionSpy::ink_of_question(question));
+        EXPECT_TRUE(s.devices.questions == expected) << s.devices.questions.size() << " questions seen";
     }
 }
 
