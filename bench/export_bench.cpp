@@ -1,12 +1,14 @@
-// Export of a large mesh: the POV-Ray writer against a plain stdio loop that
-// reads the same mesh file with fscanf and writes the same triangle lines
-// with fprintf, and against the same loop on the standard library's
-// from_chars and to_chars. Each benchmark reports its time per iteration; the
-// others also report their speed-up over the stdio loop of the same run
-// ("x_stdio", which needs the stdio loop to run first; it is registered
-// first). The writer's time includes making its file safe on disk (fsync and
-// rename), which the loops do not do. A last benchmark times the three number
-// formatters alone on the mesh's numbers, side by side in one run.
+// Export of a large mesh: the POV-Ray and Polyray writers against a plain
+// stdio loop that reads the same mesh file with fscanf and writes the POV-Ray
+// triangle lines with fprintf, and against the same loop on the standard
+// library's from_chars and to_chars. Each benchmark reports its time per
+// iteration; the others also report their speed-up over the stdio loop of
+// the same run ("x_stdio", which needs the stdio loop to run first; it is
+// registered first). Polyray's polygons are the longer text, so its speed-up
+// is taken over the same, shorter, loop. A writer's time includes making its
+// file safe on disk (fsync and rename), which the loops do not do. A last
+// benchmark times the three number formatters alone on the mesh's numbers,
+// side by side in one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "export/polyray_scene.h"
 #include "export/pov_scene.h"
 #include "export/text_writer.h"
 
@@ -195,6 +198,40 @@ void BM_export_mesh_already_read(benchmark::State& state) {
     report(state, total / double(state.iterations()));
 }
 BENCHMARK(BM_export_mesh_already_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Polyray export of the same mesh, read afresh and already read.
+void BM_polyray_export_mesh_read_afresh(benchmark::State& state) {
+    const SceneList scene = mesh_scene();
+    const std::string output = (files().dir / "BIG.PI").string();
+    double total = 0;
+    static long stamp = 1'500'000'000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
+        ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
+        ++stamp;
+        state.ResumeTiming();
+        const auto start = steady::now();
+        benchmark::DoNotOptimize(write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026}));
+        total += std::chrono::duration<double>(steady::now() - start).count();
+    }
+    report(state, total / double(state.iterations()));
+}
+BENCHMARK(BM_polyray_export_mesh_read_afresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_polyray_export_mesh_already_read(benchmark::State& state) {
+    const SceneList scene = mesh_scene();
+    const std::string output = (files().dir / "BIG.PI").string();
+    write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026});
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = steady::now();
+        benchmark::DoNotOptimize(write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026}));
+        total += std::chrono::duration<double>(steady::now() - start).count();
+    }
+    report(state, total / double(state.iterations()));
+}
+BENCHMARK(BM_polyray_export_mesh_already_read)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The three formatters on the mesh's nine million numbers, each timed in the
 // same iteration: printf's "%g" (snprintf), to_chars in the general format

@@ -3,27 +3,14 @@
 // ending a line; "%g", "%s" and "%d" take the fields in order.
 #include "export/pov_templates.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string_view>
 
-#include "path/point_files.h"
+#include "export/export_shared.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
-#include "version.h"
 
 namespace molvex {
 namespace {
-
-constexpr std::string_view maker_credit = "(c) 2026 The MOLVEX authors";
-
-// Word n of a split record, or the empty word when the record is shorter.
-std::string_view word(const RecordWords& words, int n) {
-    return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
-                                                                   : std::string_view();
-}
-
-float parameter(const RecordWords& words, int n) { return word_value(word(words, n)); }
 
 // The comment line and the object wrapper that open a complete object; a
 // member of an outermost union, difference or intersection is written bare.
@@ -57,32 +44,23 @@ void transform_lines(TextWriter& w, const Transform& t) {
     translate_line(w, t.translation);
 }
 
-// The longest triangle line: fixed text and nine numbers.
-constexpr size_t triangle_line_chars = 32 + 9 * number_chars;
-
-char* append(char* p, std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
-}
+// The longest triangle line: fixed text and three vertices.
+constexpr size_t triangle_line_chars = 32 + 3 * vertex_chars;
 
 // The hot path of a large mesh: "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
 // built straight in the buffer.
 void triangle_line(TextWriter& w, const Triangle& t) {
-    char* p = append(w.reserve(triangle_line_chars), "    triangle{<");
-    const Point3* vertices[3] = {&t.v1, &t.v2, &t.v3};
-    for (int v = 0; v < 3; ++v) {
-        p = format_number_g(vertices[v]->x, p);
-        *p++ = ' ';
-        p = format_number_g(vertices[v]->y, p);
-        *p++ = ' ';
-        p = format_number_g(vertices[v]->z, p);
-        p = append(p, v < 2 ? std::string_view("> <") : std::string_view(">}\r\n"));
-    }
-    w.commit(p);
+    char* p = put_text(w.reserve(triangle_line_chars), "    triangle{<");
+    p = put_vertex(p, t.v1, " ");
+    p = put_text(p, "> <");
+    p = put_vertex(p, t.v2, " ");
+    p = put_text(p, "> <");
+    p = put_vertex(p, t.v3, " ");
+    w.commit(put_text(p, ">}\r\n"));
 }
 
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
-    const std::string_view axis = word(words, 2);
+    const std::string_view axis = record_word(words, 2);
     head(w, bare, "// PLANE\n");
     if (axis == "X") w.put("    quadric {Plane_YZ\n");
     else if (axis == "Y") w.put("    quadric {Plane_XZ\n");
@@ -94,7 +72,7 @@ void write_plane(TextWriter& w, const RecordWords& words, std::string_view textu
 
 void write_cylinder(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
                     const Transform& t) {
-    const float radius = parameter(words, 2), length = parameter(words, 3);
+    const float radius = record_number(words, 2), length = record_number(words, 3);
     head(w, bare, "// CYLINDER\n");
     w.put(" intersection {\n"
           "  intersection {\n"
@@ -109,7 +87,7 @@ void write_cylinder(TextWriter& w, const RecordWords& words, std::string_view te
 }
 
 void write_cone(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
-    const float radius = parameter(words, 2), length = parameter(words, 3);
+    const float radius = record_number(words, 2), length = record_number(words, 3);
     head(w, bare, "// CONE\n");
     w.put(" intersection {\n"
           "  intersection {Cone_Y\n"
@@ -124,7 +102,7 @@ void write_cone(TextWriter& w, const RecordWords& words, std::string_view textur
 void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
                   const Transform& t) {
     // The product of two floats is exact in double precision.
-    const double radius = double(parameter(words, 2)) * double(t.scale[0]);
+    const double radius = double(record_number(words, 2)) * double(t.scale[0]);
     head(w, bare, "// SPHERE\n");
     w.put(" sphere {<%g %g %g> %g}\n", {t.translation[0], t.translation[1], t.translation[2], radius});
     tail(w, bare, " texture { %s }\n", texture);
@@ -140,7 +118,8 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
           "       <0 0 0>\n"
           "       <0 0 0>\n"
           "        -1.0\n");
-    w.put("    scale <%g %g %g>\n", {parameter(words, 2), parameter(words, 3), parameter(words, 4)});
+    w.put("    scale <%g %g %g>\n",
+          {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
     transform_lines(w, t);
     w.put("   }\n");
     tail(w, bare, "   texture { %s }\n", texture);
@@ -150,8 +129,8 @@ void write_torus(TextWriter& w, const RecordWords& words, std::string_view textu
                  const Transform& t) {
     // Torus coefficients are computed in extended precision and keep it up
     // to their conversion.
-    const long double major = parameter(words, 2);
-    const long double minor = parameter(words, 3);
+    const long double major = record_number(words, 2);
+    const long double minor = record_number(words, 3);
     const long double sum = major * major + minor * minor;
     const long double difference = major * major - minor * minor;
     head(w, bare, "// TORUS\n");
@@ -177,7 +156,7 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
                         const Transform& t) {
     head(w, bare, "// HEIGHT_FIELD\n");
     w.put(" // GIF file is assumed, change if necessary\n");
-    w.put("    height_field { gif \"%s\"  water_level 0\n", {word(words, 2)});
+    w.put("    height_field { gif \"%s\"  water_level 0\n", {record_word(words, 2)});
     w.put("    scale <%g %g %g>\n", {t.scale[0] / 2, t.scale[1] / 2, t.scale[2] / 2});
     w.put("    }\n");
     if (bare) return;
@@ -190,11 +169,12 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
 // A mesh whose file cannot be opened is left out entirely, comment included.
 void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
                 const Transform& t) {
-    const auto mesh = read_mesh_file(find_file_ignoring_case(word(words, 2)));
-    if (!mesh || !mesh->opened) return;
+    const auto mesh = mesh_for_export(record_word(words, 2));
+    if (!mesh) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
-    for (const Triangle& triangle : mesh->triangles) triangle_line(w, triangle);
+    for (const Triangle& triangle : mesh->triangles)
+        if (triangle_is_finite(triangle)) triangle_line(w, triangle);
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});
@@ -246,9 +226,7 @@ void write_final_closer(TextWriter& w, std::string_view texture, bool bare) {
 }  // namespace
 
 void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDate date) {
-    // The credit follows the version with no blank between.
-    w.put("//PROGRAM: %s GENERATED WITH MOLVEX %s%s\n",
-          {name_as_typed, std::string_view(molvex_version), maker_credit});
+    write_program_line(w, name_as_typed);
     w.put("//Created on %d/%d/%d\n", {date.month, date.day, date.year});
     w.put("#include \"colors.inc\"\n"
           "#include \"textures.inc\"\n"
@@ -268,8 +246,9 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 void write_pov_record(TextWriter& w, std::string_view record, std::string_view texture, bool bare, int depth) {
     RecordWords words;
     split_record(record, words);
-    const RecordType type = record_type_of(word(words, 1));
+    const RecordType type = record_type_of(record_word(words, 1));
     const Transform t = read_transform(words);
+    if (!numbers_are_finite(words, type, t)) return;
 
     switch (type) {
     case RecordType::plane: write_plane(w, words, texture, bare, t); break;

@@ -1,4 +1,4 @@
-// File/Export: the raytracer box and the POV-Ray export command. The box and
+// File/Export: the raytracer box and the two export commands. The box and
 // its buttons are whole-screen pixels.
 #include "export/raytracer_box.h"
 
@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "export/polyray_scene.h"
 #include "export/pov_scene.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
@@ -20,6 +21,7 @@ namespace molvex {
 namespace {
 
 constexpr std::string_view default_export_name = "MOLVEX.OUT";
+constexpr std::string_view default_polyray_name = "MOLVEX.PI";
 
 }  // namespace
 
@@ -30,6 +32,14 @@ void export_pov(App& app) {
     if (name.empty()) name = default_export_name;
     // A file that cannot be written ends the command without a message.
     write_pov_file(name, app.scene, name, date);
+}
+
+void export_polyray(App& app) {
+    const CalendarDate date = app.io.devices->today();
+    if (app.scene.count <= 0) return;
+    std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
+    if (name.empty()) name = default_polyray_name;
+    write_polyray_file(name, app.scene, name, date);
 }
 
 void choose_raytracer(App& app) {
@@ -59,8 +69,7 @@ void choose_raytracer(App& app) {
     if (button_hit(buttons[0], at.x, at.y)) {
         export_pov(app);
     } else if (button_hit(buttons[1], at.x, at.y)) {
-        // The Polyray writer does not exist yet: until it does, this choice
-        // writes nothing, like " Cancel".
+        export_polyray(app);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "export/raytracer_box.h"
 #include "model/create.h"
 #include "model/transform_dialog.h"
+#include "path/commands/path_commands.h"
 #include "platform/devices.h"
 #include "scene/commands/deletion.h"
 #include "scene/scene_ops.h"
@@ -61,12 +62,8 @@ void create_plane_z(App& app) { create_plane(app, 'Z'); }
 // File: Open (open_scene), Merge (merge_scene), Save (save_scene), Save As
 //   (save_scene_as);
 // Edit: Select (select_object_from_list);
-// Object: Sweep (sweep_profile), Extrude (extrude_profile);
 // Texture (choose_texture), Colors (choose_colour),
 // Session (select_object_from_list);
-// Path: Load (path_load), Save (path_save), FreeHand (path_freehand), Linear
-//   (path_linear), Circular (path_circular), Parabol (path_parabola), Helix
-//   (path_helix).
 constexpr CommandEntry command_table[] = {
     {0, 0, "  New", new_scene},
     {0, 1, "  Open", nullptr},
@@ -94,8 +91,8 @@ constexpr CommandEntry command_table[] = {
     {2, 8, "  Box", create_box},
     {2, 9, " Hght_Fld", create_height_field},
     {2, 10, "  RAW", create_raw_object},
-    {2, 11, " Sweep", nullptr},
-    {2, 12, " Extrude", nullptr},
+    {2, 11, " Sweep", sweep_profile},
+    {2, 12, " Extrude", extrude_profile},
 
     {3, 0, " Union", open_union},
     {3, 1, "  Diff", open_difference},
@@ -121,13 +118,13 @@ constexpr CommandEntry command_table[] = {
 
     {8, 0, "", nullptr},
 
-    {9, 0, "  Load", nullptr},
-    {9, 1, "  Save", nullptr},
-    {9, 2, " FreeHand", nullptr},
-    {9, 3, " Linear", nullptr},
-    {9, 4, " Circular", nullptr},
-    {9, 5, " Parabol", nullptr},
-    {9, 6, " Helix", nullptr},
+    {9, 0, "  Load", path_load},
+    {9, 1, "  Save", path_save},
+    {9, 2, " FreeHand", path_freehand},
+    {9, 3, " Linear", path_linear},
+    {9, 4, " Circular", path_circular},
+    {9, 5, " Parabol", path_parabola},
+    {9, 6, " Helix", path_helix},
 
     {10, 0, "", create_light},
 

@@ -402,27 +402,27 @@ TEST_F(PovCommand, RaytracerBoxRunsTheButtonPressed) {
     struct Case {
         const char* what;
         const char* press;
-        bool exports;
+        const char* file;  // the default name of the export run, or nullptr
     };
     const Case cases[] = {
-        {"Pov", "click 207 207\n", true},
-        {"Polyray (no writer yet)", "click 272 207\n", false},
-        {"Cancel", "click 337 207\n", false},
-        {"outside the buttons", "click 100 300\n", false},
-        {"on a button's edge", "click 180 207\n", false},
-        {"a right press on Pov", "rclick 207 207\n", true},
+        {"Pov", "click 207 207\n", "MOLVEX.OUT"},
+        {"Polyray", "click 272 207\n", "MOLVEX.PI"},
+        {"Cancel", "click 337 207\n", nullptr},
+        {"outside the buttons", "click 100 300\n", nullptr},
+        {"on a button's edge", "click 180 207\n", nullptr},
+        {"a right press on Pov", "rclick 207 207\n", "MOLVEX.OUT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool used_up = false;
         ASSERT_TRUE(run(choose_raytracer, std::string("move 0 0\n") + c.press + "answer\n", one_sphere,
                         &used_up));
-        EXPECT_EQ(used_up, c.exports) << "the file name is asked only for Pov";
-        EXPECT_EQ(fs::exists("MOLVEX.OUT"), c.exports);
-        if (c.exports) {
-            EXPECT_EQ(read_file("MOLVEX.OUT"), header("MOLVEX.OUT", 11, 14, 2023) + sphere_body);
+        EXPECT_EQ(used_up, c.file != nullptr) << "the file name is asked only by an export";
+        EXPECT_EQ(folder_entries(), c.file ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        if (c.file && std::string_view(c.file) == "MOLVEX.OUT") {
+            EXPECT_EQ(read_file(c.file), header("MOLVEX.OUT", 11, 14, 2023) + sphere_body);
         }
-        fs::remove("MOLVEX.OUT");
+        if (c.file) fs::remove(c.file);
     }
 }
 

@@ -1,5 +1,6 @@
-// The exported text handed to a real POV-Ray: a scene with every record type
-// must parse and render. Skipped where povray is not installed.
+// The exported text handed to a real POV-Ray: a scene with every record type,
+// a swept and an extruded mesh among them, must parse and render. Skipped
+// where povray is not installed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "export/pov_scene.h"
+#include "path/path_geometry.h"
+#include "path/point_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -62,6 +65,14 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         std::ofstream(dir / "mesh.raw", std::ios::binary) << "0 0 0 1 0 0 0 1 0\r\n0 0 0 0 1 0 0 0 1\r\n";
     }
     const std::string mesh = (dir / "mesh.raw").string();
+    // A vase turned about y in twelve steps and a bent band pushed along z,
+    // as Sweep and Extrude make them.
+    std::vector<Point3> profile = {{0.5f, 0, 0}, {1, 0.5f, 0}, {0.6f, 1.5f, 0}, {0.8f, 2, 0}};
+    const std::string swept = (dir / "vase.swp").string();
+    const std::string extruded = (dir / "band.raw").string();
+    ASSERT_TRUE(write_mesh_file(swept, sweep_triangles(profile, static_cast<float>(deg_to_rad(30)), 12,
+                                                       SweepAxis::y)));
+    ASSERT_TRUE(write_mesh_file(extruded, extrude_triangles({{0, 0, 0}, {1, 0, 0}, {1.5f, 1, 0}}, {0, 0, 1})));
 
     const std::pair<std::string, std::string> objects[] = {
         {"LTS 0.0 0.0 0.0 5 10 -10 1 1 1", "White"},
@@ -77,6 +88,8 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         {"HFL land.gif 0.0 0.0 0.0 -1 -1 4 4 1 4", "Jade"},
         {"RAW " + mesh + " 0.0 0.0 0.0 0.0 0.0 4 1 1 1", "Jade"},
         {"SWP " + mesh + " 0.0 90 0.0 0.0 0.0 4 2 2 2", "Jade"},
+        {"SWP " + swept + " 0.0 0.0 0.0 3 -2 6 1 1 1", "Jade"},
+        {"RAW " + extruded + " 0.0 45 0.0 -3 -2 6 1 1 1", "Jade"},
         {"UNION", ""},
         {"SPH 1 0.0 0.0 0.0 0.0 2 6 1 1 1", ""},
         {"DIFFR", ""},
@@ -106,6 +119,14 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         scene.textures[scene.count] = texture;
     }
     ASSERT_TRUE(write_pov_file((dir / "SCENE.OUT").string(), scene, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    {
+        // 2 triangles in each of the three records of mesh.raw, 2 per band
+        // and step of the sweep (3 bands, 12 steps), 2 per band of the extrusion.
+        std::ifstream exported(dir / "SCENE.OUT");
+        int triangles = 0;
+        for (std::string line; std::getline(exported, line);) triangles += line.find("triangle{") != std::string::npos;
+        EXPECT_EQ(triangles, 3 * 2 + 72 + 4);
+    }
 
     // The camera block is left commented out for the user, so POV-Ray's
     // default camera looks at the scene; the language version of the

@@ -1,6 +1,9 @@
-// A whole session through the menus: one of each primitive and a light are
-// created from their prompts, then File/Export writes them through "  Pov".
-// The expected file is written out by hand, line for line.
+// A whole session through the menus that makes a record of every type: one
+// of each primitive and a light from their prompts, CSG groups (a union with
+// a difference nested in it, a composite with an intersection), a loaded
+// path and a sweep of clicked points. File/Export then writes the scene
+// through "  Pov" and through " Polyray". The expected files are written out
+// by hand, line for line.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,10 +48,60 @@ menu 10
 answer 5
 answer
 answer -5
-# File/Export, the "  Pov" button, a file name
+# a union: a sphere, a difference of a box and a sphere, a plane
+menu 3 0
+menu 2 5
+answer 1
+answer
+answer
+answer
+menu 3 1
+menu 2 8
+answer 1
+answer 1
+answer 1
+menu 2 5
+answer 1.2
+answer
+answer
+answer
+menu 3 4
+menu 2 2
+menu 3 4
+# a composite: a sphere and an intersection holding a box
+menu 3 3
+menu 2 5
+answer 0.5
+answer
+answer 3
+answer
+menu 3 2
+menu 2 8
+answer 2
+answer 2
+answer 2
+menu 3 4
+menu 3 4
+# a path, and a sweep of (0.5, 0) and (0.5, 1) through 180 degrees in the YX
+# view with snap on
+menu 9 0
+answer spiral.pth
+panel 3
+panel 9
+panel 6
+click 357 248
+click 357 17
+menu 2 11
+answer cup.swp
+answer 180
+answer 2
+# File/Export, the "  Pov" button, a file name; then " Polyray"
 menu 0 6
 click 207 207
 answer scene.pov
+menu 0 6
+click 272 207
+answer scene.pi
 )";
 
 constexpr const char* expected = R"(//PROGRAM: scene.pov GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
@@ -165,11 +218,227 @@ object {
   }
 }
 
+object {
+  union {
+ sphere {<0 0 0> 1}
+  difference {
+ intersection{Cube
+ }
+ sphere {<0 0 0> 1.2}
+ }
+    quadric {Plane_XY
+    }
+  }
+  texture{}
+}
+
+  composite{
+// SPHERE
+object {
+ sphere {<0 3 0> 0.5}
+ texture {  }
+}
+
+  intersection {
+// BOX
+object {
+ intersection{Cube
+    scale <2  2  2>
+ }
+ texture {  }
+}
+
+ }
+ scale < 1  1  1 >
+ rotate < 0  0  0 >
+ translate < 0  0  0 >
+}
+
+// RAW DATA
+object{
+  union {
+    triangle{<0.5 1 0> <0.5 0 0> <-2.18557e-08 0 -0.5>}
+    triangle{<-2.18557e-08 1 -0.5> <0.5 1 0> <-2.18557e-08 0 -0.5>}
+    triangle{<-2.18557e-08 1 -0.5> <-2.18557e-08 0 -0.5> <-0.5 0 4.37114e-08>}
+    triangle{<-0.5 1 4.37114e-08> <-2.18557e-08 1 -0.5> <-0.5 0 4.37114e-08>}
+  }
+  texture {}
+}
+
 )";
 
-TEST(ScriptedExport, EveryPrimitiveAndALightFromTheMenusExportExactly) {
+constexpr const char* expected_polyray = R"(//PROGRAM: scene.pi GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
+//Created on 11/14/2023
+
+include "colors.inc"
+include "texture.inc"
+
+viewpoint {
+ from      <0.0, 1.0, 0.0>
+ at        <0.0, 0.0, 0.0>
+ up        <0.0, 1.0, 0.0>
+ angle           45
+ hither          1.0e-3
+ resolution      256,256
+ aspect          1.0
+ yon             1.0e5
+ //dither_rays     
+ //dither_objects  
+ max_trace_depth 5
+ aperture        0.25
+ //focal_distance  
+}
+
+// PLANE (Polygon)
+object {
+// normal in X direction
+   polygon 4, <0,-1,1>, <0,1,1>, <0,1,-1>, <0,-1,-1>
+     
+}
+
+// CYLINDER
+object {
+    cylinder <0.0, -1, 0.0>, <0.0, 1, 0.0>, 0.5
+     
+}
+
+// CONE
+object {
+    cone <0.0, -2, 0.0>, 1, <0.0, 0.0, 0.0>, 0.0
+     
+}
+
+// SPHERE
+object {
+    sphere < 1, 0, -2>, 1.5
+     
+}
+
+// ELLIPSOID
+object {
+    sphere < 0, 0, 0>, 1.0
+    scale < 1, 2, 3>
+     
+}
+
+// TORUS
+object {
+    torus  2, 0.5, < 0.0, 0.0, 0.0>, <0.0, 1.0, 0.0>
+     
+}
+
+// BOX
+object {
+    box <-1, -1, -1>, <1, 1, 1>
+    scale <1, 2, 3>
+     
+}
+
+// HEIGHT_FIELD
+object {
+    height_field "land.gif"
+    scale <0.5, 0.5, 0.5>
+     
+}
+
+// RAW DATA
+object{
+    polygon 3,
+      <1, 2, 3>,
+      <4, 5, 6>,
+      <7, 8, 9>
+    polygon 3,
+      <0, 0, 0>,
+      <1, 0, 0>,
+      <0, 1, 0>
+     
+}
+
+// LIGHT_SOURCE
+    light <5, 0, -5>
+
+
+// CSG START
+object {
+// SPHERE
+object {
+    sphere < 0, 0, 0>, 1
+     
+}
+
+// BOX
+object {
+    box <-1, -1, -1>, <1, 1, 1>
+     
+}
+
+-
+// SPHERE
+object {
+    sphere < 0, 0, 0>, 1.2
+     
+}
+
++
+// PLANE (Polygon)
+object {
+// normal in Z direction
+   polygon 4, <-1,1,0>, <1,1,0>, <1,-1,0>, <-1,-1,0>
+     
+}
+
+    
+}
+
+// CSG END
+
+// CSG START
+object {
+// SPHERE
+object {
+    sphere < 0, 3, 0>, 0.5
+     
+}
+
+// BOX
+object {
+    box <-1, -1, -1>, <1, 1, 1>
+    scale <2, 2, 2>
+     
+}
+
+    
+}
+
+// CSG END
+
+// RAW DATA
+object{
+    polygon 3,
+      <0.5, 1, 0>,
+      <0.5, 0, 0>,
+      <-2.18557e-08, 0, -0.5>
+    polygon 3,
+      <-2.18557e-08, 1, -0.5>,
+      <0.5, 1, 0>,
+      <-2.18557e-08, 0, -0.5>
+    polygon 3,
+      <-2.18557e-08, 1, -0.5>,
+      <-2.18557e-08, 0, -0.5>,
+      <-0.5, 0, 4.37114e-08>
+    polygon 3,
+      <-0.5, 1, 4.37114e-08>,
+      <-2.18557e-08, 1, -0.5>,
+      <-0.5, 0, 4.37114e-08>
+     
+}
+
+)";
+
+TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers) {
     testing::TempDir dir;
     dir.write("mesh.raw", "1 2 3 4 5 6 7 8 9\r\n0 0 0 1 0 0 0 1 0\r\n");
+    dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
     const std::string script = dir.write("session.txt", session);
     dir.enter();
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
@@ -179,6 +448,7 @@ TEST(ScriptedExport, EveryPrimitiveAndALightFromTheMenusExportExactly) {
 
     ASSERT_TRUE(std::ifstream(dir.file("scene.pov"))) << "no file written";
     EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected));
+    EXPECT_EQ(testing::read_file(dir.file("scene.pi")), testing::with_crlf(expected_polyray));
 }
 
 }  // namespace

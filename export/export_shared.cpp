@@ -1,0 +1,69 @@
+// The parts both scene writers share: reading a record, the rule for numbers
+// that are not finite, mesh triangles, vertex text and the program line.
+#include "export/export_shared.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "version.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr std::string_view maker_credit = "(c) 2026 The MOLVEX authors";
+
+bool finite(const float (&v)[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+}  // namespace
+
+std::string_view record_word(const RecordWords& words, int n) {
+    return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
+                                                                   : std::string_view();
+}
+
+float record_number(const RecordWords& words, int n) { return word_value(record_word(words, n)); }
+
+bool numbers_are_finite(const RecordWords& words, RecordType type, const Transform& transform) {
+    // The numbers a type writes: its parameter words and its transform. A
+    // sphere takes only its centre and the x scale, a light its position.
+    int parameters = 0;
+    switch (type) {
+    case RecordType::sphere:
+        return std::isfinite(record_number(words, 2)) && finite(transform.translation) &&
+               std::isfinite(transform.scale[0]);
+    case RecordType::light: return finite(transform.translation);
+    case RecordType::cylinder:
+    case RecordType::cone:
+    case RecordType::torus: parameters = 2; break;
+    case RecordType::ellipsoid: parameters = 3; break;
+    case RecordType::plane:
+    case RecordType::box:
+    case RecordType::height_field:
+    case RecordType::raw_mesh:
+    case RecordType::sweep_mesh: break;
+    default: return true;
+    }
+    for (int n = 2; n < 2 + parameters; ++n)
+        if (!std::isfinite(record_number(words, n))) return false;
+    return finite(transform.rotation) && finite(transform.translation) && finite(transform.scale);
+}
+
+bool triangle_is_finite(const Triangle& t) {
+    const float v[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
+    return std::all_of(std::begin(v), std::end(v), [](float x) { return std::isfinite(x); });
+}
+
+std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
+    auto mesh = read_mesh_file(find_file_ignoring_case(file_name));
+    if (!mesh || !mesh->opened) return nullptr;
+    return mesh;
+}
+
+void write_program_line(TextWriter& w, std::string_view name_as_typed) {
+    // The credit follows the version with no blank between.
+    w.put("//PROGRAM: %s GENERATED WITH MOLVEX %s%s\n",
+          {name_as_typed, std::string_view(molvex_version), maker_credit});
+}
+
+}  // namespace molvex

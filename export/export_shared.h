@@ -1,0 +1,52 @@
+// What the two scene writers share beyond the text writer: the words and
+// numbers of a record, the rule that keeps numbers that are not finite out of
+// the output, the triangles of a mesh record's file, the vertex text of a
+// triangle line, and the first line of the header.
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "export/text_writer.h"
+#include "path/point_files.h"
+#include "scene/record_type.h"
+#include "scene/records.h"
+
+namespace molvex {
+
+// Word n of a split record, or the empty word when the record is shorter.
+std::string_view record_word(const RecordWords& words, int n);
+// Word n read as a number, 0 for a missing word or one that is no number.
+float record_number(const RecordWords& words, int n);
+
+// A raytracer cannot read "inf" or "nan": a record is left out of the
+// output, as if it had no template, when a number that its type writes is
+// not finite; so is a triangle of a mesh file with a coordinate that is not.
+bool numbers_are_finite(const RecordWords& words, RecordType type, const Transform& transform);
+bool triangle_is_finite(const Triangle& triangle);
+
+// The triangles of the mesh file a record names, found whatever the case of
+// its name; null when the file cannot be opened.
+std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name);
+
+// Room for one vertex written by put_vertex.
+inline constexpr std::size_t vertex_chars = 3 * number_chars + 8;
+// Copies text to p; returns the end. Inline: a mesh line calls it a dozen times.
+inline char* put_text(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+// The three "%g" coordinates of a vertex with the separator between them.
+inline char* put_vertex(char* p, const Point3& v, std::string_view separator) {
+    p = format_number_g(v.x, p);
+    p = put_text(p, separator);
+    p = format_number_g(v.y, p);
+    p = put_text(p, separator);
+    return format_number_g(v.z, p);
+}
+
+// "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
+void write_program_line(TextWriter& w, std::string_view name_as_typed);
+
+}  // namespace molvex

@@ -1,0 +1,239 @@
+// The Polyray templates, one function or case per record type. Every piece
+// of template text below is written as it stands in the output file, "\n"
+// ending a line; "%g", "%s" and "%d" take the fields in order.
+#include "export/polyray_templates.h"
+
+#include <string_view>
+
+#include "export/export_shared.h"
+#include "scene/record_type.h"
+#include "scene/records.h"
+
+namespace molvex {
+namespace {
+
+void scale_line(TextWriter& w, const float s[3]) {
+    if (s[0] != 1 || s[1] != 1 || s[2] != 1) w.put("    scale <%g, %g, %g>\n", {s[0], s[1], s[2]});
+}
+
+void rotate_line(TextWriter& w, const float r[3]) {
+    if (r[0] != 0 || r[1] != 0 || r[2] != 0) w.put("    rotate <%g, %g, %g>\n", {r[0], r[1], r[2]});
+}
+
+void translate_line(TextWriter& w, const float t[3]) {
+    if (t[0] != 0 || t[1] != 0 || t[2] != 0) w.put("    translate <%g, %g, %g>\n", {t[0], t[1], t[2]});
+}
+
+void transform_lines(TextWriter& w, const Transform& t) {
+    scale_line(w, t.scale);
+    rotate_line(w, t.rotation);
+    translate_line(w, t.translation);
+}
+
+// The texture line and the end of the object. An empty texture name leaves a
+// line of five blanks.
+void texture_and_close(TextWriter& w, std::string_view texture) {
+    w.put("     %s\n", {texture});
+    w.put("}\n\n");
+}
+
+// The shapes whose lines are the comment, the object line, one shape line,
+// the transform lines, the texture and the close.
+void write_shape(TextWriter& w, std::string_view comment, std::string_view shape_line,
+                 std::initializer_list<Field> fields, const Transform& t, std::string_view texture) {
+    w.put(comment);
+    w.put("object {\n");
+    w.put(shape_line, fields);
+    transform_lines(w, t);
+    texture_and_close(w, texture);
+}
+
+void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+    const std::string_view axis = record_word(words, 2);
+    w.put("// PLANE (Polygon)\n"
+          "object {\n");
+    if (axis == "X") {
+        w.put("// normal in X direction\n"
+              "   polygon 4, <0,-1,1>, <0,1,1>, <0,1,-1>, <0,-1,-1>\n");
+    } else if (axis == "Y") {
+        w.put("// normal in Y direction\n"
+              "   polygon 4, <-1,0,1>, <-1,0,-1>, <1,0,-1>, <1,0,1>\n");
+    } else if (axis == "Z") {
+        w.put("// normal in Z direction\n"
+              "   polygon 4, <-1,1,0>, <1,1,0>, <1,-1,0>, <-1,-1,0>\n");
+    }
+    transform_lines(w, t);
+    texture_and_close(w, texture);
+}
+
+// A sphere takes its centre from the translation and only the x scale, as a
+// factor of its radius: it has no transform lines.
+void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+    // The product of two floats is exact in double precision.
+    const double radius = double(record_number(words, 2)) * double(t.scale[0]);
+    w.put("// SPHERE\n"
+          "object {\n");
+    w.put("    sphere < %g, %g, %g>, %g\n", {t.translation[0], t.translation[1], t.translation[2], radius});
+    texture_and_close(w, texture);
+}
+
+// The unit sphere at the origin, scaled by the radii, then transformed.
+void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+    w.put("// ELLIPSOID\n"
+          "object {\n");
+    w.put("    sphere < %g, %g, %g>, 1.0\n", {0.0, 0.0, 0.0});
+    w.put("    scale < %g, %g, %g>\n", {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
+    transform_lines(w, t);
+    texture_and_close(w, texture);
+}
+
+// The height field's transform is written with its scale halved.
+void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+    Transform halved = t;
+    for (float& s : halved.scale) s /= 2;
+    write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {record_word(words, 2)}, halved, texture);
+}
+
+// The longest polygon: fixed text and three vertices.
+constexpr size_t polygon_chars = 64 + 3 * vertex_chars;
+
+// The hot path of a large mesh, built straight in the buffer.
+void polygon_lines(TextWriter& w, const Triangle& t) {
+    char* p = put_text(w.reserve(polygon_chars), "    polygon 3,\r\n      <");
+    p = put_vertex(p, t.v1, ", ");
+    p = put_text(p, ">,\r\n      <");
+    p = put_vertex(p, t.v2, ", ");
+    p = put_text(p, ">,\r\n      <");
+    p = put_vertex(p, t.v3, ", ");
+    w.commit(put_text(p, ">\r\n"));
+}
+
+// A mesh whose file cannot be opened is left out entirely, comment included.
+void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+    const auto mesh = mesh_for_export(record_word(words, 2));
+    if (!mesh) return;
+    w.put("// RAW DATA\n"
+          "object{\n");
+    for (const Triangle& triangle : mesh->triangles)
+        if (triangle_is_finite(triangle)) polygon_lines(w, triangle);
+    transform_lines(w, t);
+    texture_and_close(w, texture);
+}
+
+// The texture name of a light is its colour; a light without one is written
+// with its position alone.
+void write_light(TextWriter& w, const Transform& t, std::string_view colour) {
+    w.put("// LIGHT_SOURCE\n"
+          "    light ");
+    if (!colour.empty()) w.put("%s, ", {colour});
+    w.put("<%g, %g, %g>\n", {t.translation[0], t.translation[1], t.translation[2]});
+    w.put("\n\n");
+}
+
+// Only the outermost group is an object of its own; a nested group adds its
+// members to the same expression.
+void write_opener(TextWriter& w, int depth) {
+    if (depth != 1) return;
+    w.put("// CSG START\n"
+          "object {\n");
+}
+
+// The group's texture is the one of its closing record.
+void write_final_closer(TextWriter& w, std::string_view texture) {
+    w.put("    %s\n", {texture});
+    w.put("}\n\n"
+          "// CSG END\n\n");
+}
+
+}  // namespace
+
+void write_polyray_header(TextWriter& w, std::string_view name_as_typed, CalendarDate date) {
+    write_program_line(w, name_as_typed);
+    w.put("//Created on %d/%d/%d\n\n", {date.month, date.day, date.year});
+    w.put("include \"colors.inc\"\n"
+          "include \"texture.inc\"\n"
+          "\n"
+          "viewpoint {\n"
+          " from      <0.0, 1.0, 0.0>\n"
+          " at        <0.0, 0.0, 0.0>\n"
+          " up        <0.0, 1.0, 0.0>\n"
+          " angle           45\n"
+          " hither          1.0e-3\n"
+          " resolution      256,256\n"
+          " aspect          1.0\n"
+          " yon             1.0e5\n"
+          " //dither_rays     \n"
+          " //dither_objects  \n"
+          " max_trace_depth 5\n"
+          " aperture        0.25\n"
+          " //focal_distance  \n"
+          "}\n"
+          "\n");
+}
+
+void write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth) {
+    RecordWords words;
+    split_record(record, words);
+    const RecordType type = record_type_of(record_word(words, 1));
+    const Transform t = read_transform(words);
+    if (!numbers_are_finite(words, type, t)) return;
+
+    switch (type) {
+    case RecordType::plane: write_plane(w, words, texture, t); break;
+    case RecordType::cylinder: {
+        const float radius = record_number(words, 2), length = record_number(words, 3);
+        write_shape(w, "// CYLINDER\n", "    cylinder <0.0, %g, 0.0>, <0.0, %g, 0.0>, %g\n",
+                    {-length / 2, length / 2, radius}, t, texture);
+        break;
+    }
+    case RecordType::cone: {
+        // The apex at the origin, the base of the radius at depth length below it.
+        const float radius = record_number(words, 2), length = record_number(words, 3);
+        write_shape(w, "// CONE\n", "    cone <0.0, %g, 0.0>, %g, <0.0, 0.0, 0.0>, 0.0\n", {-length, radius}, t,
+                    texture);
+        break;
+    }
+    case RecordType::sphere: write_sphere(w, words, texture, t); break;
+    case RecordType::ellipsoid: write_ellipsoid(w, words, texture, t); break;
+    case RecordType::torus:
+        write_shape(w, "// TORUS\n", "    torus  %g, %g, < 0.0, 0.0, 0.0>, <0.0, 1.0, 0.0>\n",
+                    {record_number(words, 2), record_number(words, 3)}, t, texture);
+        break;
+    case RecordType::box: write_shape(w, "// BOX\n", "    box <-1, -1, -1>, <1, 1, 1>\n", {}, t, texture); break;
+    case RecordType::height_field: write_height_field(w, words, texture, t); break;
+    case RecordType::raw_mesh:
+    case RecordType::sweep_mesh: write_mesh(w, words, texture, t); break;
+    case RecordType::light: write_light(w, t, texture); break;
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group: write_opener(w, depth); break;
+    case RecordType::final_group_end: write_final_closer(w, texture); break;
+    default:
+        // "END" writes nothing: its members were joined into the outermost
+        // object. "PTH", "POL", "CSG" and unknown types have no Polyray form.
+        break;
+    }
+}
+
+void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth) {
+    TextWriter w(out);
+    write_polyray_record(w, record, texture, depth);
+}
+
+void write_polyray_scale(std::FILE* out, const float scale[3]) {
+    TextWriter w(out);
+    scale_line(w, scale);
+}
+
+void write_polyray_rotate(std::FILE* out, const float rotation[3]) {
+    TextWriter w(out);
+    rotate_line(w, rotation);
+}
+
+void write_polyray_translate(std::FILE* out, const float translation[3]) {
+    TextWriter w(out);
+    translate_line(w, translation);
+}
+
+}  // namespace molvex

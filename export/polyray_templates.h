@@ -1,0 +1,32 @@
+// The Polyray templates: the header with its viewpoint block, and the text of
+// each record type as a complete object with its transform lines and
+// texture. Written as DOS text through a TextWriter; numbers in the "%g" form
+// of the single-precision values.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "export/text_writer.h"
+#include "platform/devices.h"
+
+namespace molvex {
+
+// The header: the file name as typed, the date, the includes and a complete
+// viewpoint block for the user to adjust.
+void write_polyray_header(TextWriter& w, std::string_view name_as_typed, CalendarDate date);
+
+// One record, complete also inside a CSG group: the group's walk writes the
+// operators between members. depth counts the open groups, the one the
+// record opens included; only an outermost group opens an object of its own.
+// A type without a Polyray form writes nothing.
+void write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth);
+
+// The same, straight to an open file.
+void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth);
+// The transform lines, each written only when it changes something.
+void write_polyray_scale(std::FILE* out, const float scale[3]);
+void write_polyray_rotate(std::FILE* out, const float rotation[3]);
+void write_polyray_translate(std::FILE* out, const float translation[3]);
+
+}  // namespace molvex

@@ -1,0 +1,51 @@
+// Answers of the path and mesh commands, the entered points they use, and
+// the record each appends.
+#include "path/commands/command_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.h"
+#include "scene/records.h"
+#include "scene/scene_ops.h"
+#include "ui/prompt.h"
+#include "view/view_state.h"
+
+namespace molvex {
+
+std::string ask_file_name(App& app, std::string_view question) {
+    return prompt_text(app.io, question, text_mode);
+}
+
+ValueAnswer ask_value(App& app, std::string_view question) {
+    const std::string text = prompt_text(app.io, question, numeric_mode);
+    return {!text.empty(), word_value(text)};
+}
+
+int ask_count(App& app, std::string_view question) {
+    const ValueAnswer answer = ask_value(app, question);
+    // Counts are 16-bit: a larger answer would otherwise ask for billions of
+    // points and a file to match.
+    if (!answer.given || !(answer.value >= 1 && answer.value < 32768)) return 0;
+    return static_cast<int>(std::trunc(answer.value));
+}
+
+std::vector<Point3> entered_point_list(const App& app) {
+    const ViewState& view = app.view;
+    const auto count = static_cast<std::ptrdiff_t>(std::clamp<int>(view.entered_count, 0, max_entered_points));
+    return {view.entered_points.begin(), view.entered_points.begin() + count};
+}
+
+std::string new_file_record(std::string_view type, std::string_view name) {
+    std::string record(type);
+    record += ' ';
+    record += name;
+    record += " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+    return record;
+}
+
+bool add_file_record(App& app, std::string_view record) {
+    return add_object(app.scene, *app.io.devices, record);
+}
+
+}  // namespace molvex

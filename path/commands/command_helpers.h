@@ -1,0 +1,42 @@
+// What the path and mesh commands share: their answers read as names,
+// values and counts, the entered points, and the record they append for a
+// new file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/geometry.h"
+
+namespace molvex {
+
+struct App;
+
+// A name asked in text mode; empty when the user gave none.
+std::string ask_file_name(App& app, std::string_view question);
+
+// A value asked in numeric mode. given is false for an empty answer.
+struct ValueAnswer {
+    bool given = false;
+    float value = 0;
+};
+ValueAnswer ask_value(App& app, std::string_view question);
+
+// A count of segments or steps: the answer's value cut toward zero. An
+// empty answer, or a value outside 1 to 32767, gives 0, which every count
+// check refuses.
+int ask_count(App& app, std::string_view question);
+
+// The entered points in entry order.
+std::vector<Point3> entered_point_list(const App& app);
+
+// The record of a new path or mesh: the type, the name as typed and the
+// identity transform.
+std::string new_file_record(std::string_view type, std::string_view name);
+
+// Appends the record, or rings the bell and changes nothing when the scene
+// is full or the record does not fit.
+bool add_file_record(App& app, std::string_view record);
+
+}  // namespace molvex

@@ -1,0 +1,153 @@
+// The Path menu. The generators append a path record and write its file
+// from the entered points or from a formula built in the plane of the view;
+// Load appends a record for an existing file; Save bakes every path record's
+// transform into a file of its own. Points are world coordinates.
+#include "path/commands/path_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "path/commands/command_helpers.h"
+#include "path/path_geometry.h"
+#include "path/point_files.h"
+#include "scene/record_type.h"
+#include "scene/records.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+// The plane that a formula path is drawn in, by the current view.
+CurvePlane plane_of_view(ViewCode code) {
+    if (code == ViewCode::yz) return CurvePlane::zy;
+    if (code == ViewCode::zx) return CurvePlane::xz;
+    return CurvePlane::xy;
+}
+
+// The common ending of every generator: the record first, then the file.
+// Once the file is written the entered points are used up and point entry
+// is off. A full scene rings the bell and writes no file; a file that cannot
+// be written leaves the record and the points as they are.
+void finish_path(App& app, const std::string& name, const std::vector<Point3>& points,
+                 bool redraw_when_unwritten = false) {
+    if (!add_file_record(app, new_file_record("PTH", name))) return;
+    if (!write_path_file(name, points)) {
+        if (redraw_when_unwritten) redraw_scene(app.io, app.view, app.scene);
+        return;
+    }
+    app.view.entered_count = 0;
+    app.view.point_entry_flag = 0;
+    redraw_scene(app.io, app.view, app.scene);
+}
+
+// A size that must be above the zero threshold; an empty answer, a negative
+// one or one too small ends the command.
+bool ask_size(App& app, std::string_view question, float& size) {
+    const ValueAnswer answer = ask_value(app, question);
+    if (!answer.given || !(answer.value > zero_threshold)) return false;
+    size = answer.value;
+    return true;
+}
+
+std::string_view word_of(const RecordWords& words, int n) {
+    if (n < 1 || n > word_count(words)) return {};
+    return words.slot[static_cast<std::size_t>(n)];
+}
+
+}  // namespace
+
+void path_freehand(App& app) {
+    if (app.view.entered_count <= 0) return;
+    const std::string name = ask_file_name(app, "filename:");
+    if (name.empty()) return;
+    finish_path(app, name, entered_point_list(app), true);
+}
+
+void path_linear(App& app) {
+    if (app.view.entered_count < 2) return;
+    const std::string name = ask_file_name(app, "Filename:");
+    if (name.empty()) return;
+    const int segments = ask_count(app, "# of segments");
+    if (segments < 1) return;
+    finish_path(app, name, linear_path(app.view.entered_points[0], app.view.entered_points[1], segments));
+}
+
+void path_circular(App& app) {
+    const std::string name = ask_file_name(app, "Filename:");
+    if (name.empty()) return;
+    float radius = 0;
+    if (!ask_size(app, "Enter radius", radius)) return;
+    // An empty arc reads as 0 and ends the command like any arc too small.
+    const float arc = ask_value(app, "Enter arc angle").value;
+    if (!(arc > zero_threshold)) return;
+    const int segments = ask_count(app, "# of segments (>1)");
+    if (segments < 1) return;
+    finish_path(app, name, circular_path(radius, arc, segments, plane_of_view(app.view.view_code)));
+}
+
+void path_parabola(App& app) {
+    const std::string name = ask_file_name(app, "Filename:");
+    if (name.empty()) return;
+    float coefficient = 0;
+    if (!ask_size(app, "Enter parabola coefficient", coefficient)) return;
+    const float height = ask_value(app, "Enter height").value;
+    if (!(height > zero_threshold)) return;
+    const int segments = ask_count(app, "# of segments (>1)");
+    if (segments < 1) return;
+    finish_path(app, name, parabola_path(coefficient, height, segments, plane_of_view(app.view.view_code)));
+}
+
+void path_helix(App& app) {
+    const std::string name = ask_file_name(app, "Filename:");
+    if (name.empty()) return;
+    float radius = 0;
+    if (!ask_size(app, "Enter radius", radius)) return;
+    const float height = ask_value(app, "Enter height").value;
+    if (!(height > zero_threshold)) return;
+    const int segments = ask_count(app, "# of segments (>1)");
+    if (segments < 1) return;
+    finish_path(app, name, helix_path(radius, height, segments, plane_of_view(app.view.view_code)));
+}
+
+void path_load(App& app) {
+    const std::string name = ask_file_name(app, "filename:");
+    if (name.empty()) return;
+    // The file is not read here: the redraw draws it when it exists.
+    if (!add_file_record(app, new_file_record("PTH", name))) return;
+    redraw_scene(app.io, app.view, app.scene);
+}
+
+void path_save(App& app) {
+    const SceneList& scene = app.scene;
+    for (int i = 1; i <= scene.count; ++i) {
+        RecordWords words;
+        split_record(scene.records[static_cast<std::size_t>(i)], words);
+        if (record_type_of(word_of(words, 1)) != RecordType::path) continue;
+        const Transform transform = read_transform_radians(words);
+        const std::string source = with_slash_separators(word_of(words, 2));
+
+        // The whole source is read before the output is opened: the output
+        // may be the source itself (a source named "spiral.pth", in any case
+        // of letters), and opening it for writing would empty it.
+        const PathFile path = read_path_file(source);
+        if (!path.opened) continue;
+
+        // The names come from records, and a record may come from a scene
+        // file that someone else wrote: the output goes only into the
+        // current folder or below it.
+        const std::string output = baked_path_name(source);
+        if (!stays_below_current_folder(output)) {
+            app.io.devices->bell();
+            continue;
+        }
+        std::vector<Point3> baked;
+        baked.reserve(path.points.size());
+        for (const Point3& p : path.points) baked.push_back(bake_path_point(p, transform));
+        write_path_file_terminated(output, baked);
+    }
+}
+
+}  // namespace molvex

@@ -1,0 +1,151 @@
+// Sweep and Extrude driven by scripted answers: the exact lines of the mesh
+// file in each view, the quad split's triangle order, the profile turned
+// pass by pass, the record, and the checks that end a command. World
+// coordinates; files in a fresh current folder.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "path/commands/path_commands.h"
+#include "tests/support/files.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+#include "view/view_state.h"
+
+namespace molvex {
+namespace {
+
+using Command = std::function<void(App&)>;
+using testing::Session;
+
+void enter_points(App& app, const std::vector<Point3>& points) {
+    for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
+    app.view.point_entry_flag = 1;
+}
+
+struct MeshCase {
+    const char* what;
+    ViewCode view;
+    std::vector<Point3> entered;
+    std::string script;
+    std::string lines;  // "\n" stands for CR LF
+};
+
+void expect_mesh(const MeshCase& c, const Command& command, const char* type) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir folder;
+    folder.enter();
+    Session s(c.script);
+    s.use_view(c.view);
+    enter_points(s.app, c.entered);
+    ASSERT_TRUE(s.command(command));
+    EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
+    EXPECT_EQ(testing::read_file("M.RAW"), testing::with_crlf(c.lines));
+    ASSERT_EQ(s.app.scene.count, 1);
+    EXPECT_EQ(s.app.scene.records[1], std::string(type) + " M.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    EXPECT_EQ(s.app.scene.current, 1);
+    EXPECT_EQ(s.app.view.entered_count, 0);
+    EXPECT_EQ(s.app.view.point_entry_flag, 0);
+}
+
+TEST(Extrude, PushesTheProfileAlongTheAxisTheViewDoesNotShow) {
+    const MeshCase cases[] = {
+        {"YX: along +z", ViewCode::yx, {{0, 0, 0}, {1, 0, 0}}, "answer M.RAW\nanswer 2\n",
+         "1 0 0 0 0 0 0 0 2\n1 0 2 1 0 0 0 0 2\n"},
+        {"YZ: along -x", ViewCode::yz, {{0, 0, 0}, {0, 0, 1}}, "answer M.RAW\nanswer 2\n",
+         "0 0 1 0 0 0 -2 0 0\n-2 0 1 0 0 1 -2 0 0\n"},
+        {"ZX: along -y", ViewCode::zx, {{0, 0, 0}, {1, 0, 0}}, "answer M.RAW\nanswer 2\n",
+         "1 0 0 0 0 0 0 -2 0\n1 -2 0 1 0 0 0 -2 0\n"},
+        {"three points: segment by segment", ViewCode::iso, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+         "answer M.RAW\nanswer 0.5\n",
+         "1 0 0 0 0 0 0 0 0.5\n1 0 0.5 1 0 0 0 0 0.5\n1 1 0 1 0 0 1 0 0.5\n1 1 0.5 1 1 0 1 0 0.5\n"},
+    };
+    for (const MeshCase& c : cases) expect_mesh(c, extrude_profile, "RAW");
+}
+
+TEST(Sweep, TurnsTheProfilePassByPass) {
+    // The step of 45 degrees is the float 0.7853982, a little over a right
+    // angle's half, so cos 90 degrees comes out as -2.18557e-08.
+    const MeshCase cases[] = {
+        {"YX: about y, 90 degrees in 2 steps", ViewCode::yx, {{1, 0, 0}, {1, 1, 0}},
+         "answer M.RAW\nanswer 90\nanswer 2\n",
+         "1 1 0 1 0 0 0.707107 0 -0.707107\n"
+         "0.707107 1 -0.707107 1 1 0 0.707107 0 -0.707107\n"
+         "0.707107 1 -0.707107 0.707107 0 -0.707107 -2.18557e-08 0 -1\n"
+         "-2.18557e-08 1 -1 0.707107 1 -0.707107 -2.18557e-08 0 -1\n"},
+        {"YX: -90 degrees turns the other way", ViewCode::yx, {{1, 0, 0}, {1, 1, 0}},
+         "answer M.RAW\nanswer -90\nanswer 2\n",
+         "1 1 0 1 0 0 0.707107 0 0.707107\n"
+         "0.707107 1 0.707107 1 1 0 0.707107 0 0.707107\n"
+         "0.707107 1 0.707107 0.707107 0 0.707107 -2.18557e-08 0 1\n"
+         "-2.18557e-08 1 1 0.707107 1 0.707107 -2.18557e-08 0 1\n"},
+        {"ZX: about z", ViewCode::zx, {{1, 0, 0}, {1, 0, 1}}, "answer M.RAW\nanswer 90\nanswer 2\n",
+         "1 0 1 1 0 0 0.707107 0.707107 0\n"
+         "0.707107 0.707107 1 1 0 1 0.707107 0.707107 0\n"
+         "0.707107 0.707107 1 0.707107 0.707107 0 -2.18557e-08 1 0\n"
+         "-2.18557e-08 1 1 0.707107 0.707107 1 -2.18557e-08 1 0\n"},
+        {"one point: no band, an empty file", ViewCode::yx, {{1, 0, 0}}, "answer M.RAW\nanswer 90\nanswer 2\n",
+         ""},
+    };
+    for (const MeshCase& c : cases) expect_mesh(c, sweep_profile, "SWP");
+}
+
+// The redraw that ends a sweep comes before the points are used up: it
+// shows the profile turned through the whole angle.
+TEST(Sweep, TheLastRedrawShowsTheTurnedProfile) {
+    testing::TempDir folder;
+    folder.enter();
+    Session s("answer M.RAW\nanswer 90\nanswer 2\n");
+    s.use_view(ViewCode::yz);
+    enter_points(s.app, {{1, 0, 0}, {1, 1, 0}});
+    ASSERT_TRUE(s.command(sweep_profile));
+    // Turned a right angle about y, the profile stands at z = -1 from y = 0
+    // to y = 1; the YZ view shows z across and y up.
+    const LocalPixel bottom = point_to_pixel(s.app.view, 0, {0, 0, -1});
+    const LocalPixel top = point_to_pixel(s.app.view, 0, {0, 1, -1});
+    ASSERT_GE(s.trace.markers.size(), 2u);
+    const auto& last = s.trace.markers;
+    EXPECT_EQ(last[last.size() - 2].x, bottom.x);
+    EXPECT_EQ(last[last.size() - 2].y, bottom.y);
+    EXPECT_EQ(last.back().x, top.x);
+    EXPECT_EQ(last.back().y, top.y);
+}
+
+TEST(SweepAndExtrude, FailedChecksEndBeforeAnythingIsAdded) {
+    struct Case {
+        const char* what;
+        int entered;
+        Command command;
+        std::string script;  // the answers up to the one that fails
+    };
+    const Case cases[] = {
+        {"Sweep without points asks nothing", 0, sweep_profile, ""},
+        {"Sweep, empty name", 2, sweep_profile, "answer\n"},
+        {"Sweep, empty angle", 2, sweep_profile, "answer S\nanswer\n"},
+        {"Sweep, angle 0", 2, sweep_profile, "answer S\nanswer 0\n"},
+        {"Sweep, 1 segment", 2, sweep_profile, "answer S\nanswer 90\nanswer 1\n"},
+        {"Sweep, empty segments", 2, sweep_profile, "answer S\nanswer 90\nanswer\n"},
+        {"Extrude with one point asks nothing", 1, extrude_profile, ""},
+        {"Extrude, empty name", 2, extrude_profile, "answer\n"},
+        {"Extrude, empty length", 2, extrude_profile, "answer E\nanswer\n"},
+        {"Extrude, length -1", 2, extrude_profile, "answer E\nanswer -1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        Session s(c.script);
+        enter_points(s.app, std::vector<Point3>(static_cast<std::size_t>(c.entered), Point3{1, 1, 0}));
+        EXPECT_TRUE(s.command(c.command)) << "the command asked for more answers";
+        EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
+        EXPECT_EQ(s.app.scene.count, 0);
+        EXPECT_TRUE(folder.entries().empty());
+        EXPECT_EQ(s.app.view.entered_count, c.entered);
+        EXPECT_EQ(s.app.view.point_entry_flag, 1);
+    }
+}
+
+}  // namespace
+}  // namespace molvex

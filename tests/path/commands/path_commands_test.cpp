@@ -1,0 +1,365 @@
+// The Path menu driven by scripted answers: the exact bytes each generator
+// writes in each view, the record it appends, the checks that end it, the
+// full scene, Load, and Save's baking with its guards for the files it
+// writes. World coordinates; files in a fresh current folder.
+#include "path/commands/path_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "path/path_geometry.h"
+#include "scene/records.h"
+#include "tests/support/files.h"
+#include "tests/support/pixels.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+#include "view/view_state.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+using Command = std::function<void(App&)>;
+using testing::Session;
+
+constexpr const char* identity = " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+
+void enter_points(App& app, const std::vector<Point3>& points) {
+    for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
+    app.view.point_entry_flag = 1;
+}
+
+TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
+    struct Case {
+        const char* what;
+        ViewCode view;
+        std::vector<Point3> entered;
+        Command command;
+        std::string script;
+        std::string file;
+        std::string bytes;  // "\n" stands for CR LF; no line end after the last point
+    };
+    const std::string helix_yx =
+        "1  0  0\n-1  1.22465e-16  0.5\n1  -2.44929e-16  1\n-1  3.67394e-16  1.5\n1  -4.89859e-16  2";
+    const Case cases[] = {
+        {"Linear: the first two points in four segments", ViewCode::yx, {{0, 0, 0}, {2, 4, 0}, {9, 9, 9}},
+         path_linear, "answer LINE.TXT\nanswer 4\n", "LINE.TXT",
+         "0  0  0\n0.5  1  0\n1  2  0\n1.5  3  0\n2  4  0"},
+        {"FreeHand: every entered point", ViewCode::yz, {{0, -1, 0.5f}, {0, 2, 1}, {0, 0, 0}}, path_freehand,
+         "answer HAND\n", "HAND", "0  -1  0.5\n0  2  1\n0  0  0"},
+        {"Circular in YX: cos 90 degrees is not quite 0", ViewCode::yx, {{1, 1, 0}}, path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+         "1  0  0\n0.707107  0.707107  0\n6.12323e-17  1  0"},
+        {"Circular in YZ: the horizontal axis is z", ViewCode::yz, {}, path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+         "0  0  1\n0  0.707107  0.707107\n0  1  6.12323e-17"},
+        {"Circular in ZX: the vertical axis is z", ViewCode::zx, {}, path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+         "1  0  0\n0.707107  0  0.707107\n6.12323e-17  0  1"},
+        {"Circular with one segment", ViewCode::iso, {}, path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 1\n", "ARC", "1  0  0\n6.12323e-17  1  0"},
+        {"Parabol", ViewCode::yx, {}, path_parabola, "answer PARA\nanswer 1\nanswer 4\nanswer 2\n", "PARA",
+         "0  0  0\n1  1  0\n2  4  0"},
+        {"Helix: height 2 makes two turns", ViewCode::yx, {}, path_helix,
+         "answer COIL\nanswer 1\nanswer 2\nanswer 4\n", "COIL", helix_yx},
+        {"Helix in ZX rises along y", ViewCode::zx, {}, path_helix, "answer COIL\nanswer 1\nanswer 2\nanswer 2\n",
+         "COIL", "1  0  0\n1  1  -2.44929e-16\n1  2  -4.89859e-16"},
+        {"Segments are cut to a whole number", ViewCode::yx, {}, path_parabola,
+         "answer PARA\nanswer 1\nanswer 4\nanswer 2.9\n", "PARA", "0  0  0\n1  1  0\n2  4  0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        Session s(c.script);
+        s.use_view(c.view);
+        enter_points(s.app, c.entered);
+        ASSERT_TRUE(s.command(c.command));
+        EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
+        EXPECT_EQ(testing::read_file(c.file), testing::with_crlf(c.bytes));
+        ASSERT_EQ(s.app.scene.count, 1);
+        EXPECT_EQ(s.app.scene.records[1], "PTH " + c.file + identity);
+        EXPECT_EQ(s.app.scene.current, 1);
+        EXPECT_EQ(s.app.view.entered_count, 0) << "the entered points are used up";
+        EXPECT_EQ(s.app.view.point_entry_flag, 0);
+        EXPECT_EQ(s.devices.bells(), 0);
+        EXPECT_FALSE(s.trace.segments.empty()) << "the scene is redrawn with the new path";
+    }
+}
+
+TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
+    struct Case {
+        const char* what;
+        int entered;
+        Command command;
+        std::string script;  // the answers up to the one that fails
+    };
+    const Case cases[] = {
+        {"FreeHand without points asks nothing", 0, path_freehand, ""},
+        {"Linear with one point asks nothing", 1, path_linear, ""},
+        {"Linear, empty name", 2, path_linear, "answer\n"},
+        {"Linear, 0 segments", 2, path_linear, "answer L\nanswer 0\n"},
+        {"Circular, empty name", 0, path_circular, "answer\n"},
+        {"Circular, radius -1", 0, path_circular, "answer C\nanswer -1\n"},
+        {"Circular, empty radius", 0, path_circular, "answer C\nanswer\n"},
+        {"Circular, empty arc", 0, path_circular, "answer C\nanswer 1\nanswer\n"},
+        {"Circular, arc 0.0004", 0, path_circular, "answer C\nanswer 1\nanswer 0.0004\n"},
+        {"Circular, 0 segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer 0\n"},
+        {"Circular, empty segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer\n"},
+        {"Circular, 40000 segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer 40000\n"},
+        {"Parabol, coefficient 0.0004", 0, path_parabola, "answer P\nanswer 0.0004\n"},
+        {"Parabol, empty height", 0, path_parabola, "answer P\nanswer 1\nanswer\n"},
+        {"Helix, radius -1", 0, path_helix, "answer H\nanswer -1\n"},
+        {"Helix, height -2", 0, path_helix, "answer H\nanswer 1\nanswer -2\n"},
+        {"Helix, segments 0.5", 0, path_helix, "answer H\nanswer 1\nanswer 2\nanswer 0.5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        Session s(c.script);
+        enter_points(s.app, std::vector<Point3>(static_cast<std::size_t>(c.entered), Point3{1, 1, 0}));
+        ASSERT_TRUE(s.command(c.command)) << "the command asked for more answers";
+        EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
+        EXPECT_EQ(s.app.scene.count, 0);
+        EXPECT_TRUE(folder.entries().empty());
+        EXPECT_EQ(s.app.view.entered_count, c.entered) << "the entered points stay";
+        EXPECT_EQ(s.app.view.point_entry_flag, 1);
+        EXPECT_EQ(s.devices.bells(), 0);
+    }
+}
+
+// The generators, Sweep and Extrude with every check passed: on a full
+// scene each rings the bell, appends nothing and writes no file. A file
+// that cannot be created leaves the record and the entered points.
+TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
+    struct Case {
+        const char* what;
+        Command command;
+        std::string answers;  // after the file name
+        int points_kept_when_unwritten;
+    };
+    // Sweep and Extrude use up their profile whether or not the file was written.
+    const Case cases[] = {
+        {"FreeHand", path_freehand, "", 2},
+        {"Linear", path_linear, "answer 2\n", 2},
+        {"Circular", path_circular, "answer 1\nanswer 90\nanswer 2\n", 2},
+        {"Parabol", path_parabola, "answer 1\nanswer 4\nanswer 2\n", 2},
+        {"Helix", path_helix, "answer 1\nanswer 2\nanswer 4\n", 2},
+        {"Sweep", sweep_profile, "answer 90\nanswer 2\n", 0},
+        {"Extrude", extrude_profile, "answer 2\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        {
+            Session s("answer OUT\n" + c.answers);
+            for (int i = 0; i < max_objects; ++i) append_record(s.app.scene, "UNION");
+            enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+            ASSERT_TRUE(s.command(c.command));
+            EXPECT_EQ(s.devices.bells(), 1);
+            EXPECT_EQ(s.app.scene.count, max_objects);
+            EXPECT_TRUE(folder.entries().empty());
+            EXPECT_EQ(s.app.view.entered_count, 2);
+        }
+        {
+            // A folder that is not there: the record is kept, the points too.
+            Session s("answer nowhere/OUT\n" + c.answers);
+            enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+            ASSERT_TRUE(s.command(c.command));
+            EXPECT_EQ(s.app.scene.count, 1);
+            EXPECT_TRUE(folder.entries().empty());
+            EXPECT_EQ(s.app.view.entered_count, c.points_kept_when_unwritten);
+        }
+    }
+}
+
+// Scripted devices that note the question standing in the prompt box each
+// time a key is read, once for each question in a row.
+struct QuestionSpy : ScriptDevices {
+    using Ink = std::set<std::pair<int, int>>;
+    explicit QuestionSpy(ScriptDevices script) : ScriptDevices(std::move(script)) {}
+    KeyStroke read_stroke() override {
+        // The question's line inside the prompt box (200, 200)-(500, 300),
+        // above the input field.
+        const Ink ink = testing::ink_of(*screen, 201, 201, 499, question_bottom(), black);
+        if (questions.empty() || questions.back() != ink) questions.push_back(ink);
+        return ScriptDevices::read_stroke();
+    }
+    static int question_bottom() {
+        Graphics probe;
+        probe.settextstyle(small_font, horiz_dir, 5);
+        return 295 - 2 * probe.textheight("W") - 1;
+    }
+    static Ink ink_of_question(std::string_view question) {
+        Graphics written;
+        written.settextstyle(small_font, horiz_dir, 5);
+        written.setcolor(white);
+        written.outtextxy(20, 20, question);
+        return testing::ink_of(written, 0, 0, screen_width - 1, screen_height - 1, white);
+    }
+    const Graphics* screen = nullptr;
+    std::vector<Ink> questions;
+};
+
+TEST(PathAndMeshCommands, AskTheirQuestionsInOrder) {
+    struct Case {
+        const char* what;
+        Command command;
+        std::string script;
+        std::vector<std::string> questions;
+    };
+    const Case cases[] = {
+        {"FreeHand", path_freehand, "answer F\n", {"filename:"}},
+        {"Linear", path_linear, "answer L\nanswer 2\n", {"Filename:", "# of segments"}},
+        {"Circular", path_circular, "answer C\nanswer 1\nanswer 90\nanswer 2\n",
+         {"Filename:", "Enter radius", "Enter arc angle", "# of segments (>1)"}},
+        {"Parabol", path_parabola, "answer P\nanswer 1\nanswer 4\nanswer 2\n",
+         {"Filename:", "Enter parabola coefficient", "Enter height", "# of segments (>1)"}},
+        {"Helix", path_helix, "answer H\nanswer 1\nanswer 2\nanswer 4\n",
+         {"Filename:", "Enter radius", "Enter height", "# of segments (>1)"}},
+        {"Load", path_load, "answer P\n", {"filename:"}},
+        {"Sweep", sweep_profile, "answer S\nanswer 90\nanswer 2\n",
+         {"filename:", "Sweep Angle (deg)", "# of segments (>1)"}},
+        {"Extrude", extrude_profile, "answer E\nanswer 2\n", {"filename:", "Extrude length:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        testing::BasicSession<QuestionSpy> s(c.script);
+        s.devices.screen = &s.app.io.gfx;
+        enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+        ASSERT_TRUE(s.command(c.command));
+        std::vector<QuestionSpy::Ink> expected;
+        for (const std::string& question : c.questions) expected.push_back(QuestionSpy::ink_of_question(question));
+        EXPECT_TRUE(s.devices.questions == expected) << s.devices.questions.size() << " questions seen";
+    }
+}
+
+TEST(PathLoad, AppendsTheRecordAndDrawsTheFile) {
+    testing::TempDir folder;
+    folder.enter();
+    folder.write("dos.pth", "0 0 0\r\n0.5 0.5 0\r\n1 0 0");
+    Session s("answer DOS.PTH\nanswer\n");
+    enter_points(s.app, {{0, 1, 0}});
+    ASSERT_TRUE(s.command(path_load));
+    ASSERT_EQ(s.app.scene.count, 1);
+    EXPECT_EQ(s.app.scene.records[1], std::string("PTH DOS.PTH") + identity);
+    // Three markers for the file's points, one for the entered point, which stays.
+    EXPECT_EQ(s.trace.markers.size(), 4u);
+    EXPECT_EQ(s.app.view.entered_count, 1);
+
+    ASSERT_TRUE(s.command(path_load)) << "an empty name ends the command";
+    EXPECT_EQ(s.app.scene.count, 1);
+}
+
+TEST(PathSave, BakesEveryPathAsTheViewsPlaceIt) {
+    testing::TempDir folder;
+    folder.enter();
+    // DOS-era files: CR LF, without a final line end.
+    const std::string spiral = "1 0 0\r\n0 1 0.5\r\n-1 0 1";
+    const std::string turn = "1 0 0\r\n0 1 0\r\n";
+    folder.write("SPIRAL.TXT", spiral);
+    folder.write("turn.txt", turn);
+    Session s;
+    for (const char* record : {"PTH SPIRAL.TXT 0.0 0.0 90 1 2 3 1 1 1",  // about Z, then moved
+                               "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+                               "PTH MISSING.TXT 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+                               // x before y, then the scale, then the move
+                               "PTH TURN.TXT 90 90 0.0 1 1 1 2 3 4"}) {
+        append_record(s.app.scene, record);
+    }
+    enter_points(s.app, {{1, 1, 0}});
+    const SceneList before = s.app.scene;
+    ASSERT_TRUE(s.command(path_save));
+
+    EXPECT_EQ(testing::read_file("SPIRAL.pth"), "1  3  3\r\n0  2  3.5\r\n1  1  4\r\n");
+    EXPECT_EQ(testing::read_file("TURN.pth"), "1  1  -3\r\n3  1  1\r\n");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"SPIRAL.TXT", "SPIRAL.pth", "TURN.pth", "turn.txt"}));
+    EXPECT_EQ(testing::read_file("SPIRAL.TXT"), spiral);
+    EXPECT_EQ(s.app.scene.records, before.records) << "the records keep naming their sources";
+    EXPECT_EQ(s.app.view.entered_count, 1);
+    EXPECT_EQ(s.devices.bells(), 0);
+}
+
+TEST(PathSave, ASourceThatIsItsOwnOutputIsReadWholeFirst) {
+    struct Case {
+        const char* what;
+        const char* on_disk;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"the same name", "spiral.pth", "spiral.pth"},
+        {"the extension in capitals", "SPIRAL.PTH", "SPIRAL.PTH"},
+        {"the record in another case", "spiral.pth", "Spiral.PTH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        folder.write(c.on_disk, "1 0 0\r\n0 1 0.5\r\n-1 0 1");
+        Session s;
+        append_record(s.app.scene, std::string("PTH ") + c.named + " 0.0 0.0 90 1 2 3 1 1 1");
+        ASSERT_TRUE(s.command(path_save));
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{c.on_disk});
+        EXPECT_EQ(testing::read_file(c.on_disk), "1  3  3\r\n0  2  3.5\r\n1  1  4\r\n");
+    }
+}
+
+TEST(PathSave, WritesOnlyIntoTheCurrentFolderOrBelow) {
+    testing::TempDir outside;
+    const std::string absolute_source = outside.write("FAR.TXT", "1 2 3");
+    testing::TempDir folder;
+    folder.enter();
+    fs::create_directories("sub");
+    fs::create_directories("C:");
+    folder.write("sub/INNER.TXT", "1 2 3\r\n");
+    folder.write("C:/DRIVE.TXT", "1 2 3\r\n");
+    Session s;
+    // Filled in directly: a record from someone else's scene file may hold
+    // a name longer than the system itself would store.
+    for (const std::string& name : {absolute_source, std::string("sub\\INNER.TXT"), std::string("C:\\DRIVE.TXT")}) {
+        SceneList& scene = s.app.scene;
+        scene.records[static_cast<std::size_t>(++scene.count)] = "PTH " + name + identity;
+    }
+    ASSERT_TRUE(s.command(path_save));
+
+    EXPECT_EQ(s.devices.bells(), 2) << "the absolute name and the drive";
+    EXPECT_EQ(outside.entries(), std::vector<std::string>{"FAR.TXT"});
+    EXPECT_EQ(testing::read_file("sub/INNER.pth"), "1  2  3\r\n") << "\"\\\" separates folders";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"C:", "sub"}));
+    EXPECT_FALSE(fs::exists("C:/DRIVE.pth"));
+}
+
+TEST(PathSave, OutputNamesAndTheFolderGuard) {
+    struct Name {
+        const char* source;
+        const char* output;
+    };
+    for (const Name& n : {Name{"SPIRAL.TXT", "SPIRAL.pth"}, Name{"SPIRAL", "SPIRAL.pth"},
+                          Name{"a.b.c", "a.pth"}, Name{"dir.x/p.txt", "dir.pth"}, Name{"sub\\p.txt", "sub/p.pth"}}) {
+        EXPECT_EQ(baked_path_name(n.source), n.output) << n.source;
+    }
+    struct Guard {
+        const char* name;
+        bool below;
+    };
+    for (const Guard& g : {Guard{"a.pth", true}, Guard{"sub/a.pth", true}, Guard{"sub\\a.pth", true},
+                           Guard{".pth", true}, Guard{"a..b.pth", true}, Guard{".../a", true},
+                           Guard{"/a.pth", false}, Guard{"\\a.pth", false}, Guard{"../a.pth", false},
+                           Guard{"..\\a.pth", false}, Guard{"sub/../../a", false}, Guard{"sub/..", false},
+                           Guard{"C:a.pth", false}, Guard{"c:\\a.pth", false}}) {
+        EXPECT_EQ(stays_below_current_folder(g.name), g.below) << g.name;
+    }
+}
+
+}  // namespace
+}  // namespace molvex
