@@ -115,6 +115,8 @@ TEST_F(Picker, NoFileAnywhereRingsTheBellAndAnEmptySceneDoesNothing) {
 }
 
 TEST(ShippedDefinitionFiles, FitThePickerWholeAndAreFoundBesideTheProgram) {
+    testing::TempDir elsewhere;
+    elsewhere.enter();
     for (const char* name : {"TEXTURES.DEF", "COLORS.DEF"}) {
         SCOPED_TRACE(name);
         const std::string file = find_definition_file(name, shipped_definition_folders());
