@@ -128,5 +128,27 @@ TEST(ScriptedSceneFiles, AHandWrittenSceneWithLfAndLowerCaseNamesOpensTheSameWay
     EXPECT_EQ(testing::read_file(dir.file("copy.WRL")), "-2.000000 -1.000000\r\n2.000000 1.000000\r\n");
 }
 
+TEST(ScriptedSceneFiles, ARefusedOpenRingsTheBellOnStandardOutputAndKeepsTheScene) {
+    testing::TempDir dir;
+    std::string too_many;
+    for (int i = 0; i < 101; ++i) too_many += "\"SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n";
+    dir.write("big.cad", too_many);
+    ::testing::internal::CaptureStdout();
+    const int code = run_session(dir, R"(menu 2 5
+answer 1
+answer
+answer
+answer
+menu 0 1
+click 270 129
+menu 0 6
+click 207 207
+answer out.pov
+)");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\a");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::read_file(dir.file("out.pov")), export_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}}));
+}
+
 }  // namespace
 }  // namespace molvex
