@@ -137,6 +137,11 @@ void show_file_name(App& app) {
     g.setcolor(white);
 }
 
+void redraw_drawing_area(App& app) {
+    clear_drawing_area(app.io, app.view);
+    redraw_scene(app.io, app.view, app.scene);
+}
+
 void repaint_main_screen(App& app) {
     Graphics& g = app.io.gfx;
     {

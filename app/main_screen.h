@@ -48,6 +48,9 @@ void show_current_object(App& app);
 void show_status_line(App& app);
 // Shows the scene's file name, turned to capitals.
 void show_file_name(App& app);
+// Clears the drawing area and draws the scene again: what a dialog over the
+// drawing area passes as its repaint.
+void redraw_drawing_area(App& app);
 // Paints the whole main screen anew from the state: ground, fixed screen,
 // fields, world limits, status line, coordinate readout, drawing area and scene.
 void repaint_main_screen(App& app);

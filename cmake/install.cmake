@@ -1,7 +1,7 @@
 # Installing for a Linux desktop, and the tests of what gets installed.
 # Under the install prefix:
 #   bin/molvex                                  the program
-#   share/molvex/                               its data files
+#   share/molvex/                               its data files (TEXTURES.DEF, COLORS.DEF)
 #   share/man/man1/molvex.1                     the manual page
 #   share/applications/molvex.desktop           the desktop entry
 #   share/icons/hicolor/SIZExSIZE/apps/molvex.png
@@ -12,8 +12,9 @@ include(GNUInstallDirs)
 install(TARGETS molvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The files the program reads at run time; each one listed here is
-# installed in share/molvex/.
-set(MOLVEX_DATA_FILES)
+# installed in share/molvex/, where the program looks for them beside the
+# folder it runs from.
+set(MOLVEX_DATA_FILES ${DEFINITION_FILES})
 if(MOLVEX_DATA_FILES)
   install(FILES ${MOLVEX_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/molvex)
 endif()

@@ -1,17 +1,13 @@
 // The shared text writer of the scene exporters: the buffer, templates with
-// fields, the "%g" formatter and the safe writing of a whole file. The text
-// is DOS text: every line ends with CR LF.
+// fields and the "%g" formatter. The text is DOS text: every line ends with
+// CR LF.
 #include "export/text_writer.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 
 namespace molvex {
 
@@ -31,14 +27,6 @@ double power_of_ten(int n) {
 
 char* general_format(double value, char* first) {
     return std::to_chars(first, first + number_chars, value, std::chars_format::general, 6).ptr;
-}
-
-// The mode a new file gets from open(2): 0666 less the process's mask. The
-// program has one thread, so reading the mask by setting it is safe.
-mode_t new_file_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 }  // namespace
@@ -168,42 +156,6 @@ void TextWriter::put(std::string_view tmpl, std::initializer_list<Field> fields)
 void TextWriter::flush() {
     if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
     used_ = 0;
-}
-
-bool write_whole_file(const std::string& path, const std::function<void(std::FILE*)>& write) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target(path);
-    // Writing through a link changes the file it points to, not the link.
-    if (fs::is_symlink(target, ec)) {
-        const fs::path real = fs::weakly_canonical(target, ec);
-        if (!ec) target = real;
-    }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-
-    // Opening the target itself would empty it before anything is written;
-    // instead the text goes to a temporary file beside it that takes the
-    // target's place only when every byte has been written and stored.
-    std::string temp_name = (folder / ".molvex-export-XXXXXX").string();
-    const int fd = ::mkstemp(temp_name.data());
-    if (fd < 0) return false;
-    struct stat old {};
-    const bool replaces_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    ::fchmod(fd, replaces_file ? (old.st_mode & 07777) : new_file_mode());
-
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (out == nullptr) {
-        ::close(fd);
-        ::unlink(temp_name.c_str());
-        return false;
-    }
-    write(out);
-    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    ok = ok && std::rename(temp_name.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp_name.c_str());
-    return ok;
 }
 
 }  // namespace molvex

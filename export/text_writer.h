@@ -1,15 +1,16 @@
 // What the scene writers share: a buffered writer of DOS text with fields
-// put into templates, the "%g" number formatter, and the writing of a whole
-// file that replaces its target only once it is complete.
+// put into templates and the "%g" number formatter. Their files reach the
+// disk through the system's one file writer (platform/files.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace molvex {
 
@@ -69,13 +70,5 @@ private:
     std::size_t used_ = 0;
     std::array<char, 1 << 16> buffer_;
 };
-
-// Writes a whole file through write. The text goes to a temporary file in
-// the same folder that replaces the target only once it is complete and
-// stored, so a failed write leaves an existing file as it was and no partial
-// file behind. A link is followed: the file it points to is replaced. A
-// replaced file keeps its permissions; a new one gets those of a new file.
-// Returns false, changing nothing visible, when any step fails.
-bool write_whole_file(const std::string& path, const std::function<void(std::FILE*)>& write);
 
 }  // namespace molvex

@@ -1,7 +1,6 @@
-// Path and mesh files: finding a file whatever the case of its name, reading
-// either kind by the one rule (a stream of numbers, grouped in threes or
-// nines, stopping at the first text that is no number), the cache of parsed
-// mesh files, and the writers. Coordinates are world coordinates, as floats.
+// Path and mesh files: reading either kind by the one rule (a stream of
+// numbers, grouped in threes or nines, stopping at the first text that is no
+// number), the cache of parsed mesh files, and the writers. Coordinates are world coordinates, as floats.
 #include "path/point_files.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,14 +22,6 @@ namespace molvex {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The whole file, or nothing when it cannot be opened.
 std::optional<std::string> read_whole_file(const std::string& path) {
@@ -162,18 +154,13 @@ void forget_cached_mesh(const std::string& path) {
     cache.entries.erase(cache_key(path));
 }
 
-// Opens for writing the file that a reader of the name would find, so that
-// writing "MESH.RAW" replaces an existing "mesh.raw" instead of adding a
-// second file beside it.
-std::FILE* open_for_writing(std::string_view name, std::string& path) {
-    path = find_file_ignoring_case(name);
+// The writers drop the cached mesh of the file that a reader of the name
+// would find, which is the file they write: writing "MESH.RAW" replaces an
+// existing "mesh.raw" instead of adding a second file beside it.
+bool write_points_file(std::string_view name, const std::function<void(std::FILE*)>& write) {
+    const std::string path = find_file_ignoring_case(name);
     forget_cached_mesh(path);
-    return std::fopen(path.c_str(), "wb");
-}
-
-bool finish_writing(std::FILE* file, bool written) {
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    return write_whole_file(path, write);
 }
 
 int print_number(char* out, std::size_t size, float value) {
@@ -181,22 +168,6 @@ int print_number(char* out, std::size_t size, float value) {
 }
 
 }  // namespace
-
-std::string find_file_ignoring_case(std::string_view name) {
-    const fs::path given{std::string(name)};
-    std::error_code error;
-    if (name.empty() || fs::exists(given, error)) return std::string(name);
-    const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
-    const std::string wanted = given.filename().string();
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string found = entry->path().filename().string();
-        if (same_ignoring_case(found, wanted)) {
-            return given.has_parent_path() ? (given.parent_path() / found).string() : found;
-        }
-    }
-    return std::string(name);
-}
 
 PathFile read_path_file(std::string_view name) {
     PathFile result;
@@ -244,19 +215,16 @@ namespace {
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
 bool write_points(std::string_view name, const std::vector<Point3>& points, bool final_line_end) {
-    std::string path;
-    std::FILE* file = open_for_writing(name, path);
-    if (!file) return false;
-    bool written = true;
-    for (std::size_t i = 0; i < points.size() && written; ++i) {
-        char x[32], y[32], z[32];
-        print_number(x, sizeof x, points[i].x);
-        print_number(y, sizeof y, points[i].y);
-        print_number(z, sizeof z, points[i].z);
-        const char* line_end = i + 1 < points.size() || final_line_end ? "\r\n" : "";
-        written = std::fprintf(file, "%s  %s  %s%s", x, y, z, line_end) > 0;
-    }
-    return finish_writing(file, written);
+    return write_points_file(name, [&](std::FILE* file) {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            char x[32], y[32], z[32];
+            print_number(x, sizeof x, points[i].x);
+            print_number(y, sizeof y, points[i].y);
+            print_number(z, sizeof z, points[i].z);
+            const char* line_end = i + 1 < points.size() || final_line_end ? "\r\n" : "";
+            if (std::fprintf(file, "%s  %s  %s%s", x, y, z, line_end) < 0) return;
+        }
+    });
 }
 
 }  // namespace
@@ -270,24 +238,20 @@ bool write_path_file_terminated(std::string_view name, const std::vector<Point3>
 }
 
 bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles) {
-    std::string path;
-    std::FILE* file = open_for_writing(name, path);
-    if (!file) return false;
-    bool written = true;
-    for (std::size_t i = 0; i < triangles.size() && written; ++i) {
-        const Triangle& t = triangles[i];
-        const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
-        char line[9 * 32 + 4];
-        int used = 0;
-        for (int k = 0; k < 9; ++k) {
-            if (k > 0) line[used++] = ' ';
-            used += print_number(line + used, sizeof line - static_cast<std::size_t>(used), n[k]);
+    return write_points_file(name, [&](std::FILE* file) {
+        for (const Triangle& t : triangles) {
+            const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
+            char line[9 * 32 + 4];
+            int used = 0;
+            for (int k = 0; k < 9; ++k) {
+                if (k > 0) line[used++] = ' ';
+                used += print_number(line + used, sizeof line - static_cast<std::size_t>(used), n[k]);
+            }
+            line[used++] = '\r';
+            line[used++] = '\n';
+            if (std::fwrite(line, 1, static_cast<std::size_t>(used), file) != static_cast<std::size_t>(used)) return;
         }
-        line[used++] = '\r';
-        line[used++] = '\n';
-        written = std::fwrite(line, 1, static_cast<std::size_t>(used), file) == static_cast<std::size_t>(used);
-    }
-    return finish_writing(file, written);
+    });
 }
 
 }  // namespace molvex

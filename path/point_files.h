@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -16,10 +17,6 @@ namespace molvex {
 struct Triangle {
     Point3 v1, v2, v3;
 };
-
-// Finds a file whatever the case of its name: the name as given when it
-// exists, else an entry of its folder that matches it ignoring case.
-std::string find_file_ignoring_case(std::string_view name);
 
 // The points of a path file; nullopt-like: opened is false when the file
 // cannot be opened.
@@ -37,7 +34,9 @@ struct MeshFile {
 // (same size and modification time), so repeated redraws read it once.
 std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name);
 
-// Writers: "%g" of the single-precision values, CRLF line ends.
+// Writers: "%g" of the single-precision values, CRLF line ends, through the
+// system's one file writer (write_whole_file), the name found whatever its
+// case.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
 bool write_path_file(std::string_view name, const std::vector<Point3>& points);
 // Path save: every point followed by a line end.

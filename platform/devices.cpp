@@ -3,6 +3,7 @@
 #include "platform/devices.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -23,6 +24,11 @@ int Devices::read_key() {
     }
     if (stroke.ctrl && stroke.code >= 'a' && stroke.code <= 'z') return stroke.code - 'a' + 1;
     return stroke.code;
+}
+
+void write_bell() {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
 }
 
 CalendarDate current_date() {

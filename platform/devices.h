@@ -103,4 +103,8 @@ private:
 // Today's local date, or the UTC date of SOURCE_DATE_EPOCH when it is set.
 CalendarDate current_date();
 
+// The bell as the program sounds it: the BEL character on standard output,
+// where a check can count refusals.
+void write_bell();
+
 }  // namespace molvex

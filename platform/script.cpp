@@ -219,6 +219,11 @@ std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, cons
 
 ScriptDevices::ScriptDevices(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
 
+void ScriptDevices::bell() {
+    ++bells_;
+    if (sound_bells_) write_bell();
+}
+
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
     ScriptError error;
     auto events = parse_script(text, middles, error);

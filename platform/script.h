@@ -56,7 +56,10 @@ public:
     std::optional<KeyStroke> poll_stroke() override;
     void delay(int) override { ++delays_; }
     void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
-    void bell() override { ++bells_; }
+    // Counts the bell; a whole program's script also sounds it (write_bell),
+    // a test's counts it only.
+    void bell() override;
+    void sound_bells(bool on) { sound_bells_ = on; }
 
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }
@@ -76,6 +79,7 @@ private:
     std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     int bells_ = 0;
+    bool sound_bells_ = false;
     int delays_ = 0;
 };
 

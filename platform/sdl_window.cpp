@@ -259,10 +259,7 @@ void SdlDevices::set_cursor_visible(bool visible) {
     cursor_visible_ = visible;
 }
 
-void SdlDevices::bell() {
-    std::fputc('\a', stderr);
-    std::fflush(stderr);
-}
+void SdlDevices::bell() { write_bell(); }
 
 void SdlDevices::refresh() {
     pump_events();

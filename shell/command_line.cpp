@@ -106,6 +106,7 @@ int run_molvex(const std::vector<std::string>& args) {
             return 2;
         }
         script = std::make_unique<ScriptDevices>(std::move(*events));
+        script->sound_bells(true);
     }
 
     const WindowOptions window{options.scale, options.fullscreen};

@@ -10,13 +10,16 @@
 #include "app/about.h"
 #include "app/app.h"
 #include "export/raytracer_box.h"
+#include "material/picker.h"
 #include "model/create.h"
 #include "model/transform_dialog.h"
 #include "path/commands/path_commands.h"
 #include "platform/devices.h"
 #include "scene/commands/deletion.h"
+#include "scene/commands/scene_file_commands.h"
 #include "scene/scene_ops.h"
 #include "shell/main_loop.h"
+#include "ui/dialogs/list_dialogs.h"
 #include "view/commands/view_commands.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
@@ -31,7 +34,7 @@ struct CommandEntry {
     int menu;
     int item;
     std::string_view label;  // empty for a title without pull-down
-    Operation operation;     // nullptr: the command is not built yet and does nothing
+    Operation operation;
 };
 
 void exit_program(App& app) {
@@ -54,28 +57,27 @@ void show_zx(App& app) { view_zx(app, app.view.window_number); }
 void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
 void redraw(App& app) { redraw_scene(app.io, app.view, app.scene); }
 
+// The object list repaints what it covered when it closes.
+void select_object(App& app) {
+    select_object_from_list(app.io, app.scene, [&app] { redraw_drawing_area(app); });
+}
+
 void create_plane_x(App& app) { create_plane(app, 'X'); }
 void create_plane_y(App& app) { create_plane(app, 'Y'); }
 void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
-// Entries that still do nothing, and the command each one waits for:
-// File: Open (open_scene), Merge (merge_scene), Save (save_scene), Save As
-//   (save_scene_as);
-// Edit: Select (select_object_from_list);
-// Texture (choose_texture), Colors (choose_colour),
-// Session (select_object_from_list);
 constexpr CommandEntry command_table[] = {
     {0, 0, "  New", new_scene},
-    {0, 1, "  Open", nullptr},
-    {0, 2, " Merge", nullptr},
-    {0, 3, "  Save", nullptr},
-    {0, 4, " Save As", nullptr},
+    {0, 1, "  Open", open_scene},
+    {0, 2, " Merge", merge_scene},
+    {0, 3, "  Save", save_scene},
+    {0, 4, " Save As", save_scene_as},
     {0, 5, " Del All", delete_all},
     {0, 6, " Export", choose_raytracer},
     {0, 7, "  Exit", exit_program},
     {0, 8, " About...", show_about},
 
-    {1, 0, " Select", nullptr},
+    {1, 0, " Select", select_object},
     {1, 1, "  Del", delete_object},
     {1, 2, "  Copy", copy_and_transform},
     {1, 3, "Del Pnts", delete_points},
@@ -101,8 +103,8 @@ constexpr CommandEntry command_table[] = {
     {3, 4, "  Close", close_group},
 
     {4, 0, "", transform_dialog},
-    {5, 0, "", nullptr},
-    {6, 0, "", nullptr},
+    {5, 0, "", choose_texture},
+    {6, 0, "", choose_colour},
 
     {7, 0, " ClrScrn", clear_screen},
     {7, 1, " Redraw", redraw},
@@ -116,7 +118,7 @@ constexpr CommandEntry command_table[] = {
     {7, 9, " Pan Step", ask_pan_step},
     {7, 10, "Grid Size", ask_grid_size},
 
-    {8, 0, "", nullptr},
+    {8, 0, "", select_object},
 
     {9, 0, "  Load", path_load},
     {9, 1, "  Save", path_save},
@@ -202,6 +204,7 @@ constexpr bool table_is_consistent() {
     for (const auto& entry : command_table) {
         ++listed;
         if (find_entry(entry.menu, entry.item) != &entry) return false;  // duplicate pair
+        if (entry.operation == nullptr) return false;                     // a button that does nothing
     }
     return listed == expected;
 }
@@ -231,7 +234,7 @@ std::span<const std::string_view> menu_item_labels(int menu) {
 
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
-    if (entry == nullptr || entry->operation == nullptr) return;
+    if (entry == nullptr) return;
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));
 }

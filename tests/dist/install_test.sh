@@ -45,6 +45,19 @@ echo "move 100 100" | "$prefix/bin/molvex" --headless --script - --screenshot "$
     fail "the installed program failed a headless session"
 [ -s "$prefix/end.png" ] || fail "the installed program wrote no screenshot"
 
+# The installed program finds its definition files in share/molvex: a
+# sphere takes the first name of TEXTURES.DEF from the picker, and the
+# export names it.
+if [ -f "$prefix/share/molvex/TEXTURES.DEF" ]; then
+    printf '%s\n' "menu 2 5" "answer 1" "answer" "answer" "answer" "menu 5" "click 200 129" \
+        "menu 0 6" "click 207 207" "answer picked.pov" >"$prefix/pick.txt"
+    "$prefix/bin/molvex" --headless --script "$prefix/pick.txt" ||
+        fail "the installed program failed the picking session"
+    first=$(head -n 1 "$prefix/share/molvex/TEXTURES.DEF" | tr -d '\r')
+    grep -q "texture { $first }" "$prefix/picked.pov" ||
+        fail "the installed program did not offer the names of share/molvex/TEXTURES.DEF"
+fi
+
 version=$("$prefix/bin/molvex" --version)
 version=${version#MOLVEX }
 grep -qx "X-MOLVEX-Version=$version" "$prefix/share/applications/molvex.desktop" ||

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs the program in a real window under a virtual X server and drives it
 # with xdotool: open "  File", press "  Edit" while it is open, close that
-# menu, then File/"  Exit"; and in a second run close the window. Both runs
-# must end with exit code 0 within a few seconds.
+# menu, then File/"  Exit"; in a second run close the window; in a third,
+# open a scene file picked in the file browser with the mouse and export it,
+# which must give the text that a headless session opening the same file
+# exports. Every run must end with exit code 0 within a few seconds.
 #   window_test.sh MOLVEX_BINARY CLOSE_WINDOW_BINARY
 set -euo pipefail
 molvex=$1
@@ -62,3 +64,39 @@ expect_exit_zero "File/Exit"
 start
 "$close_window" MOLVEX
 expect_exit_zero "closing the window"
+
+# A scene file among others in a folder of its own, opened through the
+# browser: its second row (the names are sorted) is SCENE.CAD.
+export SOURCE_DATE_EPOCH=1700000000
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/headless"
+for folder in "$work/window" "$work/headless"; do
+    printf '"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1"\r\n"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"\r\n' >"$folder/SCENE.CAD"
+    printf '"Jade"\r\n"Gold_Metal"\r\n' >"$folder/SCENE.TEX"
+    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >"$folder/other.cad"
+done
+(cd "$work/headless" &&
+    printf '%s\n' "menu 0 1" "click 270 141" "menu 0 6" "click 207 207" "answer scene.pov" |
+    "$molvex" --headless --script -) || fail "the headless session failed"
+
+cd "$work/window"
+start
+click 27 7      # "  File"
+click 33 41     # "  Open": the file browser
+click 270 141   # its second row
+click 27 7      # "  File"
+click 33 121    # " Export"
+click 207 207   # "  Pov"
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+xdotool type --delay 50 "scene.pov"
+xdotool key Return
+sleep 0.5
+click 27 7      # "  File"
+click 33 137    # "  Exit"
+expect_exit_zero "open through the browser"
+[ -s "$work/window/scene.pov" ] || fail "the window exported nothing"
+cmp -s "$work/window/scene.pov" "$work/headless/scene.pov" ||
+    fail "the window's export differs: $(diff "$work/headless/scene.pov" "$work/window/scene.pov")"
+grep -q "texture { Gold_Metal }" "$work/window/scene.pov" || fail "the opened scene is not the one exported"
+echo "window test: a scene picked in the browser opened and exported"

@@ -1,0 +1,111 @@
+// The picker: where the definition file is found, how its names are read,
+// and the two menu commands. The list stands at x = 100, whole-screen pixels.
+#include "material/picker.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/app.h"
+#include "app/main_screen.h"
+#include "platform/files.h"
+#include "ui/list_panel.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr int picker_x = 100, picker_chars = 40;
+// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
+constexpr int dos_end_of_file = 0x1A;
+
+bool is_white_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// Reads words from next(), which gives one character at a time and EOF at
+// the end, until 150 names are read.
+template <typename Next>
+std::vector<std::string> read_names(Next next) {
+    std::vector<std::string> names;
+    std::string word;
+    bool too_long = false;
+    auto end_word = [&] {
+        if (!word.empty() && !too_long) names.push_back(word);
+        word.clear();
+        too_long = false;
+    };
+    while (names.size() < max_definition_names) {
+        const int c = next();
+        if (c == EOF || c == dos_end_of_file) {
+            end_word();
+            break;
+        }
+        if (is_white_space(c)) {
+            end_word();
+        } else if (word.size() < definition_name_chars) {
+            word += static_cast<char>(c);
+        } else {
+            too_long = true;
+        }
+    }
+    return names;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+std::vector<std::string> read_definition_names(std::string_view text) {
+    std::size_t next = 0;
+    return read_names([&] { return next < text.size() ? static_cast<unsigned char>(text[next++]) : EOF; });
+}
+
+std::vector<std::string> shipped_definition_folders() {
+    const std::string program = program_folder();
+    if (program.empty()) return {};
+    const std::filesystem::path folder(program);
+    return {folder.string(), (folder / ".." / "share" / "molvex").lexically_normal().string()};
+}
+
+std::string find_definition_file(std::string_view file_name, std::span<const std::string> shipped_folders) {
+    const std::string here = find_file_ignoring_case(file_name);
+    if (is_regular_file(here)) return here;
+    for (const std::string& folder : shipped_folders) {
+        const std::string shipped = find_file_ignoring_case((std::filesystem::path(folder) / file_name).string());
+        if (is_regular_file(shipped)) return shipped;
+    }
+    return "";
+}
+
+std::string pick_name(App& app, std::string_view file_name, std::span<const std::string> shipped_folders) {
+    if (app.scene.count <= 0) return "";
+    const std::unique_ptr<std::FILE, FileCloser> file(
+        open_file_for_reading(find_definition_file(file_name, shipped_folders)));
+    if (!file) {
+        app.io.devices->bell();
+        return "";
+    }
+    const std::vector<std::string> names = read_names([&] { return std::getc(file.get()); });
+    const std::optional<int> chosen =
+        choose_from_list(app.io, names, picker_x, picker_chars, [&app] { redraw_drawing_area(app); });
+    if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";
+    return names[static_cast<std::size_t>(*chosen - 1)];
+}
+
+namespace {
+
+void name_current_object(App& app, std::string_view file_name) {
+    const std::string name = pick_name(app, file_name);
+    if (!name.empty()) set_texture_name(app.scene, app.scene.current, name);
+}
+
+}  // namespace
+
+void choose_texture(App& app) { name_current_object(app, "TEXTURES.DEF"); }
+
+void choose_colour(App& app) { name_current_object(app, "COLORS.DEF"); }
+
+}  // namespace molvex

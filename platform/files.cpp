@@ -1,0 +1,308 @@
+// File services: names that ignore case, the browser's directory search, the
+// program's own folder, and the one file writer (a temporary file beside the
+// target that replaces it once complete, or an in-place write where a rename
+// would break a hard link or cannot be made).
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace molvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+// Ignoring case first gives "a.cad", "B.CAD", "c.cad" rather than all
+// capitals before all small letters; names equal but for case then stand in
+// byte order, so the order never depends on the directory.
+bool before_ignoring_case(const std::string& a, const std::string& b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char p, char q) { return lower(p) == lower(q); });
+    if (x == a.end() || y == b.end()) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return a < b;
+    }
+    return static_cast<unsigned char>(lower(*x)) < static_cast<unsigned char>(lower(*y));
+}
+
+// The mode a new file gets from open(2): 0666 less the process's mask. The
+// program has one thread, so reading the mask by setting it is safe.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool has_write_permission(const struct stat& info) { return (info.st_mode & 0222) != 0; }
+
+// Writes all the bytes at the offset, going on after short writes.
+bool write_all_at(int fd, const std::string& bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> read_all(int fd) {
+    std::string bytes;
+    char block[1 << 16];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, block, sizeof block, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(block, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+// Stores the folder's entries (a rename, a new file) on the disk. A folder
+// that cannot be synced still holds them; the sync only hastens it.
+void sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// One target of a save, from its check to its place.
+struct Target {
+    fs::path path;
+    fs::path folder;
+    bool exists = false;
+    struct stat old {};
+    bool in_place = false;
+    std::string temp;  // the text stored beside the target, when renamed
+    std::string text;  // the text itself, when written in place
+
+    Target() = default;
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    ~Target() {
+        if (!temp.empty()) ::unlink(temp.c_str());
+    }
+};
+
+// Decides where and how a file is written, or refuses it: the name is found
+// whatever its case and a link is followed to the file it points to.
+bool plan(const std::string& name, Target& target) {
+    if (name.empty()) return false;
+    std::error_code error;
+    fs::path path(find_file_ignoring_case(name));
+    if (fs::is_symlink(path, error)) {
+        const fs::path real = fs::weakly_canonical(path, error);
+        if (error) return false;
+        path = real;
+    }
+    target.path = path;
+    target.folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+
+    const bool folder_writable = ::access(target.folder.c_str(), W_OK | X_OK) == 0;
+    if (::stat(path.c_str(), &target.old) != 0) {
+        // Nothing there yet: the folder must take a new file.
+        return errno == ENOENT && folder_writable;
+    }
+    target.exists = true;
+    // A file the user may not write is never replaced, and one the user made
+    // read-only not even by a user whom the system would let write it (root).
+    if (!S_ISREG(target.old.st_mode) || !has_write_permission(target.old)) return false;
+    if (::access(path.c_str(), W_OK) != 0) return false;
+    // A rename gives the name a new inode: another hard link would keep the
+    // old text, so such a file is written where it is.
+    target.in_place = target.old.st_nlink > 1 || !folder_writable;
+    return true;
+}
+
+// Makes the text in a temporary file beside the target, flushed and synced.
+// Returns false when the temporary file cannot be made there.
+bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& write, bool& written) {
+    std::string temp = (target.folder / ".molvex-XXXXXX").string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    target.temp = temp;
+    if (target.exists) {
+        // Best effort: only a privileged user may give a file away.
+        [[maybe_unused]] const int owned = ::fchown(fd, target.old.st_uid, target.old.st_gid);
+        ::fchmod(fd, target.old.st_mode & 07777);
+    } else {
+        ::fchmod(fd, new_file_mode());
+    }
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (out == nullptr) {
+        ::close(fd);
+        written = false;
+        return true;
+    }
+    write(out);
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    written = ok;
+    return true;
+}
+
+// Makes the text in memory, for a target written in place.
+bool prepare_in_memory(Target& target, const std::function<void(std::FILE*)>& write) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    if (out == nullptr) return false;
+    write(out);
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0;
+    ok = std::fclose(out) == 0 && ok;
+    if (ok) target.text.assign(buffer, size);
+    std::free(buffer);
+    return ok;
+}
+
+bool prepare(Target& target, const std::function<void(std::FILE*)>& write) {
+    if (!target.in_place) {
+        bool written = false;
+        if (prepare_temporary(target, write, written)) return written;
+        // The folder refused the temporary file after all (a file system
+        // that allows no new entries, say): an existing file takes the text
+        // in place.
+        if (!target.exists) return false;
+        target.in_place = true;
+    }
+    return prepare_in_memory(target, write);
+}
+
+// Writes the text over the file, keeping its inode, and cuts it to length.
+// A write that fails part of the way puts the old bytes back.
+bool place_in_place(const Target& target) {
+    const int fd = ::open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat now {};
+    bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
+    const std::optional<std::string> old = ok ? read_all(fd) : std::nullopt;
+    ok = ok && old.has_value();
+    if (ok) {
+        ok = write_all_at(fd, target.text, 0) &&
+             ::ftruncate(fd, static_cast<off_t>(target.text.size())) == 0 && ::fsync(fd) == 0;
+        if (!ok) {
+            write_all_at(fd, *old, 0);
+            if (::ftruncate(fd, static_cast<off_t>(old->size())) == 0) ::fsync(fd);
+        }
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool place(Target& target) {
+    if (target.in_place) return place_in_place(target);
+    if (std::rename(target.temp.c_str(), target.path.c_str()) != 0) return false;
+    target.temp.clear();
+    sync_folder(target.folder);
+    return true;
+}
+
+}  // namespace
+
+std::string find_file_ignoring_case(std::string_view name) {
+    const fs::path given{std::string(name)};
+    std::error_code error;
+    if (name.empty() || fs::exists(fs::symlink_status(given, error))) return std::string(name);
+    const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
+    const std::string wanted = given.filename().string();
+    std::optional<std::string> found;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string entry_name = entry->path().filename().string();
+        if (same_ignoring_case(entry_name, wanted) && (!found || entry_name < *found)) found = entry_name;
+    }
+    if (!found) return std::string(name);
+    return given.has_parent_path() ? (given.parent_path() / *found).string() : *found;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool matches_pattern(std::string_view name, std::string_view pattern) {
+    // The usual two-pointer match: on a mismatch after a "*", the star takes
+    // one more character and the rest is tried again.
+    std::size_t n = 0, p = 0;
+    std::size_t star = std::string_view::npos, star_n = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || lower(pattern[p]) == lower(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_n = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++star_n;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::vector<std::string> find_matching_files(std::string_view pattern) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.starts_with('.') || !matches_pattern(name, pattern) || !is_regular_file(name)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), before_ignoring_case);
+    return names;
+}
+
+std::FILE* open_file_for_reading(std::string_view name) {
+    const std::string path = find_file_ignoring_case(name);
+    if (path.empty() || !is_regular_file(path)) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+std::string program_folder() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "";
+    return exe.parent_path().string();
+}
+
+bool write_files(std::span<const FileToWrite> files) {
+    std::vector<Target> targets(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!plan(files[i].name, targets[i])) return false;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!prepare(targets[i], files[i].write)) return false;
+    for (Target& target : targets)
+        if (!place(target)) return false;
+    return true;
+}
+
+bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
+    const FileToWrite file{name, write};
+    return write_files(std::span<const FileToWrite>(&file, 1));
+}
+
+}  // namespace molvex

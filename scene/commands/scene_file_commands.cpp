@@ -1,0 +1,165 @@
+// Open, Merge, Save and Save As. A command that cannot be carried out whole
+// (a file too big for the scene, a line too long for its slot, a name too
+// long, a file that cannot be written) rings the bell and changes nothing:
+// no scene is ever cut or half saved. Whole-screen pixels for the fields.
+#include "scene/commands/scene_file_commands.h"
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/main_screen.h"
+#include "platform/files.h"
+#include "scene/scene_files.h"
+#include "ui/dialogs/list_dialogs.h"
+#include "ui/modal.h"
+#include "ui/prompt.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr const char* scene_pattern = "*.cad";
+constexpr const char* save_as_question = "Save As [filename only, no extension]:";
+
+void show_name_and_limits(App& app) {
+    show_file_name(app);
+    CursorHidden hidden(app.io);
+    show_world_limits(app.view, app.io.gfx);
+}
+
+std::string picked_scene(App& app) {
+    return browse_files(app.io, scene_pattern, [&app] { redraw_drawing_area(app); });
+}
+
+// The records of a scene file and the texture names beside them, read whole
+// before anything changes. Fits is false when the scene could not hold them.
+struct StoredScene {
+    bool opened = false;
+    bool fits = true;
+    std::vector<std::string> records;
+    std::vector<std::string> textures;
+};
+
+StoredScene read_stored_scene(const std::string& name, int room) {
+    StoredScene stored;
+    if (!usable_scene_name(name)) {
+        stored.opened = true;
+        stored.fits = false;
+        return stored;
+    }
+    QuotedLines records = read_quoted_lines(name, record_chars, static_cast<std::size_t>(room), ExtraLines::refused);
+    stored.opened = records.opened;
+    stored.fits = records.fits;
+    if (!records.opened || !records.fits) return stored;
+    stored.records = std::move(records.lines);
+    QuotedLines textures =
+        read_quoted_lines(base_name(name) + ".TEX", texture_chars, stored.records.size(), ExtraLines::ignored);
+    stored.fits = textures.fits;
+    stored.textures = std::move(textures.lines);
+    stored.textures.resize(stored.records.size());
+    return stored;
+}
+
+// Appends the stored objects after the last one.
+void add_stored_objects(SceneList& scene, const StoredScene& stored) {
+    for (std::size_t i = 0; i < stored.records.size(); ++i) {
+        ++scene.count;
+        scene.records[static_cast<std::size_t>(scene.count)] = stored.records[i];
+        scene.textures[static_cast<std::size_t>(scene.count)] = stored.textures[i];
+    }
+}
+
+// Writes the three files; on success the name is remembered and shown.
+void save_under(App& app, const std::string& name) {
+    if (!usable_scene_name(name)) {
+        app.io.devices->bell();
+        return;
+    }
+    const std::string base = base_name(name);
+    const SceneList& scene = app.scene;
+    const ViewState& view = app.view;
+    const WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    const FileToWrite files[] = {
+        {name, [&](std::FILE* out) { write_cad_text(out, scene); }},
+        {base + ".TEX", [&](std::FILE* out) { write_tex_text(out, scene); }},
+        {base + ".WRL", [&](std::FILE* out) { write_wrl_text(out, limits); }},
+    };
+    if (!write_files(files)) {
+        app.io.devices->bell();
+        return;
+    }
+    app.scene.scene_file_name = name;
+    show_file_name(app);
+}
+
+// The name a typed answer gives: its base name with ".CAD", whatever
+// extension was typed.
+std::string scene_name_of_answer(const std::string& answer) { return base_name(answer) + ".CAD"; }
+
+}  // namespace
+
+void open_scene(App& app) {
+    const std::string name = picked_scene(app);
+    const StoredScene stored = name.empty() ? StoredScene{} : read_stored_scene(name, max_objects);
+    if (!stored.opened) {
+        show_name_and_limits(app);
+        return;
+    }
+    if (!stored.fits) {
+        app.io.devices->bell();
+        show_name_and_limits(app);
+        return;
+    }
+
+    SceneList& scene = app.scene;
+    clear_scene(scene);
+    add_stored_objects(scene, stored);
+
+    ViewState& view = app.view;
+    WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    read_world_limits(base_name(name) + ".WRL", limits);
+    view.world_xmin = limits[0];
+    view.world_ymin = limits[1];
+    view.world_xmax = limits[2];
+    view.world_ymax = limits[3];
+    set_world_window(view, view.window_number, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+
+    redraw_drawing_area(app);
+    scene.current = scene.count;
+    scene.scene_file_name = name;
+    show_name_and_limits(app);
+}
+
+void merge_scene(App& app) {
+    const std::string name = picked_scene(app);
+    if (name.empty()) return;
+    const StoredScene stored = read_stored_scene(name, max_objects - app.scene.count);
+    if (!stored.opened) return;
+    if (!stored.fits) {
+        app.io.devices->bell();
+        return;
+    }
+    add_stored_objects(app.scene, stored);
+    redraw_drawing_area(app);
+}
+
+void save_scene(App& app) {
+    std::string name = app.scene.scene_file_name;
+    if (name.empty()) {
+        const std::string answer = prompt_text(app.io, save_as_question, text_mode);
+        if (answer.empty()) return;
+        name = scene_name_of_answer(answer);
+    }
+    save_under(app, name);
+}
+
+void save_scene_as(App& app) {
+    const std::string answer = prompt_text(app.io, save_as_question, text_mode);
+    if (answer.empty()) return;
+    save_under(app, scene_name_of_answer(answer));
+}
+
+}  // namespace molvex

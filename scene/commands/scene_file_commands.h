@@ -1,0 +1,19 @@
+// The File menu's scene commands: Open, Merge, Save and Save As. A scene is
+// kept in three files that share a base name (see scene/scene_files.h).
+#pragma once
+
+namespace molvex {
+
+struct App;
+
+// Replaces the scene by the one the user picks in the file browser.
+void open_scene(App& app);
+// Appends the objects of the scene the user picks to the current scene.
+void merge_scene(App& app);
+// Writes the scene under the remembered name, asking for one when there is
+// none.
+void save_scene(App& app);
+// Asks for a name and writes the scene under it.
+void save_scene_as(App& app);
+
+}  // namespace molvex

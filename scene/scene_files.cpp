@@ -1,0 +1,131 @@
+// Reading and writing the scene's three text files. Reading goes character
+// by character and stops as soon as the file is known not to fit, so a huge
+// file costs no more than the scene it could hold.
+#include "scene/scene_files.h"
+
+#include <memory>
+
+#include "platform/files.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr int end_of_text = -1;
+// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
+constexpr int dos_end_of_file = 0x1A;
+
+// Reads lines from next(), which gives one character at a time and
+// end_of_text at the end.
+template <typename Next>
+QuotedLines read_lines(Next next, std::size_t line_chars, std::size_t max_lines, ExtraLines extra) {
+    QuotedLines result;
+    result.opened = true;
+    if (max_lines == 0 && extra == ExtraLines::ignored) return result;
+    std::string line;
+    bool in_line = false;  // a character of the current line has been read
+    bool pending_cr = false;
+    auto add = [&](char c) {
+        line += c;
+        // A NUL would end the text in a slot; the line fits no slot.
+        if (c == '\0' || line.size() > line_chars) result.fits = false;
+        return result.fits;
+    };
+    for (;;) {
+        int c = next();
+        if (c == dos_end_of_file) c = end_of_text;
+        // Any character after the last line wanted starts a line too many.
+        if (result.lines.size() == max_lines && c != end_of_text) {
+            result.fits = false;
+            return result;
+        }
+        // A CR is part of the line end when the line ends right after it,
+        // else an ordinary character.
+        if (pending_cr && c != '\n' && c != end_of_text && !add('\r')) return result;
+        pending_cr = false;
+        if (c == end_of_text) {
+            if (in_line) result.lines.push_back(line);
+            return result;
+        }
+        if (c == '\n') {
+            result.lines.push_back(line);
+            line.clear();
+            in_line = false;
+            if (result.lines.size() == max_lines && extra == ExtraLines::ignored) return result;
+            continue;
+        }
+        in_line = true;
+        if (c == '"') continue;
+        if (c == '\r') {
+            pending_cr = true;
+            continue;
+        }
+        if (!add(static_cast<char>(c))) return result;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+void write_quoted(std::FILE* out, const std::string& text) {
+    std::fputc('"', out);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputs("\"\r\n", out);
+}
+
+}  // namespace
+
+std::string base_name(std::string_view file_name) {
+    const std::size_t last_part = file_name.rfind('/');
+    const std::size_t dot = file_name.find('.', last_part == std::string_view::npos ? 0 : last_part + 1);
+    return std::string(file_name.substr(0, dot));
+}
+
+bool usable_scene_name(std::string_view file_name) {
+    const std::string base = base_name(file_name);
+    return !base.empty() && !base.ends_with('/') && base.size() <= base_name_chars &&
+           file_name.size() <= scene_file_name_chars;
+}
+
+void write_cad_text(std::FILE* out, const SceneList& scene) {
+    for (int i = 1; i <= scene.count; ++i) write_quoted(out, scene.records[static_cast<std::size_t>(i)]);
+}
+
+void write_tex_text(std::FILE* out, const SceneList& scene) {
+    for (int i = 1; i <= scene.count; ++i) write_quoted(out, scene.textures[static_cast<std::size_t>(i)]);
+}
+
+void write_wrl_text(std::FILE* out, const WorldLimits& limits) {
+    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits[0]), static_cast<double>(limits[1]));
+    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits[2]), static_cast<double>(limits[3]));
+}
+
+QuotedLines read_quoted_lines(std::string_view name, std::size_t line_chars, std::size_t max_lines,
+                              ExtraLines extra) {
+    const std::unique_ptr<std::FILE, FileCloser> file(open_file_for_reading(name));
+    if (!file) return {};
+    return read_lines([&] { return std::getc(file.get()); }, line_chars, max_lines, extra);
+}
+
+QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, std::size_t max_lines,
+                               ExtraLines extra) {
+    std::size_t next = 0;
+    return read_lines([&] { return next < text.size() ? static_cast<unsigned char>(text[next++]) : end_of_text; },
+                      line_chars, max_lines, extra);
+}
+
+int read_world_limits(std::string_view name, WorldLimits& limits) {
+    const std::unique_ptr<std::FILE, FileCloser> file(open_file_for_reading(name));
+    if (!file) return -1;
+    int read = 0;
+    for (float& limit : limits) {
+        float value = 0;
+        if (std::fscanf(file.get(), "%f", &value) != 1) break;
+        limit = value;
+        ++read;
+    }
+    return read;
+}
+
+}  // namespace molvex

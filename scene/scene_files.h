@@ -1,0 +1,63 @@
+// The three files of a saved scene, as text: the .CAD file (one record a
+// line between double quotes), the .TEX file (one texture name a line
+// between double quotes) and the .WRL file (the world limits, two numbers a
+// line). They are DOS text files: written with CR LF; read with CR LF or LF,
+// a last line without a line end counting as a line. No pixels, no prompts.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/records.h"
+
+namespace molvex {
+
+// Longest base name of a scene's files, and longest whole file name.
+inline constexpr std::size_t base_name_chars = 39;
+inline constexpr std::size_t scene_file_name_chars = file_name_chars - 1;
+
+// The name before the first "." of its last part ("scene.old" gives
+// "scene", "v1.2/scene.cad" gives "v1.2/scene"); the whole name when that
+// part holds no ".".
+std::string base_name(std::string_view file_name);
+// True when a name may name a scene: its base name is not empty and holds
+// at most 39 characters, and the whole name at most 80.
+bool usable_scene_name(std::string_view file_name);
+
+// The world limits as the .WRL file holds them: x and y minimum, x and y
+// maximum.
+using WorldLimits = std::array<float, 4>;
+
+void write_cad_text(std::FILE* out, const SceneList& scene);
+void write_tex_text(std::FILE* out, const SceneList& scene);
+void write_wrl_text(std::FILE* out, const WorldLimits& limits);
+
+// The lines of a .CAD or .TEX file. Every double quote is dropped wherever
+// it stands; CR LF and LF end a line alike; a last line without a line end
+// is a line; a Ctrl-Z ends the file, as DOS tools wrote it.
+struct QuotedLines {
+    bool opened = false;
+    // False when a line is longer than allowed (or holds a NUL, which no
+    // text slot can keep), or when the file has more lines than allowed and
+    // the extra lines are refused.
+    bool fits = true;
+    std::vector<std::string> lines;
+};
+enum class ExtraLines { refused, ignored };
+// Reads up to max_lines lines; a file that cannot be opened (or is no
+// ordinary file) gives opened false. The name is found whatever its case.
+QuotedLines read_quoted_lines(std::string_view name, std::size_t line_chars, std::size_t max_lines,
+                              ExtraLines extra);
+QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, std::size_t max_lines,
+                               ExtraLines extra);
+
+// Reads up to four numbers as the scanf conversion "%f" does, any white
+// space between them, into the limits in order; the limits it does not
+// reach stay as they were. Returns the count read, or -1 when the file
+// cannot be opened.
+int read_world_limits(std::string_view name, WorldLimits& limits);
+
+}  // namespace molvex

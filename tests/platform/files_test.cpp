@@ -1,0 +1,226 @@
+// Tests of the file services: the one writer on the faults a save can meet
+// (read-only files, hard links, a folder that takes no new file, a write
+// that fails part of the way, names in another case, things that are no
+// files), and the directory search of the file browser.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::function<void(std::FILE*)> text(std::string bytes) {
+    return [bytes](std::FILE* out) { std::fwrite(bytes.data(), 1, bytes.size(), out); };
+}
+
+struct stat stat_of(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+// Runs the writes with a file-size limit, so that writing fails once a file
+// would grow past it.
+template <typename Writes>
+bool with_size_limit(rlim_t bytes, Writes writes) {
+    struct rlimit old_limit {};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    struct rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool written = writes();
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+    return written;
+}
+
+TEST(FileWriter, NewAndReplacedFilesGetTheModesOfAPlainWrite) {
+    testing::TempDir dir;
+    const mode_t old_mask = ::umask(027);
+    const bool created = write_whole_file(dir.file("NEW.TXT"), text("new\r\n"));
+    ::umask(old_mask);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(testing::read_file(dir.file("NEW.TXT")), "new\r\n");
+    EXPECT_EQ(stat_of(dir.file("NEW.TXT")).st_mode & 07777, 0640u);
+
+    ::chmod(dir.file("NEW.TXT").c_str(), 0604);
+    ASSERT_TRUE(write_whole_file(dir.file("NEW.TXT"), text("again\r\n")));
+    EXPECT_EQ(testing::read_file(dir.file("NEW.TXT")), "again\r\n");
+    EXPECT_EQ(stat_of(dir.file("NEW.TXT")).st_mode & 07777, 0604u);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"NEW.TXT"}) << "no temporary file is left";
+}
+
+TEST(FileWriter, ANameInAnotherCaseReplacesTheFileThatIsThere) {
+    testing::TempDir dir;
+    dir.write("SCENE.CAD", "old\r\n");
+    ASSERT_TRUE(write_whole_file(dir.file("scene.cad"), text("new\r\n")));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"SCENE.CAD"});
+    EXPECT_EQ(testing::read_file(dir.file("SCENE.CAD")), "new\r\n");
+}
+
+TEST(FileWriter, WhatIsNoWritableFileIsNeverWritten) {
+    testing::TempDir dir;
+    const std::string read_only = dir.write("KEEP.CAD", "old\r\n");
+    ::chmod(read_only.c_str(), 0444);
+    fs::create_directory(dir.path() / "FOLDER.CAD");
+    ASSERT_EQ(::mkfifo(dir.file("PIPE.CAD").c_str(), 0666), 0);
+
+    // Root may write any file; a file its user made read-only stays all the same.
+    EXPECT_FALSE(write_whole_file(read_only, text("new\r\n")));
+    EXPECT_EQ(testing::read_file(read_only), "old\r\n");
+    EXPECT_EQ(stat_of(read_only).st_mode & 0777, 0444u);
+    // Neither a folder nor a pipe takes the text, and nothing waits for a reader.
+    EXPECT_FALSE(write_whole_file(dir.file("FOLDER.CAD"), text("new\r\n")));
+    EXPECT_FALSE(write_whole_file(dir.file("PIPE.CAD"), text("new\r\n")));
+    EXPECT_FALSE(write_whole_file(dir.file("no/such/folder/X.CAD"), text("new\r\n")));
+    EXPECT_FALSE(write_whole_file("", text("new\r\n")));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"FOLDER.CAD", "KEEP.CAD", "PIPE.CAD"}));
+}
+
+TEST(FileWriter, AHardLinkedFileIsWrittenInPlaceAndStaysLinked) {
+    testing::TempDir dir;
+    const std::string file = dir.write("A.CAD", "old\r\n");
+    fs::create_hard_link(file, dir.path() / "B.CAD");
+    const ino_t inode = stat_of(file).st_ino;
+
+    ASSERT_TRUE(write_whole_file(file, text("a longer new text\r\n")));
+    EXPECT_EQ(testing::read_file(dir.file("B.CAD")), "a longer new text\r\n");
+    ASSERT_TRUE(write_whole_file(file, text("short\r\n")));
+    EXPECT_EQ(testing::read_file(dir.file("B.CAD")), "short\r\n") << "the old tail is cut off";
+    EXPECT_EQ(stat_of(file).st_ino, inode);
+    EXPECT_EQ(stat_of(file).st_nlink, 2u);
+
+    // A write that fails part of the way puts the old bytes back.
+    const std::string big(8192, 'x');
+    EXPECT_FALSE(with_size_limit(2048, [&] { return write_whole_file(file, text(big)); }));
+    EXPECT_EQ(testing::read_file(dir.file("B.CAD")), "short\r\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"A.CAD", "B.CAD"}));
+}
+
+TEST(FileWriter, AFolderThatTakesNoNewFileStillLetsItsFilesBeWritten) {
+    testing::TempDir dir;
+    const std::string file = dir.write("OLD.CAD", "old\r\n");
+    ::chmod(file.c_str(), 0666);
+    const ino_t inode = stat_of(file).st_ino;
+    ::chmod(dir.path().c_str(), 0555);
+
+    // Root writes into any folder, so the writer runs as another user there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        const bool replaced = write_whole_file(file, text("new\r\n"));
+        const bool created = write_whole_file(dir.file("NEW.CAD"), text("new\r\n"));
+        ::_exit(replaced && !created ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(dir.path().c_str(), 0755);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file is written in place, a new file is refused";
+    EXPECT_EQ(testing::read_file(file), "new\r\n");
+    EXPECT_EQ(stat_of(file).st_ino, inode);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"OLD.CAD"});
+}
+
+TEST(FileWriter, ASaveOfSeveralFilesChangesNoneWhenOneCannotBeWritten) {
+    testing::TempDir dir;
+    dir.write("S.CAD", "old cad\r\n");
+    dir.write("S.TEX", "old tex\r\n");
+    dir.write("S.WRL", "old wrl\r\n");
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text("new cad\r\n")},
+        {dir.file("S.TEX"), text(std::string(8192, 't'))},
+        {dir.file("S.WRL"), text("new wrl\r\n")},
+    };
+    auto unchanged = [&] {
+        EXPECT_EQ(testing::read_file(dir.file("S.CAD")), "old cad\r\n");
+        EXPECT_EQ(testing::read_file(dir.file("S.TEX")), "old tex\r\n");
+        EXPECT_EQ(testing::read_file(dir.file("S.WRL")), "old wrl\r\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"S.CAD", "S.TEX", "S.WRL"}));
+    };
+
+    // The last file is read-only: nothing is written at all.
+    ::chmod(dir.file("S.WRL").c_str(), 0444);
+    EXPECT_FALSE(write_files(save));
+    unchanged();
+    ::chmod(dir.file("S.WRL").c_str(), 0644);
+
+    // The second file's text cannot be stored in full: the first stays old.
+    EXPECT_FALSE(with_size_limit(2048, [&] { return write_files(save); }));
+    unchanged();
+
+    ASSERT_TRUE(write_files(save));
+    EXPECT_EQ(testing::read_file(dir.file("S.WRL")), "new wrl\r\n");
+}
+
+TEST(DirectorySearch, PatternsMatchIgnoringCase) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"SCENE.CAD", "*.cad", true}, {"scene.cad", "*.CAD", true}, {"Scene.Cad", "*.cad", true},
+        {"scene.cadx", "*.cad", false}, {"scene.ca", "*.cad", false}, {".cad", "*.cad", true},
+        {"a.b.cad", "*.cad", true},   {"s1.cad", "s?.cad", true},   {"s12.cad", "s?.cad", false},
+        {"anything", "*", true},      {"", "*", true},              {"x", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+}
+
+TEST(DirectorySearch, ListsEveryOrdinaryMatchingFileSorted) {
+    testing::TempDir dir;
+    std::vector<std::string> expected = {"a_scene_with_a_name_far_longer_than_any_dos_name.cad", "B.CAD"};
+    for (int i = 0; i < 60; ++i) {
+        expected.push_back("part" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".cad");
+    }
+    for (const std::string name : {"SCENE.CAD", "Scene.Cad", "scene.cad"}) expected.push_back(name);
+    for (const std::string& name : expected) dir.write(name, "");
+    dir.write("notes.txt", "");
+    dir.write(".hidden.cad", "");
+    fs::create_directory(dir.path() / "folder.cad");
+    fs::create_symlink("B.CAD", dir.path() / "link.cad");
+    fs::create_symlink("nothing.cad", dir.path() / "dangling.cad");
+    expected.insert(expected.begin() + 2, "link.cad");
+    dir.enter();
+
+    EXPECT_EQ(find_matching_files("*.cad"), expected);
+    EXPECT_TRUE(find_matching_files("*.pov").empty());
+}
+
+TEST(FileLookup, OpensOnlyOrdinaryFilesWhateverTheCaseOfTheirNames) {
+    testing::TempDir dir;
+    dir.write("OLD.tex", "text");
+    fs::create_directory(dir.path() / "dir.tex");
+    ASSERT_EQ(::mkfifo(dir.file("pipe.tex").c_str(), 0666), 0);
+
+    std::FILE* found = open_file_for_reading(dir.file("old.TEX"));
+    ASSERT_NE(found, nullptr);
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, found), 4u);
+    std::fclose(found);
+    EXPECT_EQ(open_file_for_reading(dir.file("DIR.TEX")), nullptr);
+    EXPECT_EQ(open_file_for_reading(dir.file("pipe.tex")), nullptr);
+    EXPECT_EQ(open_file_for_reading(dir.file("none.tex")), nullptr);
+}
+
+}  // namespace
+}  // namespace molvex

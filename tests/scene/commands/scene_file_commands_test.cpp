@@ -1,0 +1,206 @@
+// Tests of Open, Merge, Save and Save As on a session: a save and open
+// round trip, files written by other tools (LF line ends, names in another
+// case, no line end at the end), and every refusal: a scene too big, a line
+// too long, a name too long, a file that cannot be written. A refusal rings
+// the bell and changes nothing.
+#include "scene/commands/scene_file_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Row k of the file browser (x 231 to 321): its band k.
+std::string browser_row(int k) { return "click 270 " + std::to_string(117 + 12 * k) + "\n"; }
+const std::string browser_exit = "click 270 108\n";
+
+struct Object {
+    std::string record, texture;
+};
+
+class SceneFileCommands : public ::testing::Test {
+protected:
+    SceneFileCommands() { dir_.enter(); }
+
+    // Runs a command on a session holding the objects; false when the
+    // script ran out before the command ended.
+    bool run(void (*command)(App&), const std::string& script, const std::vector<Object>& objects = {}) {
+        session_ = std::make_unique<testing::Session>(script);
+        for (const Object& o : objects) {
+            append_record(scene(), o.record);
+            set_texture_name(scene(), scene().count, o.texture);
+        }
+        return session_->command(command);
+    }
+    SceneList& scene() { return session_->app.scene; }
+    ViewState& view() { return session_->app.view; }
+    int bells() const { return session_->devices.bells(); }
+    std::vector<std::string> records() const {
+        const SceneList& s = session_->app.scene;
+        return {s.records.begin() + 1, s.records.begin() + 1 + s.count};
+    }
+    std::vector<std::string> textures() const {
+        const SceneList& s = session_->app.scene;
+        return {s.textures.begin() + 1, s.textures.begin() + 1 + s.count};
+    }
+
+    testing::TempDir dir_;
+    std::unique_ptr<testing::Session> session_;
+};
+
+const std::vector<Object> three = {
+    {"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"},
+    {"UNION", ""},
+    {"BOX 0.0 0.0 30 0.0 0.0 0.0 2 2 2", "Red_Marble"},
+};
+
+TEST_F(SceneFileCommands, SavedScenesOpenAsTheyWereSaved) {
+    ASSERT_TRUE(run(save_scene_as, "answer scene.old\n", three));
+    EXPECT_EQ(scene().scene_file_name, "SCENE.CAD") << "remembered, shown in capitals";
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"scene.CAD", "scene.TEX", "scene.WRL"}));
+    EXPECT_EQ(testing::read_file("scene.CAD"),
+              "\"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1\"\r\n\"UNION\"\r\n\"BOX 0.0 0.0 30 0.0 0.0 0.0 2 2 2\"\r\n");
+    EXPECT_EQ(testing::read_file("scene.TEX"), "\"Jade\"\r\n\"\"\r\n\"Red_Marble\"\r\n");
+    EXPECT_EQ(testing::read_file("scene.WRL"), "-1.000000 -1.000000\r\n1.000000 1.000000\r\n");
+
+    ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
+    EXPECT_EQ(records(), (std::vector<std::string>{three[0].record, three[1].record, three[2].record}));
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "", "Red_Marble"}));
+    EXPECT_EQ(scene().current, 3);
+    EXPECT_EQ(scene().scene_file_name, "SCENE.CAD");
+    EXPECT_EQ(view().windows[0].xmin, -1);
+
+    // Saving again under the remembered name, whose case differs from the
+    // files', replaces them rather than adding new ones.
+    set_texture_name(scene(), 2, "Gold");
+    ASSERT_TRUE(session_->command(save_scene));
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"scene.CAD", "scene.TEX", "scene.WRL"}));
+    EXPECT_EQ(testing::read_file("scene.TEX"), "\"Jade\"\r\n\"Gold\"\r\n\"Red_Marble\"\r\n");
+    EXPECT_EQ(bells(), 0);
+}
+
+TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
+    dir_.write("old.cad", "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\nBOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3");
+    dir_.write("OLD.tex", "\"Jade\"\n\"Gold\"");
+    dir_.write("Old.Wrl", "-10 -5\n10 5\n");
+    ASSERT_TRUE(run(open_scene, browser_row(1)));
+    EXPECT_EQ(records(), (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+                                                   "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"}))
+        << "the last line without a line end is kept";
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "Gold"}));
+    const ViewWindow& window = view().windows[0];
+    EXPECT_EQ((std::vector<float>{window.xmin, window.ymin, window.xmax, window.ymax}),
+              (std::vector<float>{-10, -5, 10, 5}));
+    EXPECT_EQ(view().world_xmax, 10);
+    EXPECT_EQ(scene().scene_file_name, "OLD.CAD");
+}
+
+TEST_F(SceneFileCommands, OpenWithoutCompanionsGivesEmptyNamesAndKeepsTheLimits) {
+    dir_.write("bare.cad", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
+    EXPECT_EQ(textures(), std::vector<std::string>{""});
+    EXPECT_EQ(view().windows[0].xmax, 1);
+    EXPECT_EQ(scene().current, 1);
+}
+
+TEST_F(SceneFileCommands, MergeAppendsAndKeepsTheCurrentObjectAndName) {
+    dir_.write("two.cad", "\"SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"ENDF\"\r\n");
+    dir_.write("two.tex", "\"Ruby\"\r\n");
+    ASSERT_TRUE(run(merge_scene, browser_row(1), three));
+    EXPECT_EQ(records().size(), 5u);
+    EXPECT_EQ(records()[3], "SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    EXPECT_EQ(records()[4], "ENDF");
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "", "Red_Marble", "Ruby", ""}));
+    EXPECT_EQ(scene().current, 3);
+}
+
+TEST_F(SceneFileCommands, WhatTheSceneCannotHoldIsRefusedWhole) {
+    std::string hundred_and_one, ninety_nine;
+    for (int i = 0; i < 101; ++i) (i < 99 ? ninety_nine : hundred_and_one) += "\"SPH 1\"\r\n";
+    hundred_and_one += ninety_nine;
+    const std::string long_name(40, 'n');
+    dir_.write("big.cad", hundred_and_one);
+    dir_.write("full.cad", ninety_nine);
+    dir_.write("line.cad", "\"SPH 1\"\r\n\"" + std::string(100, 'x') + "\"\r\n");
+    dir_.write("name.cad", "\"SPH 1\"\r\n");
+    dir_.write("name.tex", "\"" + std::string(50, 't') + "\"\r\n");
+    dir_.write(long_name + ".cad", "\"SPH 1\"\r\n");
+
+    // Sorted: big, full, line, name, nnn…; Open and Merge see the same list.
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        int row;
+    };
+    const Case cases[] = {
+        {"open 101 objects", open_scene, 1},
+        {"merge 99 objects into 3", merge_scene, 2},
+        {"open a line of 100 characters", open_scene, 3},
+        {"merge a line of 100 characters", merge_scene, 3},
+        {"open a texture name of 50 characters", open_scene, 4},
+        {"open a base name of 40 characters", open_scene, 5},
+        {"merge a base name of 40 characters", merge_scene, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run(c.command, browser_row(c.row), three));
+        EXPECT_EQ(bells(), 1);
+        EXPECT_EQ(records(), (std::vector<std::string>{three[0].record, three[1].record, three[2].record}));
+        EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "", "Red_Marble"}));
+        EXPECT_EQ(scene().current, 3);
+        EXPECT_EQ(scene().scene_file_name, "");
+    }
+    // Exactly full is not too full.
+    ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
+    EXPECT_EQ(scene().count, 100);
+    EXPECT_EQ(bells(), 0);
+}
+
+TEST_F(SceneFileCommands, AFailedSaveRingsTheBellAndLeavesTheOldFiles) {
+    dir_.write("KEEP.CAD", "old cad\r\n");
+    dir_.write("KEEP.TEX", "old tex\r\n");
+    dir_.write("KEEP.WRL", "old wrl\r\n");
+    ::chmod("KEEP.WRL", 0444);
+    ASSERT_TRUE(run(save_scene_as, "answer keep\n", three));
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(testing::read_file("KEEP.CAD"), "old cad\r\n");
+    EXPECT_EQ(testing::read_file("KEEP.TEX"), "old tex\r\n");
+    EXPECT_EQ(testing::read_file("KEEP.WRL"), "old wrl\r\n");
+    EXPECT_EQ(scene().scene_file_name, "") << "the scene is not taken for saved there";
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"KEEP.CAD", "KEEP.TEX", "KEEP.WRL"}));
+}
+
+TEST_F(SceneFileCommands, SaveAsksForANameOnlyWhenThereIsNone) {
+    // An empty answer writes nothing; an answer with a blank is asked again.
+    ASSERT_TRUE(run(save_scene, "answer\n", three));
+    EXPECT_TRUE(dir_.entries().empty());
+    ASSERT_TRUE(run(save_scene, "answer a b\nanswer ab\n", three));
+    EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"ab.CAD", "ab.TEX", "ab.WRL"}));
+
+    // With a name remembered, Save asks nothing.
+    session_ = std::make_unique<testing::Session>("answer other\n");
+    scene().scene_file_name = "AB.CAD";
+    append_record(scene(), "SPH 9 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    ASSERT_TRUE(session_->command(save_scene));
+    EXPECT_FALSE(session_->devices.finished());
+    EXPECT_EQ(testing::read_file("ab.CAD"), "\"SPH 9 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    EXPECT_EQ(dir_.entries().size(), 3u);
+
+    // Exit in the browser opens nothing and keeps the scene.
+    ASSERT_TRUE(run(open_scene, browser_exit, three));
+    EXPECT_EQ(scene().count, 3);
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,111 @@
+// Tests of the object list and the file browser, pressed through a script:
+// which object becomes current, and which name the browser returns from a
+// folder of mixed-case names, more than 50 matches and a long name.
+#include "ui/dialogs/list_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
+// Band r of a list (the row of the entry shown r - 1 below the top), at the
+// x of a point inside the list area.
+std::string band(int x, int r) { return click(x, 117 + 12 * r); }
+
+TEST(ObjectList, ThePressedLineBecomesCurrent) {
+    // The object list: x 100 to 340, its scroll bar's middle at x 350.
+    const std::string page_down = click(350, 375);
+    struct Case {
+        const char* what;
+        int objects;
+        std::string presses;
+        int current;
+    };
+    const Case cases[] = {
+        {"the second line", 3, band(200, 2), 2},
+        {"below the third line", 3, band(200, 5), 3},
+        {"Exit", 3, click(200, 108), 3},
+        {"the strip above the first line", 3, band(200, 0), 0},
+        {"45 objects, page down", 45, page_down + band(200, 1), 21},
+        {"45 objects, page down, then up", 45, page_down + click(350, 124) + band(200, 1), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(c.presses);
+        SceneList& scene = session.app.scene;
+        for (int i = 1; i <= c.objects; ++i) append_record(scene, "SPH " + std::to_string(i) + " 0.0 0.0 0.0 0 0 0 1 1 1");
+        scene.current = 3;
+        int repaints = 0;
+        ASSERT_TRUE(session.command([&](App& app) { select_object_from_list(app.io, app.scene, [&] { ++repaints; }); }));
+        EXPECT_EQ(scene.current, c.current);
+        EXPECT_EQ(repaints, 1);
+    }
+}
+
+TEST(ObjectList, AnEmptySceneShowsNothing) {
+    testing::Session session(band(200, 1));
+    const std::vector<uint8_t> before = std::vector<uint8_t>(session.app.io.gfx.data(),
+                                                             session.app.io.gfx.data() + screen_width * screen_height);
+    int repaints = 0;
+    ASSERT_TRUE(session.command([&](App& app) { select_object_from_list(app.io, app.scene, [&] { ++repaints; }); }));
+    EXPECT_EQ(repaints, 0);
+    EXPECT_FALSE(session.devices.finished()) << "no press was awaited";
+    EXPECT_EQ(std::vector<uint8_t>(session.app.io.gfx.data(), session.app.io.gfx.data() + screen_width * screen_height),
+              before);
+}
+
+TEST(FileBrowser, ReturnsTheWholeNameOfAnyMatchingFile) {
+    testing::TempDir dir;
+    for (int i = 0; i < 55; ++i) dir.write("part" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".cad", "");
+    for (const char* name : {"alpha.CAD", "Beta.Cad", "zz_a_scene_with_a_name_far_longer_than_any_dos_name.cad",
+                             "notes.txt", ".hidden.cad"})
+        dir.write(name, "");
+    std::filesystem::create_directory(dir.path() / "folder.cad");
+    dir.enter();
+
+    // The browser: x 231 to 321, its scroll bar's middle at x 331. 58 names
+    // match; page down three times shows the last 20 (39 to 58).
+    const std::string page_down = click(331, 375);
+    struct Case {
+        const char* what;
+        std::string presses;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"the first name", band(270, 1), "alpha.CAD"},
+        {"the second name", band(270, 2), "Beta.Cad"},
+        {"the last of 58, whole", page_down + page_down + page_down + band(270, 20),
+         "zz_a_scene_with_a_name_far_longer_than_any_dos_name.cad"},
+        {"past the 50th", page_down + page_down + band(270, 15), "part50.cad"},
+        {"Exit", click(270, 108), ""},
+        {"the strip above the first row", band(270, 0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(c.presses);
+        std::string chosen = "unset";
+        ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
+        EXPECT_EQ(chosen, c.name);
+    }
+}
+
+TEST(FileBrowser, AFolderWithoutMatchesGivesAnEmptyListAndNoName) {
+    testing::TempDir dir;
+    dir.write("notes.txt", "");
+    dir.enter();
+    testing::Session session(band(270, 1) + band(270, 2) + click(270, 108));
+    std::string chosen = "unset";
+    ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
+    EXPECT_EQ(chosen, "");
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,34 @@
+// The object list and the file browser, on the modal list. Whole-screen
+// pixels: the object list stands at x = 100, the browser at x = 231.
+#include "ui/dialogs/list_dialogs.h"
+
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+#include "ui/list_panel.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr int object_list_x = 100, object_list_chars = 40;
+constexpr int browser_x = 231, browser_chars = 15;
+
+}  // namespace
+
+void select_object_from_list(Services& io, SceneList& scene, const std::function<void()>& repaint) {
+    if (scene.count <= 0) return;
+    const std::vector<std::string> records(scene.records.begin() + 1, scene.records.begin() + 1 + scene.count);
+    const std::optional<int> chosen = choose_from_list(io, records, object_list_x, object_list_chars, repaint);
+    if (chosen && *chosen >= 0 && *chosen <= scene.count) scene.current = static_cast<int16_t>(*chosen);
+}
+
+std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint) {
+    const std::vector<std::string> names = find_matching_files(pattern);
+    const std::optional<int> chosen = choose_from_list(io, names, browser_x, browser_chars, repaint);
+    if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";
+    return names[static_cast<std::size_t>(*chosen - 1)];
+}
+
+}  // namespace molvex

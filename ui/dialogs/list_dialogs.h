@@ -1,0 +1,28 @@
+// The two list dialogs: the object list, from which the user makes an
+// object current, and the file browser, which returns the name of a file of
+// the current folder. Both open over the drawing area and, on closing, call
+// the repaint their caller passes to draw what they covered.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "scene/records.h"
+
+namespace molvex {
+
+struct Services;
+
+// Shows the record of every object; the object whose line is pressed becomes
+// current. The strip above the first row, with object 1 at the top, leaves
+// no object current; a press on an empty row or on "Exit" changes nothing.
+// An empty scene shows nothing.
+void select_object_from_list(Services& io, SceneList& scene, const std::function<void()>& repaint);
+
+// Lists the ordinary files of the current folder that match the pattern,
+// whatever the case of their names, sorted, every one of them (the list
+// scrolls). Returns the whole name pressed, or "" when none was.
+std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint);
+
+}  // namespace molvex
