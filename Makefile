@@ -10,7 +10,7 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             console-setup-linux xvfb xauth xdotool povray povray-includes desktop-file-utils \
             groff-base
 
-.PHONY: run test build configure deps packages check-deps install bench sanitize layers clean
+.PHONY: run test build configure deps packages check-deps install bench sanitize layers example docs clean
 
 run: build
 	./$(BUILD)/molvex $(ARGS)
@@ -20,6 +20,17 @@ test: build
 
 bench: build
 	./$(BUILD)/molvex_bench
+
+# The still life of examples/, built by its script through the menus in
+# $(BUILD)/example: the scene files, the vase's mesh, both exports, and the
+# POV-Ray render STILLIFE.png where povray is installed.
+example: build
+	cmake --build $(BUILD) --target example
+
+# The README's pictures, docs/still_life_views.png and
+# docs/still_life_render.png, made again from the still life.
+docs: build
+	cmake --build $(BUILD) --target docs
 
 # The source folders' include graph, one edge a line; fails on a cycle.
 layers: build
