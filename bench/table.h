@@ -19,9 +19,9 @@ inline void print_table_header() {
 inline void print_table_row(const std::string& name, double figure, const std::string& unit) {
     char text[32];
     const double size = std::fabs(figure);
-    if (size >= 100 || figure == 0) std::snprintf(text, sizeof text, "%.0f", figure);
-    else if (size >= 10) std::snprintf(text, sizeof text, "%.1f", figure);
-    else if (size >= 1) std::snprintf(text, sizeof text, "%.2f", figure);
+    if (size >= 99.95 || figure == 0) std::snprintf(text, sizeof text, "%.0f", figure);
+    else if (size >= 9.995) std::snprintf(text, sizeof text, "%.1f", figure);
+    else if (size >= 0.9995) std::snprintf(text, sizeof text, "%.2f", figure);
     else std::snprintf(text, sizeof text, "%.3g", figure);
     std::printf("%-48s %12s  %s\n", name.c_str(), text, unit.c_str());
     std::fflush(stdout);
