@@ -23,8 +23,8 @@ test: build
 # medians: name, figure, unit.
 BENCH_RENDERERS ?= surface
 bench: build
-	./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	for renderer in $(BENCH_RENDERERS); do \
+	@./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	@for renderer in $(BENCH_RENDERERS); do \
 	  MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24" \
 	    ./$(BUILD)/molvex_measure_window --runs 3 --name window.$$renderer ./$(BUILD)/molvex || exit 1; \
 	done

@@ -13,10 +13,11 @@
 
 namespace {
 
-// A counter's unit, read from its name: "ms_..." milliseconds, "x_..." a
-// ratio, a rate per second, or none.
+// A counter's unit, read from its name: "ms_..." milliseconds, "ns_..."
+// nanoseconds, "x_..." a ratio, a rate per second, or none.
 std::string counter_unit(const std::string& name, const benchmark::Counter& counter) {
     if (name.rfind("ms_", 0) == 0) return "ms";
+    if (name.rfind("ns_", 0) == 0) return "ns";
     if (name.rfind("x_", 0) == 0) return "x";
     if (counter.flags & benchmark::Counter::kIsRate) return "/s";
     return "";

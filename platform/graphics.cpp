@@ -309,10 +309,13 @@ Graphics::ClipRect Graphics::clip_rect() const {
 }
 
 void Graphics::changed(long long left, long long top, long long right, long long bottom, const ClipRect& clip) {
-    changes_.add({static_cast<int>(std::max<long long>(left, clip.left)),
-                  static_cast<int>(std::max<long long>(top, clip.top)),
-                  static_cast<int>(std::min<long long>(right, clip.right)),
-                  static_cast<int>(std::min<long long>(bottom, clip.bottom))});
+    left = std::max<long long>(left, clip.left);
+    top = std::max<long long>(top, clip.top);
+    right = std::min<long long>(right, clip.right);
+    bottom = std::min<long long>(bottom, clip.bottom);
+    // Cut by the clip rectangle, a rectangle that is left fits in int.
+    if (left > right || top > bottom) return;
+    changes_.add({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
 }
 
 void Graphics::setviewport(int left, int top, int right, int bottom, int clip) {
