@@ -14,10 +14,11 @@
 
 namespace molvex {
 
-// How the picture reaches the window. The window's own surface costs least
-// to start and to keep; the renderers go through a texture and redraw the
-// whole window for every change, the accelerated one through the graphics
-// driver, which some machines do faster.
+// How the picture reaches the window. Into the window's own surface, only
+// the parts that changed: least memory and least work per change. Through
+// an SDL renderer, which draws the whole window again from a texture for
+// every change: in software, or through the graphics driver (accelerated),
+// which loads that driver and which some machines do faster.
 enum class WindowRenderer { surface, software, accelerated };
 
 // The renderer named by MOLVEX_RENDERER ("surface", "software" or
