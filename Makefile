@@ -18,8 +18,16 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The benchmarks, then the window measured from outside under a virtual X
+# server (for each renderer in BENCH_RENDERERS), printed as one table of
+# medians: name, figure, unit.
+BENCH_RENDERERS ?= surface
 bench: build
-	./$(BUILD)/molvex_bench
+	@./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	@for renderer in $(BENCH_RENDERERS); do \
+	  MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    ./$(BUILD)/molvex_measure_window --runs 3 --name window.$$renderer ./$(BUILD)/molvex || exit 1; \
+	done
 
 # The still life of examples/, built by its script through the menus in
 # $(BUILD)/example: the scene files, the vase's mesh, both exports, and the

@@ -1,14 +1,14 @@
-// Export of a large mesh: the POV-Ray and Polyray writers against a plain
-// stdio loop that reads the same mesh file with fscanf and writes the POV-Ray
-// triangle lines with fprintf, and against the same loop on the standard
-// library's from_chars and to_chars. Each benchmark reports its time per
-// iteration; the others also report their speed-up over the stdio loop of
-// the same run ("x_stdio", which needs the stdio loop to run first; it is
-// registered first). Polyray's polygons are the longer text, so its speed-up
-// is taken over the same, shorter, loop. A writer's time includes making its
-// file safe on disk (fsync and rename), which the loops do not do. A last
-// benchmark times the three number formatters alone on the mesh's numbers,
-// side by side in one run.
+// Export of a mesh of a million triangles, every figure and ratio taken
+// inside one benchmark so that none depends on what ran before it or on a
+// filter: the POV-Ray writer with the mesh read from its file against a
+// plain stdio loop that reads the same mesh file with fscanf and writes the
+// same triangle lines with fprintf (the like-for-like headline), beside the
+// same loop on the standard library's from_chars and to_chars and the writer
+// with the mesh already read. The writer's time includes making its file
+// safe on disk (fsync and rename), which the loops do not do. A last
+// benchmark times the three number formatters alone on the mesh's numbers.
+// The Polyray writer is measured the same way, against the stdio loop that
+// writes its longer polygon text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,7 +39,6 @@ struct BenchFiles {
     fs::path dir;
     std::string mesh;
     std::string output;
-    double stdio_seconds = 0;  // per iteration, from the stdio loop
 
     BenchFiles() {
         dir = fs::temp_directory_path() / ("molvex-export-bench-" + std::to_string(::getpid()));
@@ -77,165 +76,171 @@ SceneList mesh_scene() {
     return scene;
 }
 
-void count_triangles(benchmark::State& state) {
-    state.counters["triangles_per_s"] =
-        benchmark::Counter(double(mesh_triangles) * double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-// The writer's speed-up over the stdio loop, when that has run.
-void report(benchmark::State& state, double seconds_per_iteration) {
-    count_triangles(state);
-    if (files().stdio_seconds > 0) state.counters["x_stdio"] = files().stdio_seconds / seconds_per_iteration;
-}
-
 using steady = std::chrono::steady_clock;
 
-// The reference: nine "%f" per triangle in, the triangle line out.
-void BM_stdio_mesh_loop(benchmark::State& state) {
-    const std::string out_name = (files().dir / "STDIO.OUT").string();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = steady::now();
-        std::FILE* in = std::fopen(files().mesh.c_str(), "r");
-        std::FILE* out = std::fopen(out_name.c_str(), "w");
-        float v[9];
-        while (std::fscanf(in, "%f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                           &v[6], &v[7], &v[8]) == 9) {
-            std::fprintf(out, "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\r\n", v[0], v[1], v[2], v[3],
-                         v[4], v[5], v[6], v[7], v[8]);
-        }
-        std::fclose(in);
-        std::fclose(out);
-        total += std::chrono::duration<double>(steady::now() - start).count();
-    }
-    files().stdio_seconds = total / double(state.iterations());
-    count_triangles(state);
+double seconds_since(steady::time_point start) {
+    return std::chrono::duration<double>(steady::now() - start).count();
 }
-BENCHMARK(BM_stdio_mesh_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+enum class Raytracer { pov, polyray };
+
+// The reference: nine "%f" per triangle in, the triangle's text out, as the
+// writer of the given raytracer puts it.
+double stdio_mesh_loop(const std::string& out_name, Raytracer raytracer = Raytracer::pov) {
+    const auto start = steady::now();
+    std::FILE* in = std::fopen(files().mesh.c_str(), "r");
+    std::FILE* out = std::fopen(out_name.c_str(), "w");
+    float v[9];
+    while (std::fscanf(in, "%f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
+                       &v[8]) == 9) {
+        if (raytracer == Raytracer::pov) {
+            std::fprintf(out, "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\r\n", v[0], v[1], v[2], v[3], v[4],
+                         v[5], v[6], v[7], v[8]);
+        } else {
+            std::fprintf(out,
+                         "    polygon 3,\r\n      <%g, %g, %g>,\r\n      <%g, %g, %g>,\r\n      <%g, %g, %g>\r\n",
+                         v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+        }
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return seconds_since(start);
+}
 
 // The standard library's loop: the file read whole, nine from_chars per
 // triangle in, the triangle line made with to_chars (general format, six
 // digits: the "%g" of printf) into a buffer written in large blocks.
-void BM_to_chars_mesh_loop(benchmark::State& state) {
-    const std::string out_name = (files().dir / "TOCHARS.OUT").string();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = steady::now();
-        std::FILE* in = std::fopen(files().mesh.c_str(), "rb");
-        std::string text;
-        char block[1 << 16];
-        for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
-        std::fclose(in);
-        std::FILE* out = std::fopen(out_name.c_str(), "wb");
-        std::vector<char> buffer(1 << 16);
-        size_t used = 0;
-        const char* p = text.data();
-        const char* end = p + text.size();
-        for (;;) {
-            float v[9];
-            int read = 0;
-            for (; read < 9; ++read) {
-                while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
-                const auto result = std::from_chars(p, end, v[read]);
-                if (result.ec != std::errc{}) break;
-                p = result.ptr;
-            }
-            if (read < 9) break;
-            if (buffer.size() - used < 300) {
-                std::fwrite(buffer.data(), 1, used, out);
-                used = 0;
-            }
-            char* q = buffer.data() + used;
-            auto put = [&](const char* s) { while (*s) *q++ = *s++; };
-            put("    triangle{<");
-            for (int k = 0; k < 9; ++k) {
-                q = std::to_chars(q, q + 32, double(v[k]), std::chars_format::general, 6).ptr;
-                put(k == 8 ? ">}\r\n" : (k % 3 == 2 ? "> <" : " "));
-            }
-            used = static_cast<size_t>(q - buffer.data());
+double to_chars_mesh_loop(const std::string& out_name) {
+    const auto start = steady::now();
+    std::FILE* in = std::fopen(files().mesh.c_str(), "rb");
+    std::string text;
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+    std::fclose(in);
+    std::FILE* out = std::fopen(out_name.c_str(), "wb");
+    std::vector<char> buffer(1 << 16);
+    size_t used = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (;;) {
+        float v[9];
+        int read = 0;
+        for (; read < 9; ++read) {
+            while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+            const auto result = std::from_chars(p, end, v[read]);
+            if (result.ec != std::errc{}) break;
+            p = result.ptr;
         }
-        std::fwrite(buffer.data(), 1, used, out);
-        std::fclose(out);
-        total += std::chrono::duration<double>(steady::now() - start).count();
+        if (read < 9) break;
+        if (buffer.size() - used < 300) {
+            std::fwrite(buffer.data(), 1, used, out);
+            used = 0;
+        }
+        char* q = buffer.data() + used;
+        auto put = [&](const char* s) { while (*s) *q++ = *s++; };
+        put("    triangle{<");
+        for (int k = 0; k < 9; ++k) {
+            q = std::to_chars(q, q + 32, double(v[k]), std::chars_format::general, 6).ptr;
+            put(k == 8 ? ">}\r\n" : (k % 3 == 2 ? "> <" : " "));
+        }
+        used = static_cast<size_t>(q - buffer.data());
     }
-    report(state, total / double(state.iterations()));
+    std::fwrite(buffer.data(), 1, used, out);
+    std::fclose(out);
+    return seconds_since(start);
 }
-BENCHMARK(BM_to_chars_mesh_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole export as the command does it, with the mesh file read afresh
-// each time: its modification time is moved so that no parsed copy is used.
-void BM_export_mesh_read_afresh(benchmark::State& state) {
+// The whole export as the command does it.
+double export_mesh(const SceneList& scene) {
+    const auto start = steady::now();
+    benchmark::DoNotOptimize(write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026}));
+    return seconds_since(start);
+}
+
+// The Polyray export as the command does it.
+double export_polyray_mesh(const SceneList& scene) {
+    const auto start = steady::now();
+    benchmark::DoNotOptimize(
+        write_polyray_file((files().dir / "BIG.PI").string(), scene, "BIG.PI", CalendarDate{1, 1, 2026}));
+    return seconds_since(start);
+}
+
+// The headline, like for like: the export with the mesh read from its file,
+// against the stdio reference reading and writing the same file, both timed
+// in the same iteration. The benchmark's own time is that export. Beside
+// it, in the same iteration: the from_chars/to_chars loop, and the export
+// with the parsed mesh already kept from the read just before (as when the
+// scene has just been drawn), labelled "already_read". Each repetition is
+// one iteration of all four; the table shows the medians.
+void BM_export_mesh_from_file(benchmark::State& state) {
     const SceneList scene = mesh_scene();
-    double total = 0;
-    // Static: each run of the benchmark goes on from the last time set, or a
-    // later run would find the mesh of the earlier one still current.
+    const std::string stdio_out = (files().dir / "STDIO.OUT").string();
+    const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
+    // Static: each repetition goes on from the last time set, or a later
+    // one would find the mesh of an earlier one still current.
     static long stamp = 1'600'000'000;
+    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0;
     for (auto _ : state) {
-        state.PauseTiming();
+        stdio += stdio_mesh_loop(stdio_out);
+        to_chars += to_chars_mesh_loop(to_chars_out);
+        // A new modification time: no parsed copy of the mesh is used.
         const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
         ++stamp;
-        state.ResumeTiming();
-        const auto start = steady::now();
-        benchmark::DoNotOptimize(write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026}));
-        total += std::chrono::duration<double>(steady::now() - start).count();
+        const double afresh = export_mesh(scene);
+        read_afresh += afresh;
+        already_read += export_mesh(scene);
+        state.SetIterationTime(afresh);
     }
-    report(state, total / double(state.iterations()));
+    const double n = double(state.iterations());
+    state.counters["ms_stdio"] = stdio / n * 1e3;
+    state.counters["ms_to_chars"] = to_chars / n * 1e3;
+    state.counters["ms_already_read"] = already_read / n * 1e3;
+    state.counters["x_stdio"] = stdio / read_afresh;
+    state.counters["x_to_chars"] = to_chars / read_afresh;
+    state.counters["x_stdio_already_read"] = stdio / already_read;
 }
-BENCHMARK(BM_export_mesh_read_afresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_export_mesh_from_file)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// The same with the parsed mesh kept from an earlier read, as when the scene
-// has just been drawn.
-void BM_export_mesh_already_read(benchmark::State& state) {
+// The Polyray export the same way: with the mesh read from its file against
+// the stdio loop writing the same polygons, both in the same iteration, and
+// beside it the export with the mesh already read.
+void BM_polyray_export_mesh_from_file(benchmark::State& state) {
     const SceneList scene = mesh_scene();
-    write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026});
-    double total = 0;
+    const std::string stdio_out = (files().dir / "STDIO.PI").string();
+    static long stamp = 1'700'000'000;
+    double stdio = 0, read_afresh = 0, already_read = 0;
     for (auto _ : state) {
-        const auto start = steady::now();
-        benchmark::DoNotOptimize(write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026}));
-        total += std::chrono::duration<double>(steady::now() - start).count();
-    }
-    report(state, total / double(state.iterations()));
-}
-BENCHMARK(BM_export_mesh_already_read)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The Polyray export of the same mesh, read afresh and already read.
-void BM_polyray_export_mesh_read_afresh(benchmark::State& state) {
-    const SceneList scene = mesh_scene();
-    const std::string output = (files().dir / "BIG.PI").string();
-    double total = 0;
-    static long stamp = 1'500'000'000;
-    for (auto _ : state) {
-        state.PauseTiming();
+        stdio += stdio_mesh_loop(stdio_out, Raytracer::polyray);
         const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
         ++stamp;
-        state.ResumeTiming();
-        const auto start = steady::now();
-        benchmark::DoNotOptimize(write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026}));
-        total += std::chrono::duration<double>(steady::now() - start).count();
+        const double afresh = export_polyray_mesh(scene);
+        read_afresh += afresh;
+        already_read += export_polyray_mesh(scene);
+        state.SetIterationTime(afresh);
     }
-    report(state, total / double(state.iterations()));
+    const double n = double(state.iterations());
+    state.counters["ms_stdio"] = stdio / n * 1e3;
+    state.counters["ms_already_read"] = already_read / n * 1e3;
+    state.counters["x_stdio"] = stdio / read_afresh;
+    state.counters["x_stdio_already_read"] = stdio / already_read;
 }
-BENCHMARK(BM_polyray_export_mesh_read_afresh)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_polyray_export_mesh_already_read(benchmark::State& state) {
-    const SceneList scene = mesh_scene();
-    const std::string output = (files().dir / "BIG.PI").string();
-    write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026});
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = steady::now();
-        benchmark::DoNotOptimize(write_polyray_file(output, scene, "BIG.PI", CalendarDate{1, 1, 2026}));
-        total += std::chrono::duration<double>(steady::now() - start).count();
-    }
-    report(state, total / double(state.iterations()));
-}
-BENCHMARK(BM_polyray_export_mesh_already_read)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_polyray_export_mesh_from_file)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The three formatters on the mesh's nine million numbers, each timed in the
-// same iteration: printf's "%g" (snprintf), to_chars in the general format
-// with six digits, and the exporter's format_number_g. The counters give each
+// same iteration (three repetitions, the medians shown): printf's "%g"
+// (snprintf), to_chars in the general format with six digits, and the exporter's format_number_g. The counters give each
 // one's nanoseconds per number and the exporter's speed-up over the other two.
 void BM_number_formatters(benchmark::State& state) {
     std::vector<float> numbers;
@@ -274,7 +279,12 @@ void BM_number_formatters(benchmark::State& state) {
         state.SkipWithError("the formatters disagree");
     }
 }
-BENCHMARK(BM_number_formatters)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_number_formatters)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace molvex

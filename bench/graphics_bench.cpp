@@ -1,6 +1,9 @@
 // Baseline figures for the drawing layer: short and long clipped lines, a
-// full-screen bar and a line of stroked text.
+// full-screen bar, a line of stroked text, and the record of changed
+// rectangles at its dearest.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -45,5 +48,29 @@ void BM_TextLine(benchmark::State& state) {
     benchmark::DoNotOptimize(g.data());
 }
 BENCHMARK(BM_TextLine);
+
+}  // namespace
+
+namespace {
+
+// The record of changed rectangles at its dearest: small changes scattered
+// over the screen, so that the list fills and pairs are joined at almost
+// every addition, taken as a present would every 64 changes. A repaint's
+// lines mostly fall inside a rectangle already there and cost a compare.
+void BM_ChangedRegionScatteredChanges(benchmark::State& state) {
+    std::vector<molvex::ScreenRect> rects;
+    for (int i = 0; i < 1024; ++i) {
+        const int x = (i * 397) % 636, y = (i * 211) % 476;
+        rects.push_back({x, y, x + 3, y + 3});
+    }
+    molvex::ChangedRegion region;
+    size_t i = 0;
+    for (auto _ : state) {
+        region.add(rects[i++ & 1023]);
+        if ((i & 63) == 0) region.clear();
+    }
+    benchmark::DoNotOptimize(region.size());
+}
+BENCHMARK(BM_ChangedRegionScatteredChanges);
 
 }  // namespace

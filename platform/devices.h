@@ -58,8 +58,9 @@ public:
     virtual ~Devices() = default;
 
     // Opens the display for the given framebuffer. Returns "" on success, else
-    // the reason the window system gave.
-    virtual std::string open(const Graphics& screen) = 0;
+    // the reason the window system gave. A display takes the framebuffer's
+    // changes as it presents them.
+    virtual std::string open(Graphics& screen) = 0;
     // Closes the display; the program goes on without one (text output only).
     virtual void close() = 0;
 
@@ -67,9 +68,12 @@ public:
     virtual PointerPosition pointer_position() = 0;
 
     // Presses of each button since the previous call; the call resets both
-    // counts. A call that finds nothing new first gives the devices a chance to
-    // deliver the next input (the window waits briefly for an event, the script
-    // takes its next line), so polling loops neither spin nor stall.
+    // counts. A call that finds no press first waits for the next input (the
+    // window presents the picture and sleeps until its next event: a move, a
+    // press, a key or a change of the window; the script takes its next
+    // line), so a loop that reads the pointer and asks for presses neither
+    // spins nor misses a move. Such a loop cannot tick by itself: a wait for
+    // a time is a delay.
     virtual ButtonPresses take_presses() = 0;
 
     // The next key stroke, waiting for one. Presses made meanwhile are kept
@@ -82,7 +86,8 @@ public:
     // The next value of the DOS keyboard stream, made from the strokes.
     int read_key();
 
-    // Waits the given time, keeping the picture presented.
+    // Waits the given time, keeping the picture presented and taking the
+    // input that comes meanwhile.
     virtual void delay(int delay_ms) = 0;
 
     // The pointer's cursor is drawn over the presented picture, never into

@@ -223,13 +223,99 @@ __int128 floor_div(__int128 a, __int128 b) {
     return q;
 }
 
+bool contains(const ScreenRect& outer, const ScreenRect& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// Overlapping, or side by side with no pixel between.
+bool touches(const ScreenRect& a, const ScreenRect& b) {
+    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 && b.top <= a.bottom + 1;
+}
+
+ScreenRect bounding(const ScreenRect& a, const ScreenRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+long long area(const ScreenRect& r) { return static_cast<long long>(r.width()) * r.height(); }
+
 }  // namespace
+
+void ChangedRegion::remove(int index) {
+    rects_[static_cast<size_t>(index)] = rects_[static_cast<size_t>(count_ - 1)];
+    --count_;
+}
+
+void ChangedRegion::add(ScreenRect rect) {
+    if (rect.empty()) return;
+    if (last_ < count_ && contains(rects_[static_cast<size_t>(last_)], rect)) return;
+    for (int i = 0; i < count_; ++i) {
+        if (contains(rects_[static_cast<size_t>(i)], rect)) {
+            last_ = i;
+            return;
+        }
+    }
+    for (;;) {
+        // A merged rectangle may reach others, so merging starts over until
+        // the rectangle touches none of those left.
+        for (int i = 0; i < count_;) {
+            if (touches(rects_[static_cast<size_t>(i)], rect)) {
+                rect = bounding(rect, rects_[static_cast<size_t>(i)]);
+                remove(i);
+                i = 0;
+            } else {
+                ++i;
+            }
+        }
+        if (count_ < max_rects) break;
+        // Full: of the rectangles and the new one, the two whose union
+        // covers the fewest pixels that neither holds are joined. Index
+        // count_ stands for the new one.
+        auto at = [&](int i) -> const ScreenRect& { return i == count_ ? rect : rects_[static_cast<size_t>(i)]; };
+        int first = 0, second = count_;
+        long long least = LLONG_MAX;
+        for (int i = 0; i < count_; ++i) {
+            for (int j = i + 1; j <= count_; ++j) {
+                const long long waste = area(bounding(at(i), at(j))) - area(at(i)) - area(at(j));
+                if (waste < least) {
+                    least = waste;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        const ScreenRect joined = bounding(at(first), at(second));
+        if (second == count_) {
+            remove(first);
+        } else {
+            // Two of those kept are joined; the new one takes a freed place
+            // and the joined one is added in its turn.
+            remove(second);
+            remove(first);
+            rects_[static_cast<size_t>(count_++)] = rect;
+        }
+        rect = joined;
+    }
+    last_ = count_;
+    rects_[static_cast<size_t>(count_++)] = rect;
+}
 
 Graphics::Graphics() : pixels_(static_cast<size_t>(screen_width) * screen_height, black) {}
 
 Graphics::ClipRect Graphics::clip_rect() const {
     return {std::max(viewport_.left, 0), std::max(viewport_.top, 0),
             std::min(viewport_.right, screen_width - 1), std::min(viewport_.bottom, screen_height - 1)};
+}
+
+void Graphics::changed(long long left, long long top, long long right, long long bottom, const ClipRect& clip) {
+    left = std::max<long long>(left, clip.left);
+    top = std::max<long long>(top, clip.top);
+    right = std::min<long long>(right, clip.right);
+    bottom = std::min<long long>(bottom, clip.bottom);
+    // Cut by the clip rectangle, a rectangle that is left fits in int.
+    if (left > right || top > bottom) return;
+    changes_.add({static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)});
 }
 
 void Graphics::setviewport(int left, int top, int right, int bottom, int clip) {
@@ -253,8 +339,8 @@ void Graphics::fill_screen_rect(int left, int top, int right, int bottom, int co
     top = std::max(top, c.top);
     right = std::min(right, c.right);
     bottom = std::min(bottom, c.bottom);
-    ++generation_;
     if (left > right || top > bottom) return;
+    changes_.add({left, top, right, bottom});
     for (int y = top; y <= bottom; ++y) {
         std::fill_n(&pixels_[y * screen_width + left], right - left + 1, static_cast<uint8_t>(colour));
     }
@@ -264,9 +350,9 @@ void Graphics::putpixel(int x, int y, int colour) {
     const long long sx = static_cast<long long>(x) + viewport_.left;
     const long long sy = static_cast<long long>(y) + viewport_.top;
     const ClipRect c = clip_rect();
-    ++generation_;
     if (sx < c.left || sx > c.right || sy < c.top || sy > c.bottom) return;
     pixels_[sy * screen_width + sx] = static_cast<uint8_t>(colour & 15);
+    changed(sx, sy, sx, sy, c);
 }
 
 int Graphics::getpixel(int x, int y) const {
@@ -288,7 +374,6 @@ void Graphics::line(int x1, int y1, int x2, int y2) {
 // by binary search on that monotonic function, so a segment from -10^9 to
 // 10^9 costs what its visible part costs.
 void Graphics::draw_segment(long long x1, long long y1, long long x2, long long y2) {
-    ++generation_;
     const ClipRect c = clip_rect();
     if (c.left > c.right || c.top > c.bottom) return;
     if (std::max(x1, x2) < c.left || std::min(x1, x2) > c.right || std::max(y1, y2) < c.top ||
@@ -337,6 +422,11 @@ void Graphics::draw_segment(long long x1, long long y1, long long x2, long long 
         last = lo;
         if (first > last) return;
     }
+    // The visible steps, and the minor coordinates between the ends, cut by
+    // the viewport: all the pixels the walk below may set.
+    const long long b_min = std::max(std::min(b1, b2), b_low), b_max = std::min(std::max(b1, b2), b_high);
+    if (x_major) changed(first, b_min, last, b_max, c);
+    else changed(b_min, first, b_max, last, c);
     // Walk the visible steps incrementally: b is the minor coordinate and
     // rest the remainder of its exact value, kept in [0, 2·da).
     const long long two_da = static_cast<long long>(2 * da), two_db = static_cast<long long>(2 * db);
@@ -393,12 +483,12 @@ void Graphics::bar3d(int left, int top, int right, int bottom, int depth, int to
 }
 
 void Graphics::circle(int x, int y, int radius) {
-    ++generation_;
     if (radius < 0) return;
     const long long cx = static_cast<long long>(x) + viewport_.left;
     const long long cy = static_cast<long long>(y) + viewport_.top;
     const ClipRect c = clip_rect();
     if (cx + radius < c.left || cx - radius > c.right || cy + radius < c.top || cy - radius > c.bottom) return;
+    changed(cx - radius, cy - radius, cx + radius, cy + radius, c);
     const uint8_t colour = static_cast<uint8_t>(colour_);
     auto plot = [&](long long px, long long py) {
         if (px >= c.left && px <= c.right && py >= c.top && py <= c.bottom) {
@@ -448,11 +538,16 @@ void Graphics::outtext(std::string_view text) { cursor_x_ = draw_text(cursor_x_,
 // Draws text with its top-left corner at the viewport point (x, y); returns
 // the x where the next text would start.
 int Graphics::draw_text(int x, int y, std::string_view text) {
-    ++generation_;
     const int size = text_.charsize;
     if (text_.font != small_font) {
         const BitmapFont& font = bitmap_font();
         const ClipRect c = clip_rect();
+        const long long text_left = static_cast<long long>(x) + viewport_.left;
+        const long long text_top = static_cast<long long>(y) + viewport_.top;
+        if (!text.empty()) {
+            changed(text_left, text_top, text_left + static_cast<long long>(text.size()) * 8 * size - 1,
+                    text_top + 8 * size - 1, c);
+        }
         for (size_t i = 0; i < text.size(); ++i) {
             const auto& glyph = font.glyphs[glyph_code(text[i])];
             const long long gx = static_cast<long long>(x) + viewport_.left + static_cast<long long>(i) * 8 * size;
@@ -513,8 +608,12 @@ void Graphics::getimage(int left, int top, int right, int bottom, Image& image) 
 }
 
 void Graphics::putimage(int left, int top, const Image& image, int) {
-    ++generation_;
     const ClipRect c = clip_rect();
+    const long long image_left = static_cast<long long>(left) + viewport_.left;
+    const long long image_top = static_cast<long long>(top) + viewport_.top;
+    if (image.width > 0 && image.height > 0) {
+        changed(image_left, image_top, image_left + image.width - 1, image_top + image.height - 1, c);
+    }
     for (int row = 0; row < image.height; ++row) {
         const long long sy = static_cast<long long>(top) + viewport_.top + row;
         if (sy < c.top || sy > c.bottom) continue;

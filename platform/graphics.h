@@ -44,6 +44,42 @@ struct TextSettings {
     int charsize = 1;
 };
 
+// A rectangle of screen pixels, both corners included.
+struct ScreenRect {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool empty() const { return left > right || top > bottom; }
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// The parts of the screen changed since they were last taken: at most
+// max_rects rectangles that together cover every pixel changed. A rectangle
+// that overlaps or touches one already there is merged with it; when the
+// list is full, the two rectangles (the new one among them) whose union
+// wastes fewest pixels are joined. So two small boxes far apart stay two
+// small rectangles, while a full repaint ends as one rectangle of the screen.
+class ChangedRegion {
+public:
+    static constexpr int max_rects = 8;
+
+    void add(ScreenRect rect);
+    void clear() { count_ = 0; }
+    bool empty() const { return count_ == 0; }
+    const ScreenRect* begin() const { return rects_.data(); }
+    const ScreenRect* end() const { return rects_.data() + count_; }
+    int size() const { return count_; }
+
+private:
+    void remove(int index);
+
+    std::array<ScreenRect, max_rects> rects_{};
+    int count_ = 0;
+    // The rectangle that last took a change: repeated drawing in one place
+    // (a repaint of the drawing area) finds it first.
+    int last_ = 0;
+};
+
 // A copy of a screen rectangle, as taken by getimage and put back by putimage.
 struct Image {
     int width = 0, height = 0;
@@ -108,13 +144,22 @@ public:
     // Whole-screen access for presenting and tests.
     uint8_t pixel(int x, int y) const { return pixels_[y * screen_width + x]; }
     const uint8_t* data() const { return pixels_.data(); }
-    // Grows with every operation that may have changed pixels; backends compare
-    // it to decide whether the picture needs presenting again.
-    uint64_t generation() const { return generation_; }
+    // The screen rectangles that drawing may have changed since the changes
+    // were last taken. Every operation reports what it may have touched,
+    // clipped to the viewport, so a backend presents only these.
+    const ChangedRegion& changes() const { return changes_; }
+    ChangedRegion take_changes() {
+        const ChangedRegion taken = changes_;
+        changes_.clear();
+        return taken;
+    }
 
 private:
     struct ClipRect { int left, top, right, bottom; };
     ClipRect clip_rect() const;
+    // Reports a rectangle (screen pixels, maybe far off the screen) that an
+    // operation may have drawn in, cut by the clip rectangle.
+    void changed(long long left, long long top, long long right, long long bottom, const ClipRect& clip);
     void fill_screen_rect(int left, int top, int right, int bottom, int colour);
     void draw_segment(long long x1, long long y1, long long x2, long long y2);
     int draw_text(int x, int y, std::string_view text);
@@ -126,7 +171,7 @@ private:
     int fill_colour_ = white;
     TextSettings text_;
     int cursor_x_ = 0, cursor_y_ = 0;
-    uint64_t generation_ = 0;
+    ChangedRegion changes_;
 };
 
 }  // namespace molvex

@@ -233,7 +233,7 @@ ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddle
     return ScriptDevices(std::move(*events));
 }
 
-std::string ScriptDevices::open(const Graphics& screen) {
+std::string ScriptDevices::open(Graphics& screen) {
     screen_ = &screen;
     pointer_ = {320, 240};
     return "";

@@ -48,7 +48,7 @@ public:
     // is malformed. Without middles, menu and panel lines are malformed.
     static ScriptDevices from_text(std::string_view text, const ScriptMiddles& middles = {});
 
-    std::string open(const Graphics& screen) override;
+    std::string open(Graphics& screen) override;
     void close() override {}
     PointerPosition pointer_position() override { return pointer_; }
     ButtonPresses take_presses() override;

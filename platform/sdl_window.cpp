@@ -1,35 +1,41 @@
-// The desktop backend on SDL2. The framebuffer is converted to RGB, the mouse
-// cursor is drawn over that copy (never into the framebuffer), and the
-// picture is scaled by a whole factor and letterboxed in the window. Polls
-// that find nothing new wait briefly for the next event, so an idle program
-// uses next to no processor time.
+// The desktop backend on SDL2. The picture is scaled by a whole factor and
+// letterboxed in the window (window pixels; the framebuffer's rectangles are
+// screen pixels). Only the rectangles the framebuffer reports changed are
+// converted and sent to the window; a resize or an expose sends everything.
+// The program sleeps in the event wait while nothing is due, and wakes on a
+// timer only while a delay runs. The pointer is the window system's own
+// cursor, made from our arrow at the window's scale, so that moving it
+// redraws nothing; a scripted pointer, which the window system does not
+// know, is drawn into the presented picture instead (never into the
+// framebuffer).
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#if SDL_VIDEO_DRIVER_X11
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
-
-#include "platform/graphics.h"
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace molvex {
 
-struct SdlDevices::Window {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-};
-
 namespace {
 
-constexpr int idle_wait_ms = 10;
-
-// The pointer's arrow: 'X' outline, 'o' face, '.' transparent.
-constexpr const char* cursor_shape[] = {
+// The pointer's arrow: 'X' outline, 'o' face, '.' transparent. Its tip, the
+// top-left pixel, is the pointer's position.
+constexpr const char* arrow_shape[] = {
     "X..........", "XX.........", "XoX........", "XooX.......", "XoooX......", "XooooX.....",
     "XoooooX....", "XooooooX...", "XoooooooX..", "XooooooooX.", "XoooooXXXXX", "XooXooX....",
     "XoX.XooX...", "XX..XooX...", "X....XooX..", ".....XooX..", "......XX...",
 };
+constexpr int arrow_width = 11;
+constexpr int arrow_height = static_cast<int>(std::size(arrow_shape));
 
 int extended_scan_code(SDL_Keycode key) {
     switch (key) {
@@ -60,15 +66,293 @@ int plain_key(SDL_Keycode key) {
     }
 }
 
+// What the window shows: the framebuffer, with the scripted pointer's arrow
+// over it when that is drawn.
+struct Picture {
+    const Graphics& screen;
+    bool arrow = false;
+    PointerPosition arrow_at;
+
+    // Columns left to right of row y, as the pixel values of the given
+    // sixteen colours and of black and white for the arrow.
+    template <typename Pixel>
+    void row(int y, int left, int right, const Pixel (&colours)[16], Pixel* out) const {
+        const uint8_t* source = screen.data() + static_cast<size_t>(y) * screen_width;
+        for (int x = left; x <= right; ++x) out[x - left] = colours[source[x]];
+        const int arrow_row = y - arrow_at.y;
+        if (!arrow || arrow_row < 0 || arrow_row >= arrow_height) return;
+        const char* shape = arrow_shape[arrow_row];
+        for (int col = 0; col < arrow_width; ++col) {
+            const int x = arrow_at.x + col;
+            if (shape[col] == '.' || x < left || x > right) continue;
+            out[x - left] = colours[shape[col] == 'X' ? black : white];
+        }
+    }
+};
+
+// Puts the picture into the window. Each way of doing it keeps what it has
+// shown, so that only the given rectangles need converting.
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // The window's size in pixels (not its size in the window system's
+    // units, which differ on high-density displays).
+    virtual void output_size(int& width, int& height) = 0;
+    // Shows the rectangles of the picture (screen pixels), or all of it and
+    // the black around it when whole is set.
+    virtual void present(const Picture& picture, const ChangedRegion& rects, bool whole) = 0;
+};
+
+// The window's own surface: the rectangles are converted straight into it,
+// each picture pixel written factor × factor times, and only their window
+// rectangles are sent to the window system.
+class SurfacePresenter : public Presenter {
+public:
+    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
+
+    // Fails when the window has no surface in a pixel size handled here.
+    bool start() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        return surface && (surface->format->BytesPerPixel == 4 || surface->format->BytesPerPixel == 2);
+    }
+
+    void output_size(int& width, int& height) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        width = surface ? surface->w : 0;
+        height = surface ? surface->h : 0;
+    }
+
+    void present(const Picture& picture, const ChangedRegion& rects, bool whole) override {
+        // The surface is made anew after a resize; asking each time gets the current one.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        if (surface->format->BytesPerPixel == 4) put<uint32_t>(surface, picture, rects, whole);
+        else put<uint16_t>(surface, picture, rects, whole);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (whole) SDL_UpdateWindowSurface(window_);
+        else SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+    }
+
+private:
+    template <typename Pixel>
+    void put(SDL_Surface* surface, const Picture& picture, const ChangedRegion& rects, bool whole) {
+        Pixel colours[16];
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t rgb = vga_palette[static_cast<size_t>(i)];
+            colours[i] = static_cast<Pixel>(SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+        const PictureRect place = picture_rect(surface->w, surface->h);
+        const int factor = place.factor;
+        sent_.clear();
+        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        const ScreenRect everything{0, 0, screen_width - 1, screen_height - 1};
+        std::vector<Pixel>& line = line_buffer<Pixel>();
+        auto put_rect = [&](const ScreenRect& rect) {
+            // The rectangle in window pixels, cut by the window.
+            const int left = std::max(place.x + rect.left * factor, 0);
+            const int right = std::min(place.x + (rect.right + 1) * factor, surface->w) - 1;
+            const int top = std::max(place.y + rect.top * factor, 0);
+            const int bottom = std::min(place.y + (rect.bottom + 1) * factor, surface->h) - 1;
+            if (left > right || top > bottom) return;
+            line.resize(static_cast<size_t>(rect.width()) * factor);
+            uint8_t* const pixels = static_cast<uint8_t*>(surface->pixels);
+            for (int y = rect.top; y <= rect.bottom; ++y) {
+                // One picture row, widened to window pixels once, then copied
+                // into each window row it covers.
+                Pixel* const out = line.data();
+                picture.row(y, rect.left, rect.right, colours, out + (factor - 1) * rect.width());
+                if (factor > 1) {
+                    // Left to right, no pixel is overwritten before it is read.
+                    const Pixel* in = out + (factor - 1) * rect.width();
+                    for (int x = 0; x < rect.width(); ++x) {
+                        const Pixel value = in[x];
+                        std::fill_n(out + x * factor, factor, value);
+                    }
+                }
+                const int first_row = std::max(place.y + y * factor, top);
+                const int last_row = std::min(place.y + (y + 1) * factor - 1, bottom);
+                const int skip = left - (place.x + rect.left * factor);
+                for (int row = first_row; row <= last_row; ++row) {
+                    std::memcpy(pixels + static_cast<size_t>(row) * surface->pitch + static_cast<size_t>(left) * sizeof(Pixel),
+                                out + skip, static_cast<size_t>(right - left + 1) * sizeof(Pixel));
+                }
+            }
+            sent_.push_back({left, top, right - left + 1, bottom - top + 1});
+        };
+        if (whole) {
+            put_rect(everything);
+        } else {
+            for (const ScreenRect& rect : rects) put_rect(rect);
+        }
+    }
+
+    template <typename Pixel>
+    std::vector<Pixel>& line_buffer();
+
+    SDL_Window* window_;
+    std::vector<SDL_Rect> sent_;
+    std::vector<uint32_t> line32_;
+    std::vector<uint16_t> line16_;
+};
+
+template <>
+std::vector<uint32_t>& SurfacePresenter::line_buffer<uint32_t>() {
+    return line32_;
+}
+template <>
+std::vector<uint16_t>& SurfacePresenter::line_buffer<uint16_t>() {
+    return line16_;
+}
+
+// An SDL renderer: the rectangles are converted into a streaming texture of
+// the picture's size, and the whole window is drawn from it at each present,
+// as renderers do.
+class RendererPresenter : public Presenter {
+public:
+    RendererPresenter(SDL_Window* window, Uint32 flags) {
+        renderer_ = SDL_CreateRenderer(window, -1, flags);
+        if (renderer_) {
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         screen_width, screen_height);
+        }
+    }
+    ~RendererPresenter() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+    }
+    bool started() const { return texture_ != nullptr; }
+
+    void output_size(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
+
+    void present(const Picture& picture, const ChangedRegion& rects, bool whole) override {
+        uint32_t colours[16];
+        for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | vga_palette[static_cast<size_t>(i)];
+        auto put_rect = [&](const ScreenRect& rect) {
+            const SDL_Rect area{rect.left, rect.top, rect.width(), rect.height()};
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
+            for (int y = rect.top; y <= rect.bottom; ++y) {
+                uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                            static_cast<size_t>(y - rect.top) * pitch);
+                picture.row(y, rect.left, rect.right, colours, out);
+            }
+            SDL_UnlockTexture(texture_);
+        };
+        if (whole) {
+            put_rect({0, 0, screen_width - 1, screen_height - 1});
+        } else {
+            for (const ScreenRect& rect : rects) put_rect(rect);
+        }
+        int width = 0, height = 0;
+        output_size(width, height);
+        const PictureRect place = picture_rect(width, height);
+        const SDL_Rect target{place.x, place.y, screen_width * place.factor, screen_height * place.factor};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+};
+
+// The window system's cursor drawn from the arrow, each pixel factor ×
+// factor window pixels.
+SDL_Cursor* make_arrow_cursor(int factor) {
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, arrow_width * factor, arrow_height * factor, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return nullptr;
+    for (int y = 0; y < image->h; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch);
+        for (int x = 0; x < image->w; ++x) {
+            const char c = arrow_shape[y / factor][x / factor];
+            row[x] = c == '.' ? 0x00000000u : (c == 'X' ? 0xFF000000u : 0xFFFFFFFFu);
+        }
+    }
+    SDL_Cursor* cursor = SDL_CreateColorCursor(image, 0, 0);
+    SDL_FreeSurface(image);
+    return cursor;
+}
+
+#if SDL_VIDEO_DRIVER_X11
+XErrorHandler earlier_x_error_handler = nullptr;
+
+// SDL ends its wait for events by sending a message to the window over a
+// second connection to the X server. When the window is closed and
+// destroyed right after such a wake-up, the server may answer the message
+// with BadWindow, which Xlib's own handler turns into exit code 1. Nothing
+// is lost by ignoring that answer; any other error goes where it went.
+int ignore_late_wakeup(Display* display, XErrorEvent* error) {
+    if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+    return earlier_x_error_handler ? earlier_x_error_handler(display, error) : 0;
+}
+#endif
+
 }  // namespace
 
-SdlDevices::SdlDevices(WindowOptions options) : options_(options), window_(std::make_unique<Window>()) {}
+std::optional<WindowRenderer> window_renderer_named(std::string_view name) {
+    if (name == "surface") return WindowRenderer::surface;
+    if (name == "software") return WindowRenderer::software;
+    if (name == "accelerated") return WindowRenderer::accelerated;
+    return std::nullopt;
+}
+
+struct SdlDevices::Window {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Presenter> presenter;
+    // The arrow as the window system's cursor, made for one scale.
+    SDL_Cursor* cursor = nullptr;
+    int cursor_factor = 0;
+    bool cursor_shown = false;
+};
+
+SdlDevices::SdlDevices(WindowOptions options, std::optional<WindowRenderer> renderer)
+    : options_(options), renderer_(renderer), window_(std::make_unique<Window>()) {}
 
 SdlDevices::~SdlDevices() { close(); }
 
-std::string SdlDevices::open(const Graphics& screen) {
+std::string SdlDevices::open(Graphics& screen) {
     screen_ = &screen;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    WindowRenderer wanted = renderer_.value_or(WindowRenderer::surface);
+    if (!renderer_) {
+        if (const char* name = std::getenv("MOLVEX_RENDERER"); name && *name) {
+            if (const auto named = window_renderer_named(name)) {
+                wanted = *named;
+            } else {
+                std::fprintf(stderr, "molvex: MOLVEX_RENDERER '%s' is none of surface, software, accelerated\n",
+                             name);
+            }
+        }
+    }
+    // A modeller left open should let the screen saver start.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL would otherwise back the window's surface with a texture of a
+    // graphics driver's renderer, which costs what that renderer costs.
+    if (wanted != WindowRenderer::accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#if SDL_VIDEO_DRIVER_X11
+    // Set before SDL starts: SDL keeps the handler it finds and puts it
+    // back before it closes its connections, where the late answers come.
+    if (!earlier_x_error_handler) earlier_x_error_handler = XSetErrorHandler(ignore_late_wakeup);
+#endif
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::string reason = SDL_GetError();
+        close();
+        return reason;
+    }
+    // When no window system answers, SDL falls back to a driver that draws
+    // nowhere; a program without a visible window is a failed start, unless
+    // such a driver was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_Quit();
+        close();
+        return "no window system answered";
+    }
     int scale = options_.scale;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, screen_width, screen_height};
@@ -82,33 +366,49 @@ std::string SdlDevices::open(const Graphics& screen) {
     if (!window_->window) {
         std::string reason = SDL_GetError();
         SDL_Quit();
+        close();
         return reason;
     }
-    window_->renderer = SDL_CreateRenderer(window_->window, -1, 0);
-    if (!window_->renderer) window_->renderer = SDL_CreateRenderer(window_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (window_->renderer) {
-        window_->texture = SDL_CreateTexture(window_->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+    if (wanted == WindowRenderer::surface) {
+        auto surface = std::make_unique<SurfacePresenter>(window_->window);
+        if (surface->start()) window_->presenter = std::move(surface);
+        else wanted = WindowRenderer::software;
     }
-    if (!window_->texture) {
+    if (wanted == WindowRenderer::accelerated) {
+        // SDL's first choice, a graphics driver's renderer where there is one.
+        auto renderer = std::make_unique<RendererPresenter>(window_->window, 0);
+        if (renderer->started()) window_->presenter = std::move(renderer);
+        else wanted = WindowRenderer::software;
+    }
+    if (wanted == WindowRenderer::software) {
+        auto renderer = std::make_unique<RendererPresenter>(window_->window, SDL_RENDERER_SOFTWARE);
+        if (renderer->started()) window_->presenter = std::move(renderer);
+    }
+    if (!window_->presenter) {
         std::string reason = SDL_GetError();
         close();
         return reason;
     }
+    in_use_ = wanted;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    rgb_.assign(static_cast<size_t>(screen_width) * screen_height, 0);
-    needs_present_ = true;
+    whole_window_ = true;
     return "";
 }
 
 void SdlDevices::close() {
-    if (window_->texture) SDL_DestroyTexture(window_->texture);
-    if (window_->renderer) SDL_DestroyRenderer(window_->renderer);
+    window_->presenter.reset();
+    if (window_->cursor) SDL_FreeCursor(window_->cursor);
     if (window_->window) {
         SDL_DestroyWindow(window_->window);
         SDL_Quit();
     }
+#if SDL_VIDEO_DRIVER_X11
+    if (earlier_x_error_handler) {
+        XSetErrorHandler(earlier_x_error_handler);
+        earlier_x_error_handler = nullptr;
+    }
+#endif
     *window_ = {};
 }
 
@@ -123,18 +423,14 @@ void SdlDevices::pump_events() {
             const int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
             const int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
             int width = 0, height = 0;
-            SDL_GetRendererOutputSize(window_->renderer, &width, &height);
+            window_->presenter->output_size(width, height);
             int window_width = 0, window_height = 0;
             SDL_GetWindowSize(window_->window, &window_width, &window_height);
             // Mouse events come in window coordinates, which differ from the
-            // renderer's pixels on high-density displays.
+            // window's pixels on high-density displays.
             const int px = window_width > 0 ? wx * width / window_width : wx;
             const int py = window_height > 0 ? wy * height / window_height : wy;
-            const PointerPosition at = window_to_picture(picture_rect(width, height), px, py);
-            if (follow_window_pointer_ && !(at == pointer_)) {
-                pointer_ = at;
-                needs_present_ = true;
-            }
+            if (follow_window_pointer_) pointer_ = window_to_picture(picture_rect(width, height), px, py);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 if (event.button.button == SDL_BUTTON_LEFT) ++pending_.left;
                 if (event.button.button == SDL_BUTTON_RIGHT) ++pending_.right;
@@ -171,7 +467,20 @@ void SdlDevices::pump_events() {
             break;
         }
         case SDL_WINDOWEVENT:
-            needs_present_ = true;
+            // A window shown, uncovered or resized shows everything anew;
+            // the pointer entering or leaving it and focus changes show nothing new.
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED:
+                whole_window_ = true;
+                break;
+            default:
+                break;
+            }
             break;
         default:
             break;
@@ -179,37 +488,46 @@ void SdlDevices::pump_events() {
     }
 }
 
+ScreenRect SdlDevices::arrow_rect() const {
+    return {pointer_.x, pointer_.y, std::min(pointer_.x + arrow_width, screen_width) - 1,
+            std::min(pointer_.y + arrow_height, screen_height) - 1};
+}
+
 void SdlDevices::present_if_needed() {
-    if (!window_->texture || !screen_) return;
-    if (!needs_present_ && presented_generation_ == screen_->generation()) return;
-    const uint8_t* pixels = screen_->data();
-    for (size_t i = 0; i < rgb_.size(); ++i) rgb_[i] = 0xFF000000u | vga_palette[pixels[i]];
-    if (cursor_visible_) {
-        for (int row = 0; row < static_cast<int>(std::size(cursor_shape)); ++row) {
-            for (int col = 0; cursor_shape[row][col]; ++col) {
-                const char c = cursor_shape[row][col];
-                const int x = pointer_.x + col, y = pointer_.y + row;
-                if (c == '.' || x >= screen_width || y >= screen_height) continue;
-                rgb_[static_cast<size_t>(y) * screen_width + x] = 0xFF000000u | (c == 'X' ? 0x000000 : 0xFFFFFF);
+    if (!window_->presenter || !screen_) return;
+    for (const ScreenRect& rect : screen_->take_changes()) damage_.add(rect);
+    if (whole_window_ || !damage_.empty()) {
+        window_->presenter->present(Picture{*screen_, arrow_drawn(), pointer_}, damage_, whole_window_);
+        damage_.clear();
+        whole_window_ = false;
+    }
+    // The window system's cursor follows the same show/hide state, taken
+    // only here, so that the short hides around drawing never reach the
+    // screen; it is made again when the picture's scale changes.
+    const bool show = cursor_visible_ && follow_window_pointer_;
+    if (show) {
+        int width = 0, height = 0;
+        window_->presenter->output_size(width, height);
+        const int factor = picture_rect(width, height).factor;
+        if (factor != window_->cursor_factor) {
+            if (SDL_Cursor* cursor = make_arrow_cursor(factor)) {
+                SDL_SetCursor(cursor);
+                if (window_->cursor) SDL_FreeCursor(window_->cursor);
+                window_->cursor = cursor;
+                window_->cursor_factor = factor;
             }
         }
     }
-    SDL_UpdateTexture(window_->texture, nullptr, rgb_.data(), screen_width * 4);
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(window_->renderer, &width, &height);
-    const PictureRect rect = picture_rect(width, height);
-    const SDL_Rect target{rect.x, rect.y, screen_width * rect.factor, screen_height * rect.factor};
-    SDL_SetRenderDrawColor(window_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(window_->renderer);
-    SDL_RenderCopy(window_->renderer, window_->texture, nullptr, &target);
-    SDL_RenderPresent(window_->renderer);
-    presented_generation_ = screen_->generation();
-    needs_present_ = false;
+    if (show != window_->cursor_shown) {
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        window_->cursor_shown = show;
+    }
 }
 
 void SdlDevices::wait_for_event(int timeout_ms) {
     present_if_needed();
-    SDL_WaitEventTimeout(nullptr, timeout_ms);
+    if (timeout_ms < 0) SDL_WaitEvent(nullptr);
+    else SDL_WaitEventTimeout(nullptr, timeout_ms);
 }
 
 PointerPosition SdlDevices::pointer_position() {
@@ -220,7 +538,7 @@ PointerPosition SdlDevices::pointer_position() {
 ButtonPresses SdlDevices::take_presses() {
     pump_events();
     if (pending_.left == 0 && pending_.right == 0) {
-        wait_for_event(idle_wait_ms);
+        wait_for_event(-1);
         pump_events();
     }
     const ButtonPresses presses = pending_;
@@ -229,7 +547,7 @@ ButtonPresses SdlDevices::take_presses() {
 }
 
 KeyStroke SdlDevices::read_stroke() {
-    for (pump_events(); keys_.empty(); pump_events()) wait_for_event(100);
+    for (pump_events(); keys_.empty(); pump_events()) wait_for_event(-1);
     const KeyStroke stroke = keys_.front();
     keys_.pop_front();
     return stroke;
@@ -248,14 +566,14 @@ void SdlDevices::delay(int delay_ms) {
     const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(std::max(delay_ms, 0));
     present_if_needed();
     for (Sint32 left = delay_ms; left > 0; left = static_cast<Sint32>(end - SDL_GetTicks())) {
-        SDL_WaitEventTimeout(nullptr, left);
+        wait_for_event(left);
         pump_events();
-        present_if_needed();
     }
+    present_if_needed();
 }
 
 void SdlDevices::set_cursor_visible(bool visible) {
-    if (visible != cursor_visible_) needs_present_ = true;
+    if (visible != cursor_visible_ && !follow_window_pointer_) damage_.add(arrow_rect());
     cursor_visible_ = visible;
 }
 
@@ -267,14 +585,19 @@ void SdlDevices::refresh() {
 }
 
 void SdlDevices::place_cursor(PointerPosition at) {
+    const bool was_drawn = arrow_drawn();
     follow_window_pointer_ = false;
-    if (!(at == pointer_)) needs_present_ = true;
+    if (at == pointer_ && was_drawn == arrow_drawn()) return;
+    if (was_drawn) damage_.add(arrow_rect());
     pointer_ = at;
+    if (arrow_drawn()) damage_.add(arrow_rect());
 }
 
-std::string ScriptedWindowDevices::open(const Graphics& screen) {
+std::string ScriptedWindowDevices::open(Graphics& screen) {
     if (std::string failure = window_.open(screen); !failure.empty()) return failure;
-    return script_.open(screen);
+    std::string failure = script_.open(screen);
+    window_.place_cursor(script_.pointer_position());
+    return failure;
 }
 
 void ScriptedWindowDevices::follow_script() {

@@ -5,12 +5,25 @@
 
 #include <deque>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string_view>
 
 #include "platform/devices.h"
+#include "platform/graphics.h"
 #include "platform/window_scaling.h"
 
 namespace molvex {
+
+// How the picture reaches the window. Into the window's own surface, only
+// the parts that changed: least memory and least work per change. Through
+// an SDL renderer, which draws the whole window again from a texture for
+// every change: in software, or through the graphics driver (accelerated),
+// which loads that driver and which some machines do faster.
+enum class WindowRenderer { surface, software, accelerated };
+
+// The renderer named by MOLVEX_RENDERER ("surface", "software" or
+// "accelerated"), or nullopt for any other name.
+std::optional<WindowRenderer> window_renderer_named(std::string_view name);
 
 struct WindowOptions {
     int scale = 0;  // 0: the largest that fits the desktop, at most 3
@@ -19,10 +32,11 @@ struct WindowOptions {
 
 class SdlDevices : public Devices {
 public:
-    explicit SdlDevices(WindowOptions options);
+    // Without a renderer given, the one MOLVEX_RENDERER names, else the surface.
+    explicit SdlDevices(WindowOptions options, std::optional<WindowRenderer> renderer = std::nullopt);
     ~SdlDevices() override;
 
-    std::string open(const Graphics& screen) override;
+    std::string open(Graphics& screen) override;
     void close() override;
     PointerPosition pointer_position() override;
     ButtonPresses take_presses() override;
@@ -33,31 +47,42 @@ public:
     void bell() override;
 
     // Takes the window's events (a closed window still ends the program) and
-    // presents the picture if it changed, without waiting.
+    // presents what changed, without waiting.
     void refresh();
     // Draws the cursor at the given position from now on, whatever the
     // window's own pointer does: the scripted pointer is the one in use.
     void place_cursor(PointerPosition at);
 
+    // The renderer in use once the window is open (one that
+    // cannot be had falls back to the software renderer).
+    WindowRenderer renderer() const { return in_use_; }
+
 private:
     struct Window;
     // Takes every waiting event; a closed window ends the program.
     void pump_events();
-    // Waits up to the given time for the next event, presenting first.
+    // Presents what changed, then waits for the next event: without end
+    // when timeout_ms is negative.
     void wait_for_event(int timeout_ms);
     void present_if_needed();
+    // The arrow drawn into the picture for the scripted pointer.
+    ScreenRect arrow_rect() const;
+    bool arrow_drawn() const { return cursor_visible_ && !follow_window_pointer_; }
 
     WindowOptions options_;
+    std::optional<WindowRenderer> renderer_;
+    WindowRenderer in_use_ = WindowRenderer::surface;
     std::unique_ptr<Window> window_;
-    const Graphics* screen_ = nullptr;
+    Graphics* screen_ = nullptr;
     PointerPosition pointer_{320, 240};
     ButtonPresses pending_;
     std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     bool follow_window_pointer_ = true;
-    bool needs_present_ = true;
-    uint64_t presented_generation_ = ~0ull;
-    std::vector<uint32_t> rgb_;
+    // What the window must show anew at the next present, besides the
+    // framebuffer's own changes.
+    ChangedRegion damage_;
+    bool whole_window_ = true;
 };
 
 // A window that shows the picture while the input comes from a script.
@@ -65,7 +90,7 @@ class ScriptedWindowDevices : public Devices {
 public:
     ScriptedWindowDevices(WindowOptions options, Devices& script) : window_(options), script_(script) {}
 
-    std::string open(const Graphics& screen) override;
+    std::string open(Graphics& screen) override;
     void close() override { window_.close(); }
     PointerPosition pointer_position() override { return script_.pointer_position(); }
     ButtonPresses take_presses() override;

@@ -77,20 +77,25 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 namespace molvex {
 namespace {
 
+// With the X driver asked for, and with SDL left to choose, which would
+// otherwise fall back to a driver that draws nowhere.
 TEST(CommandLine, NoWindowSystemEndsWithCodeOneAndTheReason) {
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display ? display : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::testing::internal::CaptureStdout();
-    const int code = run_molvex({});
-    const std::string text = ::testing::internal::GetCapturedStdout();
-    unsetenv("SDL_VIDEODRIVER");
+    for (const char* driver : {"x11", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(driver ? driver : "SDL's choice");
+        if (driver) setenv("SDL_VIDEODRIVER", driver, 1);
+        ::testing::internal::CaptureStdout();
+        const int code = run_molvex({});
+        const std::string text = ::testing::internal::GetCapturedStdout();
+        unsetenv("SDL_VIDEODRIVER");
+        EXPECT_EQ(code, 1);
+        ASSERT_EQ(text.rfind("VGA graphics card required.\n", 0), 0u) << text;
+        EXPECT_GT(text.size(), std::string("VGA graphics card required.\n").size() + 1) << text;
+    }
     if (display) setenv("DISPLAY", saved.c_str(), 1);
-    EXPECT_EQ(code, 1);
-    ASSERT_EQ(text.rfind("VGA graphics card required.\n", 0), 0u) << text;
-    EXPECT_GT(text.size(), std::string("VGA graphics card required.\n").size() + 1) << text;
 }
 
 }  // namespace

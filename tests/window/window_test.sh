@@ -4,11 +4,15 @@
 # menu, then File/"  Exit"; in a second run close the window; in a third,
 # open a scene file picked in the file browser with the mouse and export it,
 # which must give the text that a headless session opening the same file
-# exports. Every run must end with exit code 0 within a few seconds.
-#   window_test.sh MOLVEX_BINARY CLOSE_WINDOW_BINARY
+# exports. Every run must end with exit code 0 within a few seconds. Then,
+# at scales 1 and 2, a menu opened and closed and the pointer moved over the
+# drawing area: the window must show what a scripted session doing the same
+# draws into its framebuffer, pixel for pixel.
+#   window_test.sh MOLVEX_BINARY CLOSE_WINDOW_BINARY COMPARE_WINDOW_BINARY
 set -euo pipefail
 molvex=$1
 close_window=$2
+compare_window=$3
 
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -16,23 +20,32 @@ fi
 
 fail() { echo "window test: $*" >&2; exit 1; }
 
-# Starts the program and waits for its window; sets pid and wid.
+# Starts the program at a scale (1 unless given) and waits for its window;
+# sets pid and wid. The virtual server now and then refuses a client that
+# connects while another one does; the program then ends with code 1 at
+# once, and is started again.
 start() {
-    "$molvex" --scale 1 &
-    pid=$!
-    wid=
-    for _ in $(seq 100); do
-        wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
+    for _ in 1 2 3; do
+        "$molvex" --scale "${1:-1}" &
+        pid=$!
+        wid=
+        for _ in $(seq 100); do
+            wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
+            [ -n "$wid" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
         [ -n "$wid" ] && break
-        sleep 0.1
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
-    [ -n "$wid" ] || { kill "$pid" 2>/dev/null; fail "no window appeared"; }
+    [ -n "$wid" ] || fail "no window appeared"
     sleep 0.5
 }
 
-# Clicks at a picture pixel of the window.
+# Clicks at a picture pixel of the window (at a scale, 1 unless given).
 click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
+    xdotool mousemove --window "$wid" $(($1 * ${3:-1})) $(($2 * ${3:-1}))
     sleep 0.15
     xdotool click 1
     sleep 0.3
@@ -45,7 +58,13 @@ expect_exit_zero() {
             set +e; wait "$pid"; code=$?; set -e
             [ "$code" -eq 0 ] || fail "$1: exit code $code"
             echo "window test: $1: exit code 0"
-            return
+            # The server drops the window of a program that has ended a
+            # little later; the next start must not find it.
+            for _ in $(seq 50); do
+                xdotool search --name '^MOLVEX$' >/dev/null 2>&1 || return 0
+                sleep 0.1
+            done
+            fail "$1: the window stays after the program ended"
         fi
         sleep 0.1
     done
@@ -100,3 +119,19 @@ cmp -s "$work/window/scene.pov" "$work/headless/scene.pov" ||
     fail "the window's export differs: $(diff "$work/headless/scene.pov" "$work/window/scene.pov")"
 grep -q "texture { Gold_Metal }" "$work/window/scene.pov" || fail "the opened scene is not the one exported"
 echo "window test: a scene picked in the browser opened and exported"
+
+cd "$work"
+printf 'click 27 7\nclick 300 300\nmove 200 150\n' >"$work/moves.txt"
+"$molvex" --headless --script "$work/moves.txt" --screenshot "$work/expected.png"
+for scale in 1 2; do
+    xdotool mousemove 1 1
+    start "$scale"
+    click 27 7 "$scale"     # "  File"
+    click 300 300 "$scale"  # outside: closes it
+    xdotool mousemove --window "$wid" $((200 * scale)) $((150 * scale))
+    sleep 0.3
+    "$compare_window" MOLVEX "$work/expected.png" || { kill "$pid"; fail "scale $scale: the window differs from the framebuffer"; }
+    echo "window test: scale $scale: the window shows the framebuffer"
+    "$close_window" MOLVEX
+    expect_exit_zero "scale $scale: closing the window"
+done

@@ -1,0 +1,107 @@
+// Compares the window titled by the first argument with a 640 × 480 PNG of
+// the screen: the window must show each of its pixels as a square of the
+// largest whole factor that fits, centred on black. Reads the window again
+// for up to three seconds while it differs (the program may still be
+// drawing); exit code 0 when it agrees, 1 naming the first difference when
+// it does not, 2 for a wrong call. Used by the tests that run the program
+// in a real window under a virtual X server.
+//   compare_window TITLE SCREEN.png
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tests/support/png_reader.h"
+
+namespace {
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+Window find_window(Display* display, Window root, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(display, root, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return root;
+    }
+    Window parent = 0, unused = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+// The first difference between the window and the screen picture, or "".
+std::string difference(Display* display, Window window, const molvex::testing::RgbImage& screen) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return "the window cannot be read";
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return "the window's pixels cannot be read";
+    const int width = attributes.width, height = attributes.height;
+    const int factor = std::max(1, std::min(width / screen.width, height / screen.height));
+    const int left = (width - screen.width * factor) / 2, top = (height - screen.height * factor) / 2;
+    std::string found;
+    for (int y = 0; y < height && found.empty(); ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int sx = x - left, sy = y - top;
+            const bool inside = sx >= 0 && sy >= 0 && sx < screen.width * factor && sy < screen.height * factor;
+            const unsigned long expected = inside ? screen.at(sx / factor, sy / factor) : 0;
+            const unsigned long shown = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (shown != expected) {
+                char text[160];
+                std::snprintf(text, sizeof text, "window pixel %d,%d (screen %d,%d) is %06lx, not %06lx", x, y,
+                              inside ? sx / factor : -1, inside ? sy / factor : -1, shown, expected);
+                found = text;
+                break;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: compare_window TITLE SCREEN.png\n");
+        return 2;
+    }
+    molvex::testing::RgbImage screen;
+    if (!molvex::testing::read_png(argv[2], screen) || screen.width <= 0 || screen.height <= 0) {
+        std::fprintf(stderr, "compare_window: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    // The virtual server now and then refuses a client that connects while
+    // another one does.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 5 && !display; ++attempt) {
+        if (attempt > 0) usleep(100000);
+        display = XOpenDisplay(nullptr);
+    }
+    if (!display) {
+        std::fprintf(stderr, "compare_window: no display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignore_x_error);
+    std::string found = "no window titled " + std::string(argv[1]);
+    for (int attempt = 0; attempt < 60 && !found.empty(); ++attempt) {
+        if (attempt > 0) usleep(50000);
+        if (const Window window = find_window(display, DefaultRootWindow(display), argv[1])) {
+            found = difference(display, window, screen);
+        }
+    }
+    XCloseDisplay(display);
+    if (!found.empty()) {
+        std::fprintf(stderr, "compare_window: %s\n", found.c_str());
+        return 1;
+    }
+    return 0;
+}

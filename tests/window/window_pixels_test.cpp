@@ -1,0 +1,318 @@
+// The real window under an X server, read back with XGetImage: whatever was
+// drawn and however little was sent, the window shows the framebuffer, each
+// pixel scaled by the whole factor and the picture centred on black; the
+// scripted pointer's arrow is the only thing added, and it leaves no trace
+// where it was. Also the waits: a blocked wait wakes for a move and for the
+// window's closing, and a delay ends by itself. Needs DISPLAY (CTest runs it
+// under xvfb-run with a screen of 1600 × 1200).
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/sdl_window.h"
+
+namespace molvex {
+namespace {
+
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+// The test's own connection to the X server, beside the program's.
+struct XConnection {
+    XConnection() : display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_x_error); }
+    ~XConnection() {
+        if (display) XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+::Window find_window(Display* display, ::Window root, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(display, root, &name) && name) {
+        const bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return root;
+    }
+    ::Window parent = 0, unused = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+// The window's pixels as 0xRRGGBB, row by row; empty when unreadable.
+struct WindowImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> rgb;
+    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+WindowImage grab(Display* display, ::Window window) {
+    WindowImage image;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes)) return image;
+    XImage* x_image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!x_image) return image;
+    image.width = attributes.width;
+    image.height = attributes.height;
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.rgb[static_cast<size_t>(y) * image.width + x] = XGetPixel(x_image, x, y) & 0xFFFFFF;
+        }
+    }
+    XDestroyImage(x_image);
+    return image;
+}
+
+// The first pixel where the window differs from the framebuffer scaled and
+// centred on black, skipping the screen rectangle `except`; "" when none.
+std::string first_difference(const WindowImage& image, const Graphics& screen, ScreenRect except = {}) {
+    if (image.rgb.empty()) return "the window cannot be read";
+    const PictureRect place = picture_rect(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int px = x - place.x, py = y - place.y;
+            const bool inside = px >= 0 && py >= 0 && px < screen_width * place.factor && py < screen_height * place.factor;
+            const int sx = inside ? px / place.factor : -1, sy = inside ? py / place.factor : -1;
+            if (inside && sx >= except.left && sx <= except.right && sy >= except.top && sy <= except.bottom) continue;
+            const uint32_t expected = inside ? vga_palette[screen.pixel(sx, sy)] : 0;
+            if (image.at(x, y) != expected) {
+                std::ostringstream text;
+                text << "window pixel " << x << "," << y << " (picture " << sx << "," << sy << ") is " << std::hex
+                     << image.at(x, y) << ", not " << expected;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+// Presents, then reads the window until it agrees with the framebuffer or
+// two seconds have passed (the server may still be drawing what was sent).
+std::string settled_difference(SdlDevices& devices, Display* display, const Graphics& screen,
+                               ScreenRect except = {}) {
+    std::string difference;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        devices.refresh();
+        const ::Window window = find_window(display, DefaultRootWindow(display), "MOLVEX");
+        difference = window ? first_difference(grab(display, window), screen, except) : "no window";
+        if (difference.empty()) return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return difference;
+}
+
+// A picture in which every pixel differs from its neighbours, so that a
+// pixel shown in the wrong place or at the wrong scale shows.
+void paint_pattern(Graphics& g) {
+    for (int y = 0; y < screen_height; ++y) {
+        for (int x = 0; x < screen_width; ++x) g.putpixel(x, y, (x * 7 + y * 3 + x / 5) % 16);
+    }
+}
+
+// A few drawing operations at random: boxes, lines, text and save-unders,
+// in random viewports, some of them reaching beyond the screen.
+void draw_something(Graphics& g, std::mt19937& random) {
+    std::uniform_int_distribution<int> x_at(-30, 670), y_at(-30, 510), colour(0, 15), kind(0, 5), count(1, 4);
+    for (int n = count(random); n > 0; --n) {
+        const int left = x_at(random), top = y_at(random);
+        g.setviewport(left, top, left + x_at(random) / 2 + 8, top + y_at(random) / 2 + 8, 1);
+        g.setcolor(colour(random));
+        g.setfillstyle(solid_fill, colour(random));
+        switch (kind(random)) {
+        case 0: g.bar3d(x_at(random) / 4, y_at(random) / 4, x_at(random) / 4, y_at(random) / 4, 0, 0); break;
+        case 1: g.line(x_at(random), y_at(random), x_at(random), y_at(random)); break;
+        case 2: g.outtextxy(x_at(random) / 4, y_at(random) / 4, "0.344538"); break;
+        case 3: g.putpixel(x_at(random) / 8, y_at(random) / 8, colour(random)); break;
+        case 4: g.circle(x_at(random) / 4, y_at(random) / 4, colour(random) * 3); break;
+        default: {
+            Image saved;
+            g.getimage(0, 0, 40, 30, saved);
+            g.putimage(x_at(random) / 4, y_at(random) / 4, saved, copy_put);
+        }
+        }
+    }
+    g.setviewport(0, 0, screen_width - 1, screen_height - 1, 1);
+}
+
+struct Case {
+    WindowRenderer renderer;
+    int scale;
+};
+
+std::string case_name(const Case& c) {
+    const char* names[] = {"surface", "software", "accelerated"};
+    return std::string(names[static_cast<int>(c.renderer)]) + " at scale " + std::to_string(c.scale);
+}
+
+const Case cases[] = {
+    {WindowRenderer::surface, 1},  {WindowRenderer::surface, 2},     {WindowRenderer::software, 1},
+    {WindowRenderer::software, 2}, {WindowRenderer::accelerated, 1}, {WindowRenderer::accelerated, 2},
+};
+
+TEST(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(case_name(c));
+        Graphics screen;
+        SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
+        ASSERT_EQ(devices.open(screen), "");
+        devices.set_cursor_visible(true);
+        std::mt19937 random(5);
+        paint_pattern(screen);
+        ASSERT_EQ(settled_difference(devices, x.display, screen), "");
+        for (int round = 0; round < 25; ++round) {
+            draw_something(screen, random);
+            ASSERT_EQ(settled_difference(devices, x.display, screen), "") << "after round " << round;
+        }
+        devices.close();
+    }
+}
+
+// A resized window shows the picture at the largest whole factor that fits,
+// centred on black.
+TEST(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display";
+    for (const Case& c : cases) {
+        if (c.scale != 1) continue;
+        SCOPED_TRACE(case_name(c));
+        Graphics screen;
+        std::mt19937 random(9);
+        SdlDevices devices(WindowOptions{1, false}, c.renderer);
+        ASSERT_EQ(devices.open(screen), "");
+        paint_pattern(screen);
+        ASSERT_EQ(settled_difference(devices, x.display, screen), "");
+        const struct {
+            int width, height;
+        } sizes[] = {{1500, 1100}, {700, 490}, {1290, 970}};
+        for (const auto& size : sizes) {
+            const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
+            ASSERT_NE(window, 0u);
+            XMoveResizeWindow(x.display, window, 0, 0, static_cast<unsigned>(size.width),
+                              static_cast<unsigned>(size.height));
+            XSync(x.display, False);
+            draw_something(screen, random);
+            EXPECT_EQ(settled_difference(devices, x.display, screen), "") << size.width << " x " << size.height;
+        }
+        devices.close();
+    }
+}
+
+// The scripted pointer's arrow is drawn over the picture: the window
+// differs from the framebuffer only in the arrow's box, the tip is the
+// outline's black, and a moved arrow leaves the picture as it was.
+TEST(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(case_name(c));
+        Graphics screen;
+        SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
+        ASSERT_EQ(devices.open(screen), "");
+        paint_pattern(screen);
+        devices.set_cursor_visible(true);
+        const PointerPosition places[] = {{100, 100}, {105, 108}, {630, 470}, {0, 0}, {300, 200}};
+        for (const PointerPosition at : places) {
+            devices.place_cursor(at);
+            const ScreenRect arrow{at.x, at.y, at.x + 10, at.y + 16};
+            ASSERT_EQ(settled_difference(devices, x.display, screen, arrow), "") << "arrow at " << at.x << "," << at.y;
+            const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
+            const WindowImage image = grab(x.display, window);
+            const PictureRect place = picture_rect(image.width, image.height);
+            EXPECT_EQ(image.at(place.x + at.x * c.scale, place.y + at.y * c.scale), 0u);
+        }
+        // Hidden, the arrow is gone and the window is the framebuffer again.
+        devices.set_cursor_visible(false);
+        EXPECT_EQ(settled_difference(devices, x.display, screen), "");
+        devices.close();
+    }
+}
+
+// Runs the action on another thread after a short pause, while this one
+// waits in the window.
+void soon(std::function<void()> action, std::thread& thread) {
+    thread = std::thread([action] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        action();
+    });
+}
+
+TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display";
+    // The pointer starts away from the window, so that only the move below
+    // brings it there.
+    XWarpPointer(x.display, None, DefaultRootWindow(x.display), 0, 0, 0, 0, 1, 1);
+    XSync(x.display, False);
+    Graphics screen;
+    SdlDevices devices(WindowOptions{1, false}, WindowRenderer::surface);
+    ASSERT_EQ(devices.open(screen), "");
+    devices.refresh();
+    const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
+    ASSERT_NE(window, 0u);
+
+    // With nothing due, a delay still ends.
+    devices.delay(50);
+
+    // A move over the window ends the wait for presses with none.
+    std::thread mover;
+    soon(
+        [window] {
+            XConnection other;
+            XWarpPointer(other.display, None, window, 0, 0, 0, 0, 123, 45);
+            XSync(other.display, False);
+        },
+        mover);
+    // Other events (focus, exposure) may end a wait first; a wait that
+    // never woke for the move would hang here.
+    int presses = 0;
+    while (!(devices.pointer_position() == PointerPosition{123, 45})) {
+        const ButtonPresses taken = devices.take_presses();
+        presses += taken.left + taken.right;
+    }
+    mover.join();
+    EXPECT_EQ(presses, 0);
+
+    // Closing the window ends the program from inside the wait, with code 0.
+    std::thread closer;
+    soon(
+        [window] {
+            XConnection other;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = XInternAtom(other.display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(XInternAtom(other.display, "WM_DELETE_WINDOW", False));
+            XSendEvent(other.display, window, False, NoEventMask, &event);
+            XSync(other.display, False);
+        },
+        closer);
+    int code = -1;
+    try {
+        for (;;) devices.take_presses();
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    closer.join();
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace molvex
