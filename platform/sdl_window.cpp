@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/graphics.h"
 
@@ -23,6 +24,11 @@ struct SdlDevices::Window {
 namespace {
 
 constexpr int idle_wait_ms = 10;
+
+// Whether SDL's events may be pushed: from the window's opening to just
+// before SDL shuts down, guarded for the threads that push a quit.
+std::mutex window_events_mutex;
+bool window_events_open = false;
 
 // The pointer's arrow: 'X' outline, 'o' face, '.' transparent.
 constexpr const char* cursor_shape[] = {
@@ -99,10 +105,24 @@ std::string SdlDevices::open(const Graphics& screen) {
     SDL_StartTextInput();
     rgb_.assign(static_cast<size_t>(screen_width) * screen_height, 0);
     needs_present_ = true;
+    const std::lock_guard lock(window_events_mutex);
+    window_events_open = true;
     return "";
 }
 
+void push_window_quit_event() {
+    const std::lock_guard lock(window_events_mutex);
+    if (!window_events_open) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 void SdlDevices::close() {
+    {
+        const std::lock_guard lock(window_events_mutex);
+        window_events_open = false;
+    }
     if (window_->texture) SDL_DestroyTexture(window_->texture);
     if (window_->renderer) SDL_DestroyRenderer(window_->renderer);
     if (window_->window) {

@@ -60,6 +60,11 @@ private:
     std::vector<uint32_t> rgb_;
 };
 
+// Asks the open window, from any thread, to end the program as closing it
+// does; a wait for the window's events wakes for it. Does nothing while no
+// window is open.
+void push_window_quit_event();
+
 // A window that shows the picture while the input comes from a script.
 class ScriptedWindowDevices : public Devices {
 public:
