@@ -61,13 +61,12 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
 void press_on_slider(App& app, PointerPosition at) {
     SceneList& scene = app.scene;
     const int id = hit_scroll_bar(app.screen.slider, at.x, at.y);
+    if (id != 1 && id != 2) return;
     const SceneSnapshot before = take_snapshot(app);
     if (id == 1) {
         if (scene.current > 1) --scene.current;
-    } else if (id == 2) {
-        if (scene.current < scene.count) ++scene.current;
     } else {
-        return;
+        if (scene.current < scene.count) ++scene.current;
     }
     after_command(app);
     record_change(app, before);
