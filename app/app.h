@@ -1,8 +1,10 @@
 // The one owner of all the system's state: the screen and devices, the scene,
-// the view and the main screen's controls. Every command takes the App; a
-// test starts from a fresh one.
+// the view, the main screen's controls and the scene's history (undo, redo,
+// the recovery copy). Every command takes the App; a test starts from a
+// fresh one, which keeps no recovery copy.
 #pragma once
 
+#include "app/history.h"
 #include "app/main_screen.h"
 #include "scene/records.h"
 #include "ui/services.h"
@@ -15,8 +17,13 @@ struct App {
     SceneList scene;
     ViewState view;
     MainScreen screen;
+    History history;
 
-    explicit App(Devices& devices) { io.devices = &devices; }
+    // A fresh scene is as saved: nothing in it is worth a recovery copy.
+    explicit App(Devices& devices) {
+        io.devices = &devices;
+        history.saved = take_snapshot(*this);
+    }
 };
 
 }  // namespace molvex

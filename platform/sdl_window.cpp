@@ -20,12 +20,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace molvex {
 
 namespace {
+
+// Whether SDL's events may be pushed: from the window's opening to just
+// before SDL shuts down, guarded for the threads that push a quit.
+std::mutex window_events_mutex;
+bool window_events_open = false;
 
 // The pointer's arrow: 'X' outline, 'o' face, '.' transparent. Its tip, the
 // top-left pixel, is the pointer's position.
@@ -393,10 +399,24 @@ std::string SdlDevices::open(Graphics& screen) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     whole_window_ = true;
+    const std::lock_guard lock(window_events_mutex);
+    window_events_open = true;
     return "";
 }
 
+void push_window_quit_event() {
+    const std::lock_guard lock(window_events_mutex);
+    if (!window_events_open) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 void SdlDevices::close() {
+    {
+        const std::lock_guard lock(window_events_mutex);
+        window_events_open = false;
+    }
     window_->presenter.reset();
     if (window_->cursor) SDL_FreeCursor(window_->cursor);
     if (window_->window) {

@@ -85,6 +85,11 @@ private:
     bool whole_window_ = true;
 };
 
+// Asks the open window, from any thread, to end the program as closing it
+// does; a wait for the window's events wakes for it. Does nothing while no
+// window is open.
+void push_window_quit_event();
+
 // A window that shows the picture while the input comes from a script.
 class ScriptedWindowDevices : public Devices {
 public:

@@ -2,8 +2,12 @@
 // the program until it ends.
 #include "shell/command_line.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -15,6 +19,7 @@
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
+#include "scene/recovery_copy.h"
 #include "shell/help.h"
 #include "shell/main_loop.h"
 #include "version.h"
@@ -34,6 +39,21 @@ bool read_script_text(const std::string& name, std::string& text) {
     all << in.rdbuf();
     text = all.str();
     return true;
+}
+
+// This session's recovery copy, in the folder that the environment gives.
+// Before the session changes anything, the newest copy that a session which
+// did not end cleanly left there is named on standard error.
+RecoveryCopy session_recovery_copy(bool scripted) {
+    const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
+    if (folder.empty()) return {};
+    if (const std::string left = newest_unclean_copy(folder); !left.empty()) {
+        std::fprintf(stderr,
+                     "molvex: a session that did not end cleanly left its unsaved scene in %s; to open it, copy "
+                     "that file and the .TEX and .WRL files beside it into a folder and use File/Open there\n",
+                     left.c_str());
+    }
+    return RecoveryCopy(folder, session_stamp(std::time(nullptr), static_cast<long>(::getpid())));
 }
 
 }  // namespace
@@ -119,12 +139,8 @@ int run_molvex(const std::vector<std::string>& args) {
     Devices& chosen = devices ? *devices : *script;
 
     auto app = std::make_unique<App>(chosen);
-    int code = 0;
-    try {
-        run_program(*app);
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
-    }
+    app->history.recovery = session_recovery_copy(!options.script.empty());
+    const int code = run_until_end(*app);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n", options.screenshot.c_str());
     }

@@ -9,6 +9,7 @@
 
 #include "app/about.h"
 #include "app/app.h"
+#include "app/history.h"
 #include "export/raytracer_box.h"
 #include "material/picker.h"
 #include "model/create.h"
@@ -231,11 +232,15 @@ std::span<const std::string_view> menu_item_labels(int menu) {
     return {item_label_table[menu].data(), static_cast<size_t>(item_count_table[menu])};
 }
 
+// The snapshot around the command makes it undoable without the command
+// knowing; one that changed nothing leaves no step.
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr || entry->operation == nullptr) return;
+    const SceneSnapshot before = take_snapshot(app);
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));
+    record_change(app, before);
 }
 
 }  // namespace molvex

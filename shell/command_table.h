@@ -25,6 +25,8 @@ extern const std::array<std::string_view, side_panel_count> side_panel_labels;
 // Every label of the table, for building the main screen's controls.
 MainScreenLabels main_screen_labels();
 
+// Runs the command of (menu, item) and records it for undo when it changed
+// the scene.
 void dispatch_command(App& app, int menu, int item);
 
 }  // namespace molvex

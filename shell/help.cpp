@@ -34,7 +34,8 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
   panel I            click side-panel button I (0 to 14)
   type TEXT          type TEXT, everything after the blank after "type"
   key NAME           one key: enter, backspace, escape, tab, delete, insert,
-                     home, end, pgup, pgdn, left, right, up, down, f1 to f10
+                     home, end, pgup, pgdn, left, right, up, down, f1 to f10,
+                     ctrl+z, ctrl+y, ctrl+shift+z
   answer [TEXT]      type TEXT, then enter
   screenshot FILE    write the screen as it is now to FILE as a PNG
 

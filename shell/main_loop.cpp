@@ -1,16 +1,22 @@
 // Start-up, File/New and the main loop. Start-up builds and draws the fixed
 // screen, File/New empties the scene, and the loop turns every press into one
 // action: a point or a pick in the drawing area, a step of the object slider,
-// or a command handed to the dispatcher. Whole-screen pixels throughout.
+// or a command handed to the dispatcher; and every key typed outside a
+// prompt into its action: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The
+// loop's own actions that change the scene are recorded for undo as the
+// dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/app.h"
+#include "app/history.h"
 #include "app/main_screen.h"
 #include "model/edit_menu.h"
 #include "model/pick.h"
 #include "shell/command_table.h"
+#include "shell/end_signals.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "view/readout.h"
@@ -36,6 +42,7 @@ bool in_drawing_area(PointerPosition at) {
 }
 
 void press_in_drawing_area(App& app, PointerPosition at, int presses) {
+    const SceneSnapshot before = take_snapshot(app);
     if (presses == left_press) {
         if (app.view.point_entry_flag) {
             coordinate_readout(app.io, app.view, at.x, at.y, 1);
@@ -48,19 +55,21 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         edit_menu(app, at.x, at.y - drawing_top);
         after_command(app);
     }
+    record_change(app, before);
 }
 
 void press_on_slider(App& app, PointerPosition at) {
     SceneList& scene = app.scene;
     const int id = hit_scroll_bar(app.screen.slider, at.x, at.y);
+    if (id != 1 && id != 2) return;
+    const SceneSnapshot before = take_snapshot(app);
     if (id == 1) {
         if (scene.current > 1) --scene.current;
-    } else if (id == 2) {
-        if (scene.current < scene.count) ++scene.current;
     } else {
-        return;
+        if (scene.current < scene.count) ++scene.current;
     }
     after_command(app);
+    record_change(app, before);
 }
 
 void press_on_side_panel(App& app, PointerPosition at) {
@@ -104,6 +113,15 @@ void open_menu(App& app, int menu) {
     }
 }
 
+// Keys outside a prompt: the undo and redo keys; any other is dropped.
+void press_key(App& app, const KeyStroke& stroke) {
+    if (!stroke.ctrl || stroke.extended) return;
+    const bool undo = stroke.code == 'z' && !stroke.shift;
+    const bool redo = stroke.code == 'y' || (stroke.code == 'z' && stroke.shift);
+    if (!undo && !redo) return;
+    if (!(undo ? undo_change(app) : redo_change(app))) app.io.devices->bell();
+}
+
 void press_on_menu_bar(App& app, PointerPosition at) {
     for (int i = 0; i < menu_count; ++i) {
         if (button_hit(app.screen.menu_bar[i], at.x, at.y)) {
@@ -132,11 +150,17 @@ void start_up(App& app) {
 }
 
 void main_loop_pass(App& app) {
+    if (end_requested()) throw ProgramExit{0};
     const PointerPosition at = mouse_position(app.io);
     if (!(at == app.screen.last_pointer)) {
         coordinate_readout(app.io, app.view, at.x, at.y, 0);
         app.screen.last_pointer = at;
         app.screen.readout_shown = true;
+    }
+    // The keyboard is only looked at, never waited for.
+    if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
+        press_key(app, *stroke);
+        return;
     }
     const int presses = mouse_presses(app.io);
     if (presses == 0) return;
@@ -155,9 +179,22 @@ void run_program(App& app) {
     for (;;) main_loop_pass(app);
 }
 
+int run_until_end(App& app) {
+    const EndSignals signals;
+    int code = 0;
+    try {
+        run_program(app);
+    } catch (const ProgramExit& exit) {
+        code = exit.code;
+    }
+    end_session(app);
+    return code;
+}
+
 void new_scene(App& app) {
     clear_scene(app.scene);
     reset_view_for_new(app.view, app.io);
+    mark_scene_saved(app);
     full_screen_viewport(app.io);
     {
         CursorHidden hidden(app.io);

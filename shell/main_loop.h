@@ -14,6 +14,11 @@ void start_up(App& app);
 void main_loop_pass(App& app);
 // Start-up, then the main loop for ever (it ends by ProgramExit).
 [[noreturn]] void run_program(App& app);
+// The program from start-up to its end: File/Exit, a closed window, the end
+// of a script, SIGTERM or SIGHUP. Every one of them ends the session cleanly
+// (the recovery copy current, or removed when nothing is unsaved). Returns
+// the exit code.
+int run_until_end(App& app);
 
 // File/New: empties the scene and resets the view.
 void new_scene(App& app);

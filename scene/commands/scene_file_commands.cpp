@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/history.h"
 #include "app/main_screen.h"
 #include "platform/files.h"
 #include "scene/scene_files.h"
@@ -92,6 +93,7 @@ void save_under(App& app, const std::string& name) {
         return;
     }
     app.scene.scene_file_name = name;
+    mark_scene_saved(app);
     show_file_name(app);
 }
 
@@ -130,6 +132,7 @@ void open_scene(App& app) {
     redraw_drawing_area(app);
     scene.current = scene.count;
     scene.scene_file_name = name;
+    mark_scene_saved(app);
     show_name_and_limits(app);
 }
 

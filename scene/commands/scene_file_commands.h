@@ -6,14 +6,15 @@ namespace molvex {
 
 struct App;
 
-// Replaces the scene by the one the user picks in the file browser.
+// Replaces the scene by the one the user picks in the file browser; the
+// scene then counts as saved.
 void open_scene(App& app);
 // Appends the objects of the scene the user picks to the current scene.
 void merge_scene(App& app);
 // Writes the scene under the remembered name, asking for one when there is
-// none.
+// none; once written, the scene counts as saved.
 void save_scene(App& app);
-// Asks for a name and writes the scene under it.
+// Asks for a name and writes the scene under it, as Save does.
 void save_scene_as(App& app);
 
 }  // namespace molvex

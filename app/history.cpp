@@ -1,0 +1,126 @@
+// Undo, redo and the state of the scene against its files and its recovery
+// copy. World limits are compared by their bits, so that limits read as
+// "nan" from a file still equal themselves.
+#include "app/history.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/main_screen.h"
+#include "view/view_state.h"
+
+namespace molvex {
+
+namespace {
+
+bool same_limits(const WorldLimits& a, const WorldLimits& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    return true;
+}
+
+// The same scene for undo: everything a snapshot holds but the file name,
+// which a save changes without changing the scene.
+bool same_scene(const SceneSnapshot& a, const SceneSnapshot& b) {
+    return a.scene.count == b.scene.count && a.scene.current == b.scene.current &&
+           a.scene.csg_depth == b.scene.csg_depth && a.scene.records == b.scene.records &&
+           a.scene.textures == b.scene.textures && same_limits(a.requested, b.requested) &&
+           same_limits(a.window, b.window);
+}
+
+// The same files: what Save writes, the objects with their texture names
+// and the requested world limits.
+bool same_files(const SceneSnapshot& a, const SceneSnapshot& b) {
+    if (a.scene.count != b.scene.count || !same_limits(a.requested, b.requested)) return false;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(a.scene.count); ++i)
+        if (a.scene.records[i] != b.scene.records[i] || a.scene.textures[i] != b.scene.textures[i]) return false;
+    return true;
+}
+
+void restore_snapshot(App& app, const SceneSnapshot& state) {
+    app.scene = state.scene;
+    ViewState& view = app.view;
+    view.world_xmin = state.requested[0];
+    view.world_ymin = state.requested[1];
+    view.world_xmax = state.requested[2];
+    view.world_ymax = state.requested[3];
+    ViewWindow& window = view.windows[0];
+    window.xmin = state.window[0];
+    window.ymin = state.window[1];
+    window.xmax = state.window[2];
+    window.ymax = state.window[3];
+    repaint_main_screen(app);
+}
+
+// Moves one step from one list to the other: the current state goes where
+// the step came from, for the way back.
+bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& to) {
+    if (from.empty()) return false;
+    to.push_back(take_snapshot(app));
+    if (to.size() > max_undo_steps) to.pop_front();
+    restore_snapshot(app, from.back());
+    from.pop_back();
+    keep_recovery_copy(app);
+    return true;
+}
+
+}  // namespace
+
+SceneSnapshot take_snapshot(const App& app) {
+    const ViewState& view = app.view;
+    const ViewWindow& window = view.windows[0];
+    return {app.scene,
+            {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax},
+            {window.xmin, window.ymin, window.xmax, window.ymax}};
+}
+
+void record_change(App& app, const SceneSnapshot& before) {
+    History& history = app.history;
+    if (same_scene(before, take_snapshot(app))) return;
+    history.undo_steps.push_back(before);
+    if (history.undo_steps.size() > max_undo_steps) history.undo_steps.pop_front();
+    history.redo_steps.clear();
+    keep_recovery_copy(app);
+}
+
+bool undo_change(App& app) { return step(app, app.history.undo_steps, app.history.redo_steps); }
+
+bool redo_change(App& app) { return step(app, app.history.redo_steps, app.history.undo_steps); }
+
+void mark_scene_saved(App& app) {
+    app.history.saved = take_snapshot(app);
+    keep_recovery_copy(app);
+}
+
+bool has_unsaved_changes(const App& app) { return !same_files(take_snapshot(app), app.history.saved); }
+
+void keep_recovery_copy(App& app) {
+    History& history = app.history;
+    if (!history.recovery.enabled()) return;
+    const SceneSnapshot now = take_snapshot(app);
+    if (same_files(now, history.saved)) {
+        if (history.copy_kept) history.recovery.remove();
+        history.copy_kept = history.copy_current = false;
+        return;
+    }
+    if (history.copy_current && same_files(now, history.copied)) return;
+    history.copy_kept = true;
+    history.copy_current = history.recovery.write(now.scene, now.requested);
+    if (history.copy_current) {
+        history.copied = now;
+    } else if (!history.copy_failure_told) {
+        std::fprintf(stderr, "molvex: cannot keep a recovery copy as %s\n", history.recovery.cad_path().c_str());
+        history.copy_failure_told = true;
+    }
+}
+
+void end_session(App& app) {
+    keep_recovery_copy(app);
+    // A copy that could not be brought up to date keeps its marker, so the
+    // next start still points to it.
+    if (!has_unsaved_changes(app) || app.history.copy_current) app.history.recovery.end_cleanly();
+}
+
+}  // namespace molvex

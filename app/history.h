@@ -1,0 +1,80 @@
+// Undo and redo, and what the scene holds that its files do not. The
+// history keeps a snapshot of the scene from before each change, taken
+// around every command by whoever runs it (the dispatcher, the main loop),
+// so no command needs to know how to undo itself. The same comparisons tell
+// whether the scene holds changes not saved, and keep the recovery copy
+// (scene/recovery_copy.h) current while it does.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "scene/records.h"
+#include "scene/recovery_copy.h"
+#include "scene/scene_files.h"
+
+namespace molvex {
+
+struct App;
+
+// Steps kept each way; the oldest goes when a change would make one more.
+inline constexpr std::size_t max_undo_steps = 100;
+
+// What an undo brings back: the scene list (records, texture names, count,
+// current object, csg_depth and the file name), the world limits as
+// requested, and the window's rectangle, which differs from them when a
+// request could not be applied. The view (its angles, grid, snap, zoom
+// factor, pan step) and the entered points are how the scene is looked at
+// and worked on, not part of it.
+struct SceneSnapshot {
+    SceneList scene;
+    WorldLimits requested{};
+    WorldLimits window{};
+};
+
+struct History {
+    // The states before each change, the latest last.
+    std::deque<SceneSnapshot> undo_steps;
+    // The states that the undos left, the next to redo last.
+    std::deque<SceneSnapshot> redo_steps;
+    // What Save would write for the scene as it was last saved, opened or
+    // made new: the scene holds changes not saved while it differs.
+    SceneSnapshot saved;
+    // What the recovery copy holds when copy_current is true.
+    SceneSnapshot copied;
+    bool copy_current = false;
+    // Files of the copy may stand (one was written, or its writing began).
+    bool copy_kept = false;
+    // A failure to keep the copy is told once.
+    bool copy_failure_told = false;
+    RecoveryCopy recovery;
+};
+
+SceneSnapshot take_snapshot(const App& app);
+
+// Ends a step begun with the snapshot: when the scene differs from it (the
+// file name aside), the snapshot becomes the latest undo step, the redo
+// steps go, and the recovery copy is brought up to date. A command that
+// changed nothing leaves no step.
+void record_change(App& app, const SceneSnapshot& before);
+
+// Puts back the state before the latest change (or after the latest undone
+// one) and paints the whole main screen anew. False, changing nothing, when
+// there is no step to take.
+bool undo_change(App& app);
+bool redo_change(App& app);
+
+// The scene now equals its files (a successful Save or Open) or is new.
+void mark_scene_saved(App& app);
+// True when Save would write something other than what was last saved,
+// opened or made new.
+bool has_unsaved_changes(const App& app);
+
+// Brings the recovery copy in line with the scene: written when it holds
+// changes not saved and the copy is not current, removed when it holds none.
+void keep_recovery_copy(App& app);
+// The clean end of a session: the copy current (or removed when nothing is
+// unsaved) and the session marked as ended.
+void end_session(App& app);
+
+}  // namespace molvex

@@ -1,0 +1,99 @@
+// Benchmarks of what undo and the recovery copy add to every command, on a
+// full scene of 100 objects with long records and texture names: the
+// snapshot taken around a command and the step it records, an undo with
+// its repaint of the whole screen, and the recovery copy written safely
+// (three files made, flushed, synced and renamed into place). Also the
+// memory that a hundred steps of such a scene hold.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/history.h"
+#include "platform/script.h"
+#include "scene/recovery_copy.h"
+#include "view/view_state.h"
+
+namespace molvex {
+namespace {
+
+struct BenchSession {
+    BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
+        devices.open(app.io.gfx);
+        mouse_cursor(app.io, 1);
+        reset_view_for_new(app.view, app.io);
+        for (int i = 1; i <= max_objects; ++i) {
+            append_record(app.scene, "ELI 0.512345 0.312345 0.212345 10.5 20.5 30.5 " + std::to_string(i * 0.01) +
+                                         " 1.234567 -2.345678 1.5 1.5 1.5");
+            set_texture_name(app.scene, i, "Polished_Chrome_With_A_Long_Name_" + std::to_string(i));
+        }
+    }
+    ScriptDevices devices;
+    App app;
+};
+
+// One command's overhead: the snapshot before it and the step recorded
+// after it (the command itself moves the current object).
+void BM_SnapshotAndRecordAroundACommand(benchmark::State& state) {
+    BenchSession session;
+    App& app = session.app;
+    for (auto _ : state) {
+        const SceneSnapshot before = take_snapshot(app);
+        app.scene.current = static_cast<int16_t>(app.scene.current % max_objects + 1);
+        record_change(app, before);
+        benchmark::DoNotOptimize(app.history.undo_steps.size());
+    }
+}
+BENCHMARK(BM_SnapshotAndRecordAroundACommand)->Unit(benchmark::kMicrosecond);
+
+// An undo and a redo, each with its repaint of the whole screen.
+void BM_UndoAndRedoWithRepaint(benchmark::State& state) {
+    BenchSession session;
+    App& app = session.app;
+    const SceneSnapshot before = take_snapshot(app);
+    app.scene.current = 1;
+    record_change(app, before);
+    for (auto _ : state) {
+        undo_change(app);
+        redo_change(app);
+    }
+}
+BENCHMARK(BM_UndoAndRedoWithRepaint)->Unit(benchmark::kMillisecond);
+
+// The recovery copy of the full scene rewritten, as after every change.
+void BM_RecoveryCopyWritten(benchmark::State& state) {
+    BenchSession session;
+    char folder[] = "/tmp/molvex-bench-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    RecoveryCopy copy(folder, "20250101-000000-1");
+    const WorldLimits limits = {-1, -1, 1, 1};
+    for (auto _ : state) benchmark::DoNotOptimize(copy.write(session.app.scene, limits));
+    copy.remove();
+    ::rmdir(folder);
+}
+BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);
+
+// The heap that a full history holds: a hundred steps of the full scene.
+void BM_HundredStepsOfAFullScene(benchmark::State& state) {
+    for (auto _ : state) {
+        BenchSession session;
+        App& app = session.app;
+        const std::size_t heap_before = mallinfo2().uordblks;
+        for (std::size_t i = 0; i < max_undo_steps; ++i) {
+            const SceneSnapshot before = take_snapshot(app);
+            app.scene.current = static_cast<int16_t>(app.scene.current % max_objects + 1);
+            record_change(app, before);
+        }
+        state.counters["history_kB"] = static_cast<double>(mallinfo2().uordblks - heap_before) / 1024.0;
+    }
+}
+BENCHMARK(BM_HundredStepsOfAFullScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace molvex

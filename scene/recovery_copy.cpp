@@ -1,0 +1,215 @@
+// The recovery copy's files: the folder, the names by session, the marker
+// that a running session holds locked, and the pruning of old copies.
+#include "scene/recovery_copy.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace molvex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view copy_extensions[] = {".CAD", ".TEX", ".WRL"};
+constexpr std::string_view marker_extension = ".RUN";
+// "YYYYMMDD-HHMMSS", the part of a stamp before the process id.
+constexpr std::size_t time_chars = 15;
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// True for a stamp this program makes; nothing else in the folder is ever
+// touched.
+bool is_stamp(std::string_view stem) {
+    return stem.size() > time_chars + 1 && all_digits(stem.substr(0, 8)) && stem[8] == '-' &&
+           all_digits(stem.substr(9, 6)) && stem[time_chars] == '-' && all_digits(stem.substr(time_chars + 1));
+}
+
+// Older first: by the time, then by the process id as a number.
+bool older(const std::string& a, const std::string& b) {
+    const std::string_view time_a = std::string_view(a).substr(0, time_chars);
+    const std::string_view time_b = std::string_view(b).substr(0, time_chars);
+    if (time_a != time_b) return time_a < time_b;
+    const std::string_view pid_a = std::string_view(a).substr(time_chars + 1);
+    const std::string_view pid_b = std::string_view(b).substr(time_chars + 1);
+    if (pid_a.size() != pid_b.size()) return pid_a.size() < pid_b.size();
+    return pid_a < pid_b;
+}
+
+std::string file_of(const std::string& folder, std::string_view stem, std::string_view extension) {
+    return (fs::path(folder) / (std::string(stem) + std::string(extension))).string();
+}
+
+// The stamps in the folder, by the extensions their files carry.
+struct FolderStamps {
+    std::set<std::string> with_copy;
+    std::set<std::string> with_marker;
+};
+
+FolderStamps stamps_in(const std::string& folder) {
+    FolderStamps found;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const std::size_t dot = name.find('.');
+        if (dot == std::string::npos) continue;
+        const std::string stem = name.substr(0, dot);
+        const std::string_view extension = std::string_view(name).substr(dot);
+        if (!is_stamp(stem)) continue;
+        if (extension == copy_extensions[0]) found.with_copy.insert(stem);
+        if (extension == marker_extension) found.with_marker.insert(stem);
+    }
+    return found;
+}
+
+// A session runs while it holds the lock on its marker; the lock goes with
+// the process, however it ends.
+bool session_runs(const std::string& folder, const std::string& stem) {
+    const int fd = ::open(file_of(folder, stem, marker_extension).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+// Makes the folder and any missing folder above it, each with mode 0700 as
+// a folder of the user's state is made. True when the folder is there.
+bool make_folder(const std::string& folder) {
+    fs::path built;
+    for (const fs::path& part : fs::path(folder)) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string recovery_folder(const char* xdg_state_home, const char* home, bool scripted) {
+    // A relative value is no folder of the user's state, wherever the
+    // program happens to run.
+    if (xdg_state_home != nullptr && xdg_state_home[0] == '/') return (fs::path(xdg_state_home) / "molvex").string();
+    if (scripted || home == nullptr || home[0] != '/') return "";
+    return (fs::path(home) / ".local" / "state" / "molvex").string();
+}
+
+std::string session_stamp(std::time_t start, long process_id) {
+    std::tm parts{};
+    localtime_r(&start, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%ld", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, process_id);
+    return text;
+}
+
+std::string newest_unclean_copy(const std::string& folder) {
+    const FolderStamps stamps = stamps_in(folder);
+    std::vector<std::string> unclean;
+    for (const std::string& stem : stamps.with_copy)
+        if (stamps.with_marker.contains(stem) && !session_runs(folder, stem)) unclean.push_back(stem);
+    if (unclean.empty()) return "";
+    return file_of(folder, *std::max_element(unclean.begin(), unclean.end(), older), copy_extensions[0]);
+}
+
+RecoveryCopy::RecoveryCopy(std::string folder, std::string stamp)
+    : folder_(std::move(folder)), stamp_(std::move(stamp)) {}
+
+RecoveryCopy::~RecoveryCopy() { release_lock(); }
+
+RecoveryCopy::RecoveryCopy(RecoveryCopy&& other) noexcept
+    : folder_(std::move(other.folder_)),
+      stamp_(std::move(other.stamp_)),
+      lock_fd_(std::exchange(other.lock_fd_, -1)),
+      pruned_(other.pruned_) {}
+
+RecoveryCopy& RecoveryCopy::operator=(RecoveryCopy&& other) noexcept {
+    if (this != &other) {
+        release_lock();
+        folder_ = std::move(other.folder_);
+        stamp_ = std::move(other.stamp_);
+        lock_fd_ = std::exchange(other.lock_fd_, -1);
+        pruned_ = other.pruned_;
+    }
+    return *this;
+}
+
+std::string RecoveryCopy::path_of(std::string_view extension) const { return file_of(folder_, stamp_, extension); }
+
+std::string RecoveryCopy::cad_path() const { return path_of(copy_extensions[0]); }
+
+void RecoveryCopy::release_lock() {
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
+}
+
+// The marker is written before the copy, so a copy never stands without it
+// while the session runs, and is locked for the session's life.
+bool RecoveryCopy::hold_marker() {
+    const std::string marker = path_of(marker_extension);
+    if (!write_whole_file(marker, [](std::FILE*) {})) return false;
+    const int fd = ::open(marker.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    // A file system without locks still keeps the copy; the session would
+    // only look crashed to another one started meanwhile.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    lock_fd_ = fd;
+    return true;
+}
+
+void RecoveryCopy::remove_older_copies() const {
+    const FolderStamps stamps = stamps_in(folder_);
+    std::vector<std::string> all(stamps.with_copy.begin(), stamps.with_copy.end());
+    for (const std::string& stem : stamps.with_marker)
+        if (!stamps.with_copy.contains(stem)) all.push_back(stem);
+    std::sort(all.begin(), all.end(), older);
+    const std::size_t surplus = all.size() > kept_recovery_copies ? all.size() - kept_recovery_copies : 0;
+    for (std::size_t i = 0; i < surplus; ++i) {
+        if (all[i] == stamp_ || session_runs(folder_, all[i])) continue;
+        for (std::string_view extension : copy_extensions) ::unlink(file_of(folder_, all[i], extension).c_str());
+        ::unlink(file_of(folder_, all[i], marker_extension).c_str());
+    }
+}
+
+bool RecoveryCopy::write(const SceneList& scene, const WorldLimits& limits) {
+    if (!enabled() || !make_folder(folder_)) return false;
+    if (lock_fd_ < 0 && !hold_marker()) return false;
+    if (!pruned_) {
+        remove_older_copies();
+        pruned_ = true;
+    }
+    const FileToWrite files[] = {
+        {path_of(copy_extensions[0]), [&](std::FILE* out) { write_cad_text(out, scene); }},
+        {path_of(copy_extensions[1]), [&](std::FILE* out) { write_tex_text(out, scene); }},
+        {path_of(copy_extensions[2]), [&](std::FILE* out) { write_wrl_text(out, limits); }},
+    };
+    return write_files(files);
+}
+
+void RecoveryCopy::remove() {
+    if (!enabled()) return;
+    for (std::string_view extension : copy_extensions) ::unlink(path_of(extension).c_str());
+    end_cleanly();
+}
+
+void RecoveryCopy::end_cleanly() {
+    if (!enabled()) return;
+    if (lock_fd_ >= 0) ::unlink(path_of(marker_extension).c_str());
+    release_lock();
+}
+
+}  // namespace molvex

@@ -1,0 +1,271 @@
+// The recovery copy through whole sessions: current after every change and
+// gone whenever the scene equals its files; left by File/Exit and by the
+// end of a script only when changes were not saved; left by SIGTERM and
+// SIGHUP as by Exit; left with its marker by a killed process, and then
+// named at the next start; never written by a script without
+// XDG_STATE_HOME.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/history.h"
+#include "scene/recovery_copy.h"
+#include "shell/end_signals.h"
+#include "shell/main_loop.h"
+#include "tests/support/files.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* stamp = "20250101-000000-1";
+const std::string sphere_a = "menu 2 5\nanswer 0.2\nanswer 0.5\nanswer\nanswer\n";
+// The .CAD text of a scene holding sphere A alone.
+const std::string sphere_a_file = "\"SPH 0.2 0.0 0.0 0.0 0.5 0.0 0.0 1 1 1\"\r\n";
+const std::string sphere_b = "menu 2 5\nanswer 0.1\nanswer\nanswer\nanswer\n";
+
+template <typename Write>
+std::string text_of(Write write) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    write(out);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+}
+
+// The three files that Save would write for the scene now, as one text.
+std::string saved_text(const App& app) {
+    const ViewState& view = app.view;
+    const WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    return text_of([&](std::FILE* out) { write_cad_text(out, app.scene); }) + "|" +
+           text_of([&](std::FILE* out) { write_tex_text(out, app.scene); }) + "|" +
+           text_of([&](std::FILE* out) { write_wrl_text(out, limits); });
+}
+
+// The copy in the folder, as the same text; "" when there is none.
+std::string copy_text(const fs::path& folder, const std::string& name) {
+    const fs::path cad = folder / (name + ".CAD");
+    if (!fs::exists(cad)) return "";
+    return testing::read_file(cad.string()) + "|" + testing::read_file((folder / (name + ".TEX")).string()) + "|" +
+           testing::read_file((folder / (name + ".WRL")).string());
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved) {
+    const struct {
+        const char* what;
+        const char* script;
+        bool copy;
+    } steps[] = {
+        {"a sphere made", "menu 2 5\nanswer 0.2\nanswer 0.5\nanswer\nanswer\n", true},
+        {"its texture picked", "menu 5\nclick 200 141\n", true},
+        {"zoomed in: the limits are saved too", "panel 7\n", true},
+        {"the zoom undone", "key ctrl+z\n", true},
+        {"saved as KEPT", "menu 0 4\nanswer kept\n", false},
+        {"the limits panned", "panel 12\n", true},
+        {"the pan undone: as saved again", "key ctrl+z\n", false},
+        {"the pan redone", "key ctrl+y\n", true},
+        {"saved under its name", "menu 0 3\n", false},
+        {"a box made and saved, then the slider moved: the current object is no part of the files",
+         "menu 2 8\nanswer 1\nanswer 2\nanswer 3\nmenu 0 3\nclick 489 397\n", false},
+        {"everything deleted", "menu 0 5\nclick 207 207\n", true},
+        {"File/New", "menu 0 0\n", false},
+        {"File/New undone", "key ctrl+z\n", true},
+        {"KEPT opened", "menu 0 1\nclick 270 129\n", false},
+        {"KEPT merged into itself", "menu 0 2\nclick 270 129\n", true},
+    };
+    std::string script;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        script += step.script;
+        testing::TempDir work, state;
+        work.enter();
+        testing::Session s(script);
+        s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+        s.run();
+        const std::string copy = copy_text(state.path(), stamp);
+        EXPECT_EQ(!copy.empty(), step.copy);
+        if (step.copy) {
+            EXPECT_EQ(copy, saved_text(s.app));
+        }
+        EXPECT_EQ(fs::exists(state.path() / (std::string(stamp) + ".RUN")), step.copy) << "the marker";
+    }
+}
+
+struct ProgramRun {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the program in a child process with only the given environment, in
+// the given folder, and returns its exit code and standard error.
+ProgramRun run_program(const std::vector<std::string>& environment, const std::vector<std::string>& args,
+                const testing::TempDir& folder) {
+    testing::TempDir scratch;
+    const std::string errors = scratch.file("stderr.txt");
+    std::vector<std::string> argv_text = {MOLVEX_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& arg : argv_text) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_text = environment;
+    for (std::string& variable : env_text) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (err < 0 || out < 0 || ::chdir(folder.path().c_str()) != 0) _exit(127);
+        ::dup2(err, 2);
+        ::dup2(out, 1);
+        ::execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::read_file(errors)};
+}
+
+TEST(RecoverySession, EndingKeepsTheCopyOnlyWhenChangesWereNotSaved) {
+    const struct {
+        const char* what;
+        std::string script;
+        bool copy;
+    } cases[] = {
+        {"File/Exit with a sphere not saved", sphere_a + "menu 0 7\n", true},
+        {"the script's end with a sphere not saved", sphere_a, true},
+        {"saved, then File/Exit", sphere_a + "menu 0 4\nanswer kept\nmenu 0 7\n", false},
+        {"changed, then undone", sphere_a + "key ctrl+z\n", false},
+        {"nothing changed", "panel 1\nmenu 0 7\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir work, state;
+        const std::string script = work.write("s.txt", c.script);
+        const ProgramRun run = run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script},
+                                    work);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.errors, "");
+        const fs::path folder = state.path() / "molvex";
+        const std::vector<std::string> left = names_in(folder);
+        if (!c.copy) {
+            EXPECT_TRUE(left.empty()) << left.front();
+            continue;
+        }
+        ASSERT_EQ(left.size(), 3u) << "the copy without its marker";
+        const std::string name = left[0].substr(0, left[0].size() - 4);
+        EXPECT_EQ(left[0], name + ".CAD");
+        EXPECT_EQ(testing::read_file((folder / left[0]).string()), sphere_a_file);
+        // A clean end is named at no start.
+        EXPECT_EQ(run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script}, work)
+                      .errors,
+                  "");
+    }
+}
+
+TEST(RecoverySession, AScriptWithoutXdgStateHomeWritesNoCopy) {
+    testing::TempDir work, home;
+    const std::string script = work.write("s.txt", sphere_a + "panel 7\n");
+    const ProgramRun run = run_program({"HOME=" + home.path().string()}, {"--headless", "--script", script}, work);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(home.entries().empty());
+    EXPECT_EQ(work.entries(), std::vector<std::string>{"s.txt"});
+}
+
+// Sends the signal once the first object exists, from the main loop's query
+// of the mouse, and waits until the program has taken it; the move that the
+// script has next lets that pass end without another command.
+class SignallingDevices : public ScriptDevices {
+public:
+    explicit SignallingDevices(ScriptDevices&& script) : ScriptDevices(std::move(script)) {}
+    ButtonPresses take_presses() override {
+        if (signal_number != 0 && scene != nullptr && scene->count == 1) {
+            ::kill(::getpid(), signal_number);
+            signal_number = 0;
+            // Bounded, so that a program that never takes it fails the test
+            // rather than hanging it.
+            for (int i = 0; i < 5000 && !end_requested(); ++i) ::usleep(1000);
+        }
+        return ScriptDevices::take_presses();
+    }
+    const SceneList* scene = nullptr;
+    int signal_number = 0;
+};
+
+TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGHUP");
+        testing::TempDir work, state;
+        work.enter();
+        // The second sphere comes after the signal and is never made.
+        EXPECT_EXIT(
+            {
+                testing::BasicSession<SignallingDevices> s(sphere_a + "move 300 300\n" + sphere_b);
+                s.devices.scene = &s.app.scene;
+                s.devices.signal_number = signal_number;
+                s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+                std::exit(run_until_end(s.app) == 0 && s.app.scene.count == 1 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(state.entries(),
+                  (std::vector<std::string>{std::string(stamp) + ".CAD", std::string(stamp) + ".TEX",
+                                            std::string(stamp) + ".WRL"}));
+        EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")),
+                  sphere_a_file);
+    }
+}
+
+TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
+    testing::TempDir work, state;
+    work.enter();
+    const fs::path folder = state.path() / "molvex";
+    // A child process makes two spheres, the second one undone, and is
+    // killed without any chance to end.
+    EXPECT_EXIT(
+        {
+            testing::Session s(sphere_a + sphere_b + "key ctrl+z\n");
+            s.app.history.recovery = RecoveryCopy(folder.string(), stamp);
+            s.run();
+            ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::string cad = (folder / (std::string(stamp) + ".CAD")).string();
+    EXPECT_EQ(testing::read_file(cad), sphere_a_file);
+    EXPECT_TRUE(fs::exists(folder / (std::string(stamp) + ".RUN")));
+
+    // A copy that an older session left clean is not the one named.
+    for (const char* extension : {".CAD", ".TEX", ".WRL"}) state.write("molvex/20240101-000000-9" + std::string(extension), "");
+    const std::string script = work.write("s.txt", "panel 1\n");
+    const ProgramRun run = run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script}, work);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find(cad), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("File/Open"), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace molvex
