@@ -4,6 +4,7 @@
 // Positions are whole-screen pixels of the 640 × 480 picture.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -83,8 +84,14 @@ public:
     // when none is there. A stroke it returns is taken, as by read_stroke.
     virtual std::optional<KeyStroke> poll_stroke() = 0;
 
-    // The next value of the DOS keyboard stream, made from the strokes.
+    // The next value of the DOS keyboard stream, made from the strokes: the
+    // strokes handed back with keep_stroke first, in the order they came.
     int read_key();
+    // Hands back a stroke taken with poll_stroke that its taker had no use
+    // for, so that the next read of the keyboard stream gets it, as a
+    // keyboard buffer keeps what was typed before anyone asked. Like such a
+    // buffer it holds a few strokes only; a stroke beyond them is lost.
+    void keep_stroke(const KeyStroke& stroke);
 
     // Waits the given time, keeping the picture presented and taking the
     // input that comes meanwhile.
@@ -103,6 +110,7 @@ public:
 private:
     // The scan code of an extended key whose 0 has been read.
     std::optional<int> pending_scan_code_;
+    std::deque<KeyStroke> kept_strokes_;
 };
 
 // Today's local date, or the UTC date of SOURCE_DATE_EPOCH when it is set.

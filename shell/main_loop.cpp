@@ -115,10 +115,15 @@ void open_menu(App& app, int menu) {
 
 // Keys outside a prompt: the undo and redo keys; any other is dropped.
 void press_key(App& app, const KeyStroke& stroke) {
-    if (!stroke.ctrl || stroke.extended) return;
-    const bool undo = stroke.code == 'z' && !stroke.shift;
-    const bool redo = stroke.code == 'y' || (stroke.code == 'z' && stroke.shift);
-    if (!undo && !redo) return;
+    const bool ctrl_letter = stroke.ctrl && !stroke.extended;
+    const bool undo = ctrl_letter && stroke.code == 'z' && !stroke.shift;
+    const bool redo = ctrl_letter && (stroke.code == 'y' || (stroke.code == 'z' && stroke.shift));
+    if (!undo && !redo) {
+        // Not a key of the loop's: the next prompt reads it, as it would
+        // have read a key typed before it opened.
+        app.io.devices->keep_stroke(stroke);
+        return;
+    }
     if (!(undo ? undo_change(app) : redo_change(app))) app.io.devices->bell();
 }
 

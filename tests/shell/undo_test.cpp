@@ -217,6 +217,16 @@ TEST(Undo, NothingToUndoOrRedoRingsTheBell) {
     }
 }
 
+// Keys that are not the loop's own stay typed: a prompt opened later reads
+// them, as it reads keys typed before it opened, and the undo keys among
+// them still work at once.
+TEST(Undo, OtherKeysTypedOutsideAPromptWaitForTheNextPrompt) {
+    const Played typed_ahead = play("panel 3\ntype 2\nkey ctrl+z\nmenu 2 5\nkey enter\nanswer 1\nanswer\nanswer\n");
+    const Played typed_in_prompt = play("panel 3\nmenu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n");
+    EXPECT_EQ(typed_ahead.state, typed_in_prompt.state);
+    EXPECT_EQ(typed_ahead.bells, 1);  // the ctrl+z found nothing to undo
+}
+
 // The screen after an undo is the earlier state painted anew: the session
 // that never made the change, repainted, shows the same pixels.
 TEST(Undo, TheScreenIsPaintedAnewFromTheStateBefore) {
