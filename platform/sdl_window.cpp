@@ -594,6 +594,14 @@ std::string SdlDevices::show_picture(const RgbPicture& picture) {
     // comes after it, goes too.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_TEXTINPUT);
+    // The pointer may have moved over the preview, whose window's events
+    // say nothing of the main window's: where it stands now is asked.
+    int global_x = 0, global_y = 0, window_x = 0, window_y = 0, window_width = 0, window_height = 0;
+    SDL_GetGlobalMouseState(&global_x, &global_y);
+    SDL_GetWindowPosition(window_->window, &window_x, &window_y);
+    SDL_GetWindowSize(window_->window, &window_width, &window_height);
+    const int x = global_x - window_x, y = global_y - window_y;
+    if (x >= 0 && y >= 0 && x < window_width && y < window_height) take_pointer(x, y);
     whole_window_ = true;
     return "";
 }
