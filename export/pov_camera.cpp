@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "export/export_shared.h"
 #include "export/pov_scene.h"
@@ -34,7 +35,8 @@ Vector operator+(const Vector& a, const Vector& b) { return {a[0] + b[0], a[1] +
 Vector cross(const Vector& a, const Vector& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double length(const Vector& a) { return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]); }
+double dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double length(const Vector& a) { return std::sqrt(dot(a, a)); }
 
 // The float coefficients of a right angle leave cross terms of about 4e-8;
 // they would only clutter the file.
@@ -85,8 +87,12 @@ std::string_view file_part(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// Fifteen digits rather than the scene's six: POV-Ray warns of camera
+// vectors whose dot products are not below 1e-10.
 void put_vector(TextWriter& w, std::string_view tmpl, const double (&v)[3]) {
-    w.put(tmpl, {v[0], v[1], v[2]});
+    char text[3][40];
+    for (int i = 0; i < 3; ++i) std::snprintf(text[i], sizeof text[i], "%.15g", v[i] == 0 ? 0.0 : v[i]);
+    w.put(tmpl, {std::string_view(text[0]), std::string_view(text[1]), std::string_view(text[2])});
 }
 
 std::string_view view_name(ViewCode code) {
@@ -119,9 +125,14 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene) {
     // u = c2·x − c3·y − c0·z′ and v = (c4 − c5)·x + (c6 + c7)·y − c1·z′
     // with z′ = −z: the world directions of the view's right and up.
     const Vector u_axis = cleaned({c[2], -double(c[3]), c[0]});
-    const Vector v_axis = cleaned({double(c[4]) - c[5], double(c[6]) + c[7], c[1]});
+    const Vector v_raw = cleaned({double(c[4]) - c[5], double(c[6]) + c[7], c[1]});
+    // The single-precision coefficients leave the two a few 1e-8 off a
+    // right angle; up is made perpendicular to right, a change far below a
+    // pixel, so that POV-Ray takes the camera without a warning.
+    const Vector v_axis = v_raw + u_axis * -(dot(v_raw, u_axis) / dot(u_axis, u_axis));
     // The formula of the cross product, taken in the left-handed world.
-    const Vector into_picture = cleaned(cross(u_axis, v_axis));
+    const Vector across = cross(u_axis, v_axis);
+    const Vector into_picture = across * (1 / length(across));
 
     // The window's edges fall on the centres of the outer pixels, so the
     // picture reaches half a pixel step beyond them on every side.

@@ -70,22 +70,30 @@ std::string failure_of(const ChildProcess& child, const std::string& log) {
 }  // namespace
 
 std::string render_error_in_log(std::string_view log) {
+    std::vector<std::string_view> lines;
     for (size_t start = 0; start < log.size();) {
         size_t end = log.find('\n', start);
         if (end == std::string_view::npos) end = log.size();
-        std::string_view line = log.substr(start, end - start);
+        lines.push_back(log.substr(start, end - start));
         start = end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
         const size_t error = line.find("Error");
         if (error == std::string_view::npos) continue;
         // "File 'x' line 7: Parse Error: ..." says most from its last part
         // that begins before "Error".
         const size_t colon = line.rfind(": ", error);
         if (colon != std::string_view::npos) line.remove_prefix(colon + 2);
-        std::string text;
-        for (char c : line)
-            if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) text += c;
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
+        std::string text(line);
+        // POV-Ray wraps a long message onto lines that begin with a blank.
+        for (size_t next = i + 1; next < lines.size() && !lines[next].empty() && lines[next][0] == ' '; ++next)
+            text += std::string(lines[next]);
+        std::string printable;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) printable += c;
+        while (!printable.empty() && printable.back() == ' ') printable.pop_back();
+        return printable;
     }
     return "";
 }

@@ -74,9 +74,11 @@ testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, co
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" +
                                 std::to_string(width) + " +H" + std::to_string(height) +
                                 " -D +FN +OSCENE.png >povray.log 2>&1";
-    if (std::system(command.c_str()) != 0 || !testing::read_png(dir.file("SCENE.png"), picture)) {
-        ADD_FAILURE() << testing::read_file(dir.file("povray.log"));
-    }
+    const bool rendered = std::system(command.c_str()) == 0 && testing::read_png(dir.file("SCENE.png"), picture);
+    const std::string log = testing::read_file(dir.file("povray.log"));
+    if (!rendered) ADD_FAILURE() << log;
+    EXPECT_EQ(log.find("File 'SCENE_C.INC'"), std::string::npos) << "POV-Ray takes the camera without a word:\n"
+                                                                  << log;
     return picture;
 }
 

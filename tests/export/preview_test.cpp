@@ -110,9 +110,11 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     const Case cases[] = {
         {"an empty scene", "move 100 440\n", "exit 0", "Nothing to render: the scene is empty"},
         {"no povray on the PATH", yx_sphere, nullptr, "POV-Ray is not installed: no povray on the PATH"},
+        // POV-Ray wraps a long message onto lines that begin with a blank.
         {"a parse error", yx_sphere,
-         "echo \"File '$3' line 9: Parse Error: Expected 'object', } found instead\"; exit 1",
-         "POV-Ray: Parse Error: Expected 'object', } found instead"},
+         "echo \"Parsing...\"; echo \"File '$3' line 9: Parse Error: No matching } in 'texture',\";"
+         " echo \" undeclared identifier 'Cloth' found instead\"; echo \"Fatal error in parser\"; exit 1",
+         "POV-Ray: Parse Error: No matching } in 'texture', undeclared identifier 'Cloth' found instead"},
         {"a render ended by a signal", yx_sphere, "kill -9 $$", "POV-Ray was ended by signal 9"},
         {"no picture made", yx_sphere, "exit 0", "POV-Ray made no picture"},
     };
