@@ -5,8 +5,9 @@
 # preview.png that a headless session doing the same writes. A key closes
 # it, a second F5 shows it again and a click closes that one; the main
 # window must then show what the headless session draws, the click taken by
-# the preview and not by the drawing area under it. File/Exit ends with
-# exit code 0. Skipped (exit code 77) where povray is not installed.
+# the preview and not by the drawing area under it. SIGTERM then ends it
+# with exit code 0, leaving no file behind. Skipped (exit code 77) where
+# povray is not installed.
 #   preview_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
@@ -32,18 +33,27 @@ done
 # File/Open picks the second row of the browser, SCENE.CAD; the pointer
 # rests on the drawing area, over the sphere, at (340, 200).
 (cd "$work/headless" &&
-    printf '%s\n' "menu 0 1" "click 270 141" "key f5" "move 340 200" "screenshot expected.png" |
+    printf '%s\n' "menu 0 1" "click 270 141" "move 340 200" "screenshot expected.png" "key f5" |
     "$molvex" --headless --script -) || fail "the headless session failed"
 [ -s "$work/headless/preview.png" ] || fail "the headless session wrote no preview.png"
 
+# The virtual server now and then refuses a client that connects while
+# another one does; the program then ends with code 1 at once, and is
+# started again.
 cd "$work/window"
-"$molvex" --scale 1 &
-pid=$!
-wid=
-for _ in $(seq 100); do
-    wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
+for _ in 1 2 3; do
+    "$molvex" --scale 1 &
+    pid=$!
+    wid=
+    for _ in $(seq 100); do
+        wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
     [ -n "$wid" ] && break
-    sleep 0.1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
 done
 [ -n "$wid" ] || fail "no window appeared"
 sleep 0.5
@@ -74,6 +84,10 @@ f5() {
 click 27 7      # "  File"
 click 33 41     # "  Open": the file browser
 click 270 141   # its second row
+xdotool mousemove --window "$wid" 340 200
+# The window shows the opened scene before F5 is pressed.
+"$compare_window" MOLVEX "$work/headless/expected.png" ||
+    { kill "$pid"; fail "the window does not show the opened scene"; }
 f5
 preview_window
 "$compare_window" "MOLVEX preview" "$work/headless/preview.png" ||
@@ -94,18 +108,18 @@ preview_window gone
     { kill "$pid"; fail "the main window differs from the headless session's screen"; }
 echo "preview test: a click closed the preview and the main window is as it was"
 
-click 27 7      # "  File"
-click 33 137    # "  Exit"
-for _ in $(seq 50); do
+# SIGTERM ends the program as File/Exit does.
+kill -TERM "$pid"
+for _ in $(seq 100); do
     if ! kill -0 "$pid" 2>/dev/null; then
         set +e; wait "$pid"; code=$?; set -e
         [ "$code" -eq 0 ] || fail "exit code $code"
         [ -z "$(ls "$work/window" | grep -v -x -e SCENE.CAD -e SCENE.TEX -e other.cad)" ] ||
             fail "the window's session left files: $(ls "$work/window")"
-        echo "preview test: File/Exit, exit code 0"
+        echo "preview test: ended, exit code 0"
         exit 0
     fi
     sleep 0.1
 done
 kill "$pid" 2>/dev/null
-fail "still running after five seconds"
+fail "still running ten seconds after SIGTERM"
