@@ -15,11 +15,6 @@ struct RgbPicture {
     int width = 0, height = 0;
     // Three bytes a pixel (red, green, blue), rows top to bottom.
     std::vector<uint8_t> rgb;
-
-    uint32_t at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        return static_cast<uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-    }
 };
 
 // Reads any PNG as red, green and blue (alpha dropped onto black); nullopt
