@@ -8,7 +8,8 @@
 // safe on disk (fsync and rename), which the loops do not do. A last
 // benchmark times the three number formatters alone on the mesh's numbers.
 // The Polyray writer is measured the same way, against the stdio loop that
-// writes its longer polygon text.
+// writes its longer polygon text. The POV-Ray export with its camera include
+// is measured against the export alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "export/polyray_scene.h"
+#include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/text_writer.h"
 
@@ -201,6 +203,38 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     state.counters["x_stdio_already_read"] = stdio / already_read;
 }
 BENCHMARK(BM_export_mesh_from_file)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What the camera include adds to File/Export: the export with its camera
+// (which measures the scene's reach from the same mesh, already read by
+// the export) against the export alone, both with the mesh already read,
+// in the same iteration; beside them the camera's reckoning alone.
+void BM_export_with_camera(benchmark::State& state) {
+    const SceneList scene = mesh_scene();
+    const ViewState view;
+    const std::string with_camera = (files().dir / "CAMERA.OUT").string();
+    double alone = 0, both = 0, camera = 0;
+    export_mesh(scene);  // the mesh read once, as after drawing the scene
+    for (auto _ : state) {
+        alone += export_mesh(scene);
+        const auto camera_start = steady::now();
+        benchmark::DoNotOptimize(view_camera(view, scene));
+        camera += seconds_since(camera_start);
+        const auto start = steady::now();
+        benchmark::DoNotOptimize(write_pov_export(with_camera, scene, view, "CAMERA.OUT", CalendarDate{1, 1, 2026}));
+        const double took = seconds_since(start);
+        both += took;
+        state.SetIterationTime(took);
+    }
+    state.counters["ms_export_alone"] = alone / double(state.iterations()) * 1e3;
+    state.counters["ms_camera_alone"] = camera / double(state.iterations()) * 1e3;
+    state.counters["x_export_alone"] = both / alone;
+}
+BENCHMARK(BM_export_with_camera)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -1,5 +1,6 @@
 // File/Export: the raytracer box and the two export commands. The box and
-// its buttons are whole-screen pixels.
+// its buttons are whole-screen pixels. The POV-Ray export writes the camera
+// include beside the scene.
 #include "export/raytracer_box.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "app/app.h"
 #include "export/polyray_scene.h"
+#include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
@@ -31,7 +33,9 @@ void export_pov(App& app) {
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
     if (name.empty()) name = default_export_name;
     // A file that cannot be written ends the command without a message.
-    write_pov_file(name, app.scene, name, date);
+    // The camera include beside the export frames the scene as the view
+    // shows it now.
+    write_pov_export(name, app.scene, app.view, name, date);
 }
 
 void export_polyray(App& app) {

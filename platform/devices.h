@@ -11,6 +11,7 @@
 namespace molvex {
 
 class Graphics;
+struct RgbPicture;
 
 struct PointerPosition {
     int x = 0, y = 0;
@@ -32,7 +33,7 @@ struct CalendarDate {
 namespace key {
 inline constexpr int backspace = 8, tab = 9, enter = 13, escape = 27;
 inline constexpr int extended = 0;
-inline constexpr int scan_f1 = 59, scan_home = 71, scan_up = 72, scan_pgup = 73,
+inline constexpr int scan_f1 = 59, scan_f5 = 63, scan_home = 71, scan_up = 72, scan_pgup = 73,
                      scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80,
                      scan_pgdn = 81, scan_insert = 82, scan_delete = 83;
 }  // namespace key
@@ -103,6 +104,13 @@ public:
 
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;
+
+    // Shows a full-colour picture apart from the screen and returns once it
+    // is closed: the window opens a second window at the picture's size
+    // times the window's scale, which any key or a click closes; a script
+    // writes it as preview.png in the current folder instead. Returns "" or
+    // why it could not be shown.
+    virtual std::string show_picture(const RgbPicture& picture) = 0;
 
     // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.
     virtual CalendarDate today();

@@ -8,7 +8,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/png_writer.h"
+#include "platform/rgb_picture.h"
 
 namespace molvex {
 
@@ -222,6 +224,14 @@ ScriptDevices::ScriptDevices(std::vector<ScriptEvent> events) : events_(std::mov
 void ScriptDevices::bell() {
     ++bells_;
     if (sound_bells_) write_bell();
+}
+
+std::string ScriptDevices::show_picture(const RgbPicture& picture) {
+    constexpr const char* name = "preview.png";
+    bool encoded = false;
+    const bool written =
+        write_whole_file(name, [&](std::FILE* out) { encoded = write_png_picture(out, picture); });
+    return written && encoded ? "" : std::string(name) + " could not be written";
 }
 
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {

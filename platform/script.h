@@ -60,6 +60,8 @@ public:
     // a test's counts it only.
     void bell() override;
     void sound_bells(bool on) { sound_bells_ = on; }
+    // Writes preview.png in the current folder.
+    std::string show_picture(const RgbPicture& picture) override;
 
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }

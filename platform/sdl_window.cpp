@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/rgb_picture.h"
+
 namespace molvex {
 
 namespace {
@@ -440,17 +442,8 @@ void SdlDevices::pump_events() {
             throw ProgramExit{0};
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN: {
-            const int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-            const int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
-            int width = 0, height = 0;
-            window_->presenter->output_size(width, height);
-            int window_width = 0, window_height = 0;
-            SDL_GetWindowSize(window_->window, &window_width, &window_height);
-            // Mouse events come in window coordinates, which differ from the
-            // window's pixels on high-density displays.
-            const int px = window_width > 0 ? wx * width / window_width : wx;
-            const int py = window_height > 0 ? wy * height / window_height : wy;
-            if (follow_window_pointer_) pointer_ = window_to_picture(picture_rect(width, height), px, py);
+            take_pointer(event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x,
+                         event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 if (event.button.button == SDL_BUTTON_LEFT) ++pending_.left;
                 if (event.button.button == SDL_BUTTON_RIGHT) ++pending_.right;
@@ -487,25 +480,130 @@ void SdlDevices::pump_events() {
             break;
         }
         case SDL_WINDOWEVENT:
-            // A window shown, uncovered or resized shows everything anew;
-            // the pointer entering or leaving it and focus changes show nothing new.
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_RESIZED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-            case SDL_WINDOWEVENT_RESTORED:
-                whole_window_ = true;
-                break;
-            default:
-                break;
+            take_window_event(event.window.event);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void SdlDevices::take_pointer(int window_x, int window_y) {
+    int width = 0, height = 0;
+    window_->presenter->output_size(width, height);
+    int window_width = 0, window_height = 0;
+    SDL_GetWindowSize(window_->window, &window_width, &window_height);
+    // Mouse events come in window coordinates, which differ from the
+    // window's pixels on high-density displays.
+    const int px = window_width > 0 ? window_x * width / window_width : window_x;
+    const int py = window_height > 0 ? window_y * height / window_height : window_y;
+    if (follow_window_pointer_) pointer_ = window_to_picture(picture_rect(width, height), px, py);
+}
+
+void SdlDevices::take_window_event(int window_event) {
+    // A window shown, uncovered or resized shows everything anew; the
+    // pointer entering or leaving it and focus changes show nothing new.
+    switch (window_event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        whole_window_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The preview window and the picture's pixels as SDL sees them, both
+// released on every way out, a program ended meanwhile included.
+struct PreviewWindow {
+    SDL_Window* window = nullptr;
+    SDL_Surface* picture = nullptr;
+    ~PreviewWindow() {
+        if (picture) SDL_FreeSurface(picture);
+        if (window) SDL_DestroyWindow(window);
+    }
+    // Draws the picture over the whole window, each pixel a square.
+    void show() const {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        SDL_BlitScaled(picture, nullptr, surface, nullptr);
+        SDL_UpdateWindowSurface(window);
+    }
+};
+
+}  // namespace
+
+std::string SdlDevices::show_picture(const RgbPicture& picture) {
+    if (!window_->window || !window_->presenter) return "no window is open";
+    if (picture.width < 1 || picture.height < 1) return "the picture is empty";
+    int width = 0, height = 0;
+    window_->presenter->output_size(width, height);
+    const int factor = picture_rect(width, height).factor;
+
+    PreviewWindow preview;
+    preview.window = SDL_CreateWindow("MOLVEX preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      picture.width * factor, picture.height * factor, 0);
+    if (preview.window) {
+        preview.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width,
+                                                             picture.height, 24, picture.width * 3,
+                                                             SDL_PIXELFORMAT_RGB24);
+    }
+    if (!preview.window || !preview.picture) return std::string("the preview window could not open: ") + SDL_GetError();
+    preview.show();
+
+    const Uint32 preview_id = SDL_GetWindowID(preview.window);
+    const Uint32 main_id = SDL_GetWindowID(window_->window);
+    for (bool open = true; open;) {
+        present_if_needed();
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) break;
+        switch (event.type) {
+        case SDL_QUIT:
+            throw ProgramExit{0};
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+            open = false;
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.windowID == main_id) take_pointer(event.motion.x, event.motion.y);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID == preview_id) {
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                    preview.show();
+            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                // With two windows open the window system asks to close one,
+                // and no quit comes: the main window's is the program's end.
+                throw ProgramExit{0};
+            } else {
+                take_window_event(event.window.event);
             }
             break;
         default:
             break;
         }
     }
+    // The key that closed the picture is not the program's: its text, which
+    // comes after it, goes too.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_TEXTINPUT);
+    // The pointer may have moved over the preview, whose window's events
+    // say nothing of the main window's: where it stands now is asked.
+    int global_x = 0, global_y = 0, window_x = 0, window_y = 0, window_width = 0, window_height = 0;
+    SDL_GetGlobalMouseState(&global_x, &global_y);
+    SDL_GetWindowPosition(window_->window, &window_x, &window_y);
+    SDL_GetWindowSize(window_->window, &window_width, &window_height);
+    const int x = global_x - window_x, y = global_y - window_y;
+    if (x >= 0 && y >= 0 && x < window_width && y < window_height) take_pointer(x, y);
+    whole_window_ = true;
+    return "";
 }
 
 ScreenRect SdlDevices::arrow_rect() const {

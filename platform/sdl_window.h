@@ -45,6 +45,11 @@ public:
     void delay(int delay_ms) override;
     void set_cursor_visible(bool visible) override;
     void bell() override;
+    // A second window titled "MOLVEX preview", at the picture's size times
+    // the scale at which the main window shows the screen. While it is open
+    // the main window keeps being shown; closing the main window still ends
+    // the program.
+    std::string show_picture(const RgbPicture& picture) override;
 
     // Takes the window's events (a closed window still ends the program) and
     // presents what changed, without waiting.
@@ -61,6 +66,10 @@ private:
     struct Window;
     // Takes every waiting event; a closed window ends the program.
     void pump_events();
+    // Moves the pointer to a position given in the window system's units.
+    void take_pointer(int window_x, int window_y);
+    // Marks the whole window to be shown anew after a change of the window.
+    void take_window_event(int window_event);
     // Presents what changed, then waits for the next event: without end
     // when timeout_ms is negative.
     void wait_for_event(int timeout_ms);
@@ -104,6 +113,9 @@ public:
     void delay(int delay_ms) override { window_.delay(delay_ms); }
     void set_cursor_visible(bool visible) override;
     void bell() override { window_.bell(); }
+    // The script cannot see a second window: the picture is written as
+    // the script's own devices write it.
+    std::string show_picture(const RgbPicture& picture) override { return script_.show_picture(picture); }
 
 private:
     // Shows the scripted pointer and takes the window's events.

@@ -38,6 +38,8 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
                      ctrl+z, ctrl+y, ctrl+shift+z
   answer [TEXT]      type TEXT, then enter
   screenshot FILE    write the screen as it is now to FILE as a PNG
+A "key f5" renders the preview with POV-Ray and writes it as preview.png in
+the current folder.
 
 Exit codes:
   0  after File/Exit, a closed window, or the end of the script

@@ -2,9 +2,10 @@
 // screen, File/New empties the scene, and the loop turns every press into one
 // action: a point or a pick in the drawing area, a step of the object slider,
 // or a command handed to the dispatcher; and every key typed outside a
-// prompt into its action: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The
-// loop's own actions that change the scene are recorded for undo as the
-// dispatcher records the commands. Whole-screen pixels throughout.
+// prompt into its action: F5 renders the preview, Ctrl+Z undoes, Ctrl+Y and
+// Ctrl+Shift+Z redo. The loop's own actions that change the scene are
+// recorded for undo as the dispatcher records the commands. Whole-screen
+// pixels throughout.
 #include "shell/main_loop.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "app/app.h"
 #include "app/history.h"
 #include "app/main_screen.h"
+#include "export/preview.h"
 #include "model/edit_menu.h"
 #include "model/pick.h"
 #include "shell/command_table.h"
@@ -113,8 +115,14 @@ void open_menu(App& app, int menu) {
     }
 }
 
-// Keys outside a prompt: the undo and redo keys; any other is dropped.
+// Keys outside a prompt: F5 renders the preview, and the undo and redo
+// keys; any other waits for the next prompt.
 void press_key(App& app, const KeyStroke& stroke) {
+    if (stroke.extended && stroke.code == key::scan_f5) {
+        // The preview changes nothing of the scene: it leaves no undo step.
+        preview_render(app);
+        return;
+    }
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;
     const bool undo = ctrl_letter && stroke.code == 'z' && !stroke.shift;
     const bool redo = ctrl_letter && (stroke.code == 'y' || (stroke.code == 'z' && stroke.shift));

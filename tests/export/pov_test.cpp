@@ -377,17 +377,22 @@ TEST_F(PovCommand, ExportWritesTheNameAnsweredOrTheDefault) {
         const char* what;
         const char* script;
         const char* file;
+        const char* camera;
     };
     const Case cases[] = {
-        {"Enter alone", "answer\n", "MOLVEX.OUT"},
-        {"a typed name", "answer scene.pov\n", "scene.pov"},
+        {"Enter alone", "answer\n", "MOLVEX.OUT", "MOLVEX_C.INC"},
+        {"a typed name", "answer scene.pov\n", "scene.pov", "scene_C.INC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(run(export_pov, c.script, one_sphere));
         EXPECT_EQ(read_file(c.file), header(c.file, 11, 14, 2023) + sphere_body);
-        EXPECT_EQ(folder_entries(), std::vector<std::string>{c.file}) << "no temporary file is left";
+        // The camera include beside it; its text is tested with the camera.
+        std::vector<std::string> written = {c.file, c.camera};
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(folder_entries(), written) << "no temporary file is left";
         fs::remove(c.file);
+        fs::remove(c.camera);
     }
 }
 
@@ -418,11 +423,15 @@ TEST_F(PovCommand, RaytracerBoxRunsTheButtonPressed) {
         ASSERT_TRUE(run(choose_raytracer, std::string("move 0 0\n") + c.press + "answer\n", one_sphere,
                         &used_up));
         EXPECT_EQ(used_up, c.file != nullptr) << "the file name is asked only by an export";
-        EXPECT_EQ(folder_entries(), c.file ? std::vector<std::string>{c.file} : std::vector<std::string>{});
-        if (c.file && std::string_view(c.file) == "MOLVEX.OUT") {
+        const bool pov = c.file && std::string_view(c.file) == "MOLVEX.OUT";
+        std::vector<std::string> written;
+        if (c.file) written.push_back(c.file);
+        if (pov) written.push_back("MOLVEX_C.INC");
+        EXPECT_EQ(folder_entries(), written);
+        if (pov) {
             EXPECT_EQ(read_file(c.file), header("MOLVEX.OUT", 11, 14, 2023) + sphere_body);
         }
-        if (c.file) fs::remove(c.file);
+        for (const std::string& name : written) fs::remove(name);
     }
 }
 

@@ -230,7 +230,8 @@ TEST(ScriptedPaths, PointsPathsMeshesAndBothExportsFromTheMouseAndTheMenus) {
     unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_EQ(code, 0);
 
-    std::vector<std::string> names = {"session.txt"};
+    // The POV-Ray export's camera include stands beside it.
+    std::vector<std::string> names = {"session.txt", "SCENE_C.INC"};
     for (const WrittenFile& file : written) {
         EXPECT_EQ(testing::read_file(dir.file(file.name)), testing::with_crlf(file.bytes)) << file.name;
         names.push_back(file.name);

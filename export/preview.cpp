@@ -1,0 +1,138 @@
+// The preview: export, render in a child process that the main loop's
+// devices keep waiting on (the window stays drawn, Escape cancels), then
+// the picture shown. Nothing here touches the scene or the view; the two
+// notices put back the screen under them.
+#include "export/preview.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "export/pov_camera.h"
+#include "platform/child_process.h"
+#include "platform/files.h"
+#include "platform/rgb_picture.h"
+#include "ui/notice.h"
+
+namespace molvex {
+
+namespace {
+
+constexpr std::string_view scene_name = "MOLVEX.OUT";
+constexpr std::string_view picture_name = "preview.png";
+constexpr std::string_view log_name = "povray.log";
+// How long each look at the child and each spell of the devices' own
+// waiting last: together about the time of a frame.
+constexpr int poll_ms = 15;
+// The part of the log that a failure's reason is looked for in.
+constexpr long log_bytes_read = 1 << 16;
+
+void refuse(App& app, std::string_view why) {
+    app.io.devices->bell();
+    show_notice(app.io, why);
+}
+
+std::string read_log(const std::string& path) {
+    std::string text;
+    if (std::FILE* in = open_file_for_reading(path)) {
+        text.resize(log_bytes_read);
+        text.resize(std::fread(text.data(), 1, text.size(), in));
+        std::fclose(in);
+    }
+    return text;
+}
+
+// Waits for the render with the notice up; false when Escape ended it.
+bool wait_for_render(App& app, ChildProcess& child) {
+    const NoticeBox status(app.io, "Rendering with POV-Ray...  Escape cancels");
+    for (;;) {
+        // Keys typed meanwhile are the render's: Escape ends it, others go.
+        while (const auto stroke = app.io.devices->poll_stroke()) {
+            if (!stroke->extended && stroke->code == key::escape) {
+                child.kill();
+                return false;
+            }
+        }
+        if (child.wait_for_end(poll_ms)) return true;
+        app.io.devices->delay(poll_ms);
+    }
+}
+
+std::string failure_of(const ChildProcess& child, const std::string& log) {
+    if (const std::string error = render_error_in_log(log); !error.empty()) return "POV-Ray: " + error;
+    if (child.end_signal()) return "POV-Ray was ended by signal " + std::to_string(*child.end_signal());
+    if (child.exit_code() && *child.exit_code() != 0)
+        return "POV-Ray failed with exit code " + std::to_string(*child.exit_code());
+    return "POV-Ray made no picture";
+}
+
+}  // namespace
+
+std::string render_error_in_log(std::string_view log) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < log.size();) {
+        size_t end = log.find('\n', start);
+        if (end == std::string_view::npos) end = log.size();
+        lines.push_back(log.substr(start, end - start));
+        start = end + 1;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        const size_t error = line.find("Error");
+        if (error == std::string_view::npos) continue;
+        // "File 'x' line 7: Parse Error: ..." says most from its last part
+        // that begins before "Error".
+        const size_t colon = line.rfind(": ", error);
+        if (colon != std::string_view::npos) line.remove_prefix(colon + 2);
+        std::string text(line);
+        // POV-Ray wraps a long message onto lines that begin with a blank.
+        for (size_t next = i + 1; next < lines.size() && !lines[next].empty() && lines[next][0] == ' '; ++next)
+            text += std::string(lines[next]);
+        std::string printable;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127) printable += c;
+        while (!printable.empty() && printable.back() == ' ') printable.pop_back();
+        return printable;
+    }
+    return "";
+}
+
+void preview_render(App& app) {
+    if (app.scene.count <= 0) return refuse(app, "Nothing to render: the scene is empty");
+    const std::string povray = find_on_path("povray");
+    if (povray.empty()) return refuse(app, "POV-Ray is not installed: no povray on the PATH");
+    const TemporaryFolder folder("molvex-preview-");
+    if (folder.path().empty()) return refuse(app, "No temporary folder for the render: " + folder.failure());
+
+    // The scene's own file names (height fields) are read from the current
+    // folder, where POV-Ray runs; only the export and the picture are
+    // named by the folder.
+    const std::string scene_file = folder.file(scene_name);
+    if (!write_pov_export(scene_file, app.scene, app.view, scene_name, app.io.devices->today()))
+        return refuse(app, "The scene could not be written for POV-Ray");
+    const RenderSize size = drawing_area_render_size(app.view);
+    const std::vector<std::string> arguments = {
+        povray,
+        "+MV1.0",
+        "+HI" + camera_include_name(scene_file),
+        "+I" + scene_file,
+        "+O" + folder.file(picture_name),
+        "+FN",
+        "+W" + std::to_string(size.width),
+        "+H" + std::to_string(size.height),
+        "-D",
+        "-P",
+    };
+    ChildProcess child;
+    if (const std::string why = child.start(arguments, folder.file(log_name)); !why.empty())
+        return refuse(app, "POV-Ray could not start: " + why);
+    if (!wait_for_render(app, child)) return;
+
+    const std::optional<RgbPicture> picture =
+        child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
+    if (!picture) return refuse(app, failure_of(child, read_log(folder.file(log_name))));
+    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) refuse(app, why);
+}
+
+}  // namespace molvex

@@ -1,0 +1,25 @@
+// The preview: the scene rendered by the installed POV-Ray through the
+// camera of the current view, at the drawing area's size, and shown by the
+// devices (a second window, or preview.png in a scripted session).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace molvex {
+
+struct App;
+
+// Exports the scene and its camera into a private temporary folder, runs
+// POV-Ray there while a notice says so (Escape ends the render), shows the
+// picture and removes the folder. When the scene is empty, POV-Ray is not
+// on the PATH or the render fails, the bell rings and a notice says why
+// until the next press or key. Changes nothing of the scene, the view or
+// the screen.
+void preview_render(App& app);
+
+// What a failed POV-Ray run reports in its log: the first line that tells
+// of an error, from the word before "Error", or "" when none does.
+std::string render_error_in_log(std::string_view log);
+
+}  // namespace molvex

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The preview in a real window under a virtual X server, driven with
+# xdotool: a scene opened through the file browser, F5, and the render must
+# appear in a second window titled "MOLVEX preview", pixel for pixel the
+# preview.png that a headless session doing the same writes. A key closes
+# it, a second F5 shows it again and a click closes that one; the main
+# window must then show what the headless session draws, the click taken by
+# the preview and not by the drawing area under it. SIGTERM then ends it
+# with exit code 0, leaving no file behind. Skipped (exit code 77) where
+# povray is not installed.
+#   preview_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY
+set -euo pipefail
+molvex=$(realpath "$1")
+compare_window=$(realpath "$2")
+
+command -v povray >/dev/null || { echo "preview test: povray is not installed"; exit 77; }
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+fail() { echo "preview test: $*" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/window" "$work/headless"
+for folder in "$work/window" "$work/headless"; do
+    printf '"SPH 0.4 0.0 0.0 0.0 0.3 0.2 0.0 1 1 1"\r\n"BOX 0.0 30 0.0 -0.4 -0.3 0.2 0.3 0.2 0.3"\r\n' \
+        >"$folder/SCENE.CAD"
+    printf '"Jade"\r\n""\r\n' >"$folder/SCENE.TEX"
+    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >"$folder/other.cad"
+done
+
+# File/Open picks the second row of the browser, SCENE.CAD; the pointer
+# rests on the drawing area, over the sphere, at (340, 200).
+(cd "$work/headless" &&
+    printf '%s\n' "menu 0 1" "click 270 141" "move 340 200" "screenshot expected.png" "key f5" |
+    "$molvex" --headless --script -) || fail "the headless session failed"
+[ -s "$work/headless/preview.png" ] || fail "the headless session wrote no preview.png"
+
+# The virtual server now and then refuses a client that connects while
+# another one does; the program then ends with code 1 at once, and is
+# started again.
+cd "$work/window"
+for _ in 1 2 3; do
+    "$molvex" --scale 1 &
+    pid=$!
+    wid=
+    for _ in $(seq 100); do
+        wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
+        [ -n "$wid" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$wid" ] && break
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+done
+[ -n "$wid" ] || fail "no window appeared"
+sleep 0.5
+
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.15
+    xdotool click 1
+    sleep 0.3
+}
+
+# Waits for the preview window to appear (or, with "gone", to go); sets pwid.
+preview_window() {
+    for _ in $(seq 100); do
+        pwid=$(xdotool search --name '^MOLVEX preview$' 2>/dev/null | head -n 1 || true)
+        if [ "${1:-}" = gone ]; then [ -z "$pwid" ] && return 0; else [ -n "$pwid" ] && return 0; fi
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    fail "the preview window did not ${1:-appear}"
+}
+
+f5() {
+    xdotool windowfocus --sync "$wid" 2>/dev/null || true
+    xdotool key F5
+}
+
+click 27 7      # "  File"
+click 33 41     # "  Open": the file browser
+click 270 141   # its second row
+xdotool mousemove --window "$wid" 340 200
+# The window shows the opened scene before F5 is pressed.
+"$compare_window" MOLVEX "$work/headless/expected.png" ||
+    { kill "$pid"; fail "the window does not show the opened scene"; }
+f5
+preview_window
+"$compare_window" "MOLVEX preview" "$work/headless/preview.png" ||
+    { kill "$pid"; fail "the preview window differs from the headless preview.png"; }
+echo "preview test: the preview window shows the render"
+xdotool windowfocus --sync "$pwid" 2>/dev/null || true
+xdotool key space
+preview_window gone
+echo "preview test: a key closed the preview"
+
+f5
+preview_window
+xdotool mousemove --window "$wid" 340 200
+sleep 0.15
+xdotool click 1
+preview_window gone
+"$compare_window" MOLVEX "$work/headless/expected.png" ||
+    { kill "$pid"; fail "the main window differs from the headless session's screen"; }
+echo "preview test: a click closed the preview and the main window is as it was"
+
+# SIGTERM ends the program as File/Exit does.
+kill -TERM "$pid"
+for _ in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+        set +e; wait "$pid"; code=$?; set -e
+        [ "$code" -eq 0 ] || fail "exit code $code"
+        [ -z "$(ls "$work/window" | grep -v -x -e SCENE.CAD -e SCENE.TEX -e other.cad)" ] ||
+            fail "the window's session left files: $(ls "$work/window")"
+        echo "preview test: ended, exit code 0"
+        exit 0
+    fi
+    sleep 0.1
+done
+kill "$pid" 2>/dev/null
+fail "still running ten seconds after SIGTERM"

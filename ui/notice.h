@@ -1,0 +1,31 @@
+// A one-line notice in the text prompt's box: light grey inside a white
+// frame, black text in the prompt's lettering. It saves the screen under
+// itself in the toolkit's save-under block and puts it back when it goes.
+// Whole-screen pixels.
+#pragma once
+
+#include <string_view>
+
+namespace molvex {
+
+struct Services;
+
+// Shows the text for the life of the scope. A text too long for the
+// screen is cut at the box's edge.
+class NoticeBox {
+public:
+    NoticeBox(Services& io, std::string_view text);
+    ~NoticeBox();
+    NoticeBox(const NoticeBox&) = delete;
+    NoticeBox& operator=(const NoticeBox&) = delete;
+
+private:
+    Services& io_;
+    int left_ = 0, top_ = 0;
+};
+
+// Shows the text until the next press of a mouse button or the next key,
+// which it takes, then puts the screen back.
+void show_notice(Services& io, std::string_view text);
+
+}  // namespace molvex
