@@ -28,7 +28,10 @@ namespace molvex {
 
 namespace {
 
-using Operation = void (*)(App&);
+// A reference, so that no entry can be a button that does nothing. (A
+// check for a null pointer would not be a constant expression where the
+// sanitizers let a function's address be null.)
+using Operation = void (&)(App&);
 
 struct CommandEntry {
     int menu;
@@ -204,7 +207,6 @@ constexpr bool table_is_consistent() {
     for (const auto& entry : command_table) {
         ++listed;
         if (find_entry(entry.menu, entry.item) != &entry) return false;  // duplicate pair
-        if (entry.operation == nullptr) return false;                     // a button that does nothing
     }
     return listed == expected;
 }
