@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/graphics.h"
 
@@ -60,6 +62,18 @@ int plain_key(SDL_Keycode key) {
     }
 }
 
+// With no display to be had, SDL falls back on drivers that show nothing
+// (offscreen, dummy): the program would run where nobody can see or end it.
+// Such a driver serves only when the user asked for a driver by name; the
+// name of the one in use otherwise, "" for a real display.
+std::string display_stand_in() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') return "";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "offscreen" || name == "dummy" ? name : "";
+}
+
 }  // namespace
 
 SdlDevices::SdlDevices(WindowOptions options) : options_(options), window_(std::make_unique<Window>()) {}
@@ -69,6 +83,11 @@ SdlDevices::~SdlDevices() { close(); }
 std::string SdlDevices::open(const Graphics& screen) {
     screen_ = &screen;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    if (const std::string stand_in = display_stand_in(); !stand_in.empty()) {
+        SDL_Quit();
+        return "no display to open a window on (SDL offers only its '" + stand_in +
+               "' driver; set SDL_VIDEODRIVER=" + stand_in + " to run without a display)";
+    }
     int scale = options_.scale;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, screen_width, screen_height};
