@@ -34,6 +34,9 @@ public:
     explicit NumberStream(Fill fill, std::size_t block_bytes = default_block_bytes);
     // Over an open file, from where it stands.
     explicit NumberStream(InputFile& file, std::size_t block_bytes = default_block_bytes);
+    // The stream points into its own buffer: it stays where it was made.
+    NumberStream(const NumberStream&) = delete;
+    NumberStream& operator=(const NumberStream&) = delete;
 
     // The next number; false at the end of the text or at text that is no
     // number, and from then on.

@@ -81,6 +81,8 @@ public:
     int delays() const { return delays_; }
     // True once every event has been played.
     bool finished() const { return next_ >= events_.size(); }
+    // The number of events played so far.
+    std::size_t played() const { return next_; }
 
 private:
     // Plays the next event; ends the program (exit code 0) when none is left.
