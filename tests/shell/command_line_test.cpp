@@ -186,10 +186,13 @@ TEST(CommandLine, NoDisplayEndsWithCodeOneUnlessADriverWithoutOneIsAskedFor) {
 
     // A refusal rings the bell as one BEL on standard output, in the window
     // as in a headless session.
-    for (const char* driver : {"offscreen", "dummy"}) {
+    for (const std::string driver : {"offscreen", "dummy"}) {
         SCOPED_TRACE(driver);
-        const testing::ChildResult asked = testing::run_program(
-            {"--script", refusal}, {"DISPLAY", "WAYLAND_DISPLAY", std::string("SDL_VIDEODRIVER=") + driver}, "", 30);
+        std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=" + driver};
+        // The graphics libraries that SDL loads for its offscreen driver
+        // leave allocations of their own behind when they are unloaded.
+        if (driver == "offscreen") environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        const testing::ChildResult asked = testing::run_program({"--script", refusal}, environment, "", 30);
         ASSERT_TRUE(asked.finished);
         EXPECT_EQ(asked.code, 0) << asked.out << asked.err;
         EXPECT_EQ(asked.out, "\a") << asked.err;
