@@ -31,7 +31,7 @@ std::string read_script_text(const std::string& name, std::string& text) {
     switch (read) {
     case TextRead::done: return "";
     case TextRead::missing: return "cannot read " + shown;
-    case TextRead::not_a_file: return "cannot read " + shown + ": it is no file";
+    case TextRead::not_a_file: return "cannot read " + shown + ": not a file";
     case TextRead::too_long: return shown + " is longer than " + std::to_string(max_script_bytes >> 20) + " MiB";
     case TextRead::failed: break;
     }

@@ -178,6 +178,15 @@ TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
 
     EXPECT_EQ(numbers_of(read_mesh_file(folder.write("long.raw", text))->triangles), numbers);
     EXPECT_EQ(numbers_of(read_path_file(folder.write("long.pth", text)).points), numbers);
+
+    // A number may be written with up to 1024 characters; a longer run ends
+    // the reading like any text that is no number, so no buffer need hold it.
+    const std::string longest = "-0." + std::string(1019, '0') + "25";
+    ASSERT_EQ(longest.size(), max_number_chars);
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 " + longest + " 4 5 6")).points),
+              (std::vector<float>{1, 2, -0.0f, 4, 5, 6}));
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 3 4 5 " + longest + "0 7 8 9")).points),
+              (std::vector<float>{1, 2, 3}));
 }
 
 // A folder, a named pipe, a device or a socket is no file: a reader takes
