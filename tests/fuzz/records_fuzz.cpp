@@ -63,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         molvex::set_texture_name(scene, scene.count, line);
         scene.csg_depth = static_cast<std::int16_t>(molvex::open_group_count(scene));
         require(molvex::scene_invariants_hold(scene), "the scene's invariants hold");
-        for (int i = scene.count + 1; i <= molvex::max_objects; ++i)
-            require(scene.records[static_cast<std::size_t>(i)].empty(), "slots above the count are empty");
         start = end + 1;
+    }
+    for (int i = scene.count + 1; i <= molvex::max_objects; ++i) {
+        require(scene.records[static_cast<std::size_t>(i)].empty() && scene.textures[static_cast<std::size_t>(i)].empty(),
+                "slots above the count are empty");
     }
     return 0;
 }
