@@ -11,10 +11,11 @@
 // and every slot above count is empty. File/Exit ends a session; the next
 // one goes on with the events that are left.
 //
-//   molvex_monkey [--seed N] [--events N]
+//   molvex_monkey [--seed N] [--events N] [--write-script FILE]
 //
 // MOLVEX_MONKEY_SEED and MOLVEX_MONKEY_EVENTS give the same; without a seed
 // one is drawn and printed, and a failure prints what replays it.
+// --write-script also writes the events as a script for molvex --script.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ namespace {
 struct Options {
     std::uint64_t seed = 0;
     long events = 100'000;
+    std::string script_file;
 };
 
 // The events of one script line, for telling which line an event came from.
@@ -122,11 +124,13 @@ private:
         return text.empty() && below(2) ? word : std::string(word) + " " + text;
     }
 
-    // What a user might type at any question of any command.
+    // What a user might type at any question of any command. Counts near
+    // the top of their range (32767 segments of a sweep make millions of
+    // triangles, seconds each) are left to the commands' own tests.
     std::string answer() {
         static const char* const extremes[] = {
             "0", "-0", "1e38", "-1e38", "3.5e38", "-3.5e38", "1e-38", "1e-45", "-1e-45", "nan", "-nan", "inf",
-            "-inf", "infinity", "32767.5", "32768", "65536", "2147483648", "-2147483649", "1e300", "0x1p9",
+            "-inf", "infinity", "32768", "65536", "2147483648", "-2147483649", "1e300", "0x1p9",
             "99999999999999999999", "0.000001", "1.", ".5", "-.", "+", "-", "e5", "1e", "5x", "1,5", " 7 ",
         };
         static const char* const names[] = {
@@ -284,6 +288,8 @@ bool parse_arguments(int argc, char** argv, Options& options, bool& seeded) {
             seeded = true;
         } else if (arg == "--events") {
             if (!number(argv[++i], options.events)) return false;
+        } else if (arg == "--write-script") {
+            options.script_file = argv[++i];
         } else {
             return false;
         }
@@ -295,7 +301,7 @@ int run(int argc, char** argv) {
     Options options;
     bool seeded = false;
     if (!parse_arguments(argc, argv, options, seeded)) {
-        std::fprintf(stderr, "usage: molvex_monkey [--seed N] [--events N]\n");
+        std::fprintf(stderr, "usage: molvex_monkey [--seed N] [--events N] [--write-script FILE]\n");
         return 2;
     }
     if (!seeded) options.seed = std::random_device{}() ^ static_cast<std::uint64_t>(::getpid());
@@ -320,6 +326,16 @@ int run(int argc, char** argv) {
         }
     }
 
+    if (!options.script_file.empty()) {
+        std::FILE* out = std::fopen(options.script_file.c_str(), "wb");
+        if (out == nullptr) {
+            std::fprintf(stderr, "monkey: cannot write '%s'\n", visible_text(options.script_file, 200).c_str());
+            return 2;
+        }
+        for (const std::string& line : script.lines) std::fprintf(out, "%s\n", line.c_str());
+        std::fclose(out);
+    }
+
     testing::TempDir folder;
     furnish(folder);
     folder.enter();
@@ -327,6 +343,9 @@ int run(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     std::size_t offset = 0;
     int sessions = 0, bells = 0, most_objects = 0;
+    auto last_query = started;
+    double slowest_seconds = 0;
+    std::size_t slowest_line = 0;
     try {
         while (offset < script.events.size()) {
             std::unique_ptr<App> app;
@@ -335,6 +354,15 @@ int run(int argc, char** argv) {
                 const std::string broken = broken_invariant(app->scene);
                 if (!broken.empty()) fail(broken, script, offset + watched->played(), options);
                 most_objects = std::max<int>(most_objects, app->scene.count);
+                // The longest time the program took between two queries, and the line it was taking.
+                const auto now = std::chrono::steady_clock::now();
+                const double took = std::chrono::duration<double>(now - last_query).count();
+                last_query = now;
+                const std::size_t played = offset + watched->played();
+                if (took > slowest_seconds && played > 0) {
+                    slowest_seconds = took;
+                    slowest_line = script.line_of_event[std::min(played, script.events.size()) - 1];
+                }
             };
             WatchedDevices devices({script.events.begin() + static_cast<std::ptrdiff_t>(offset), script.events.end()},
                                    check);
@@ -360,6 +388,8 @@ int run(int argc, char** argv) {
                 script.events.size(), sessions, seconds);
     std::printf("monkey: %d refusals, at most %d objects, %zu files left in the folder\n", bells, most_objects,
                 folder.entries().size());
+    std::printf("monkey: the longest wait for the program, %.0f ms, followed line %zu: %s\n", slowest_seconds * 1000,
+                slowest_line + 1, visible_text(script.lines[slowest_line], 60).c_str());
     return 0;
 }
 
