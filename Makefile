@@ -8,9 +8,9 @@ PREFIX ?= /usr/local
 PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev libgtest-dev \
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
             console-setup-linux xvfb xauth xdotool povray povray-includes desktop-file-utils \
-            groff-base
+            groff-base clang libclang-rt-dev
 
-.PHONY: run test build configure deps packages check-deps install bench sanitize layers example docs clean
+.PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers example docs clean
 
 run: build
 	./$(BUILD)/molvex $(ARGS)
@@ -67,6 +67,15 @@ sanitize: deps
 	cmake --build build-asan
 	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j2 -E '^window[.]'
+
+# The fuzz targets (clang's libFuzzer under AddressSanitizer and UBSan) in a
+# build folder of their own, each run for FUZZ_SECONDS on its seed inputs
+# and on what earlier runs found.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DMOLVEX_FUZZ=ON
+	cmake --build build-fuzz --target fuzz_targets
+	tests/fuzz/run_fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # Installs the Debian packages that are not there yet; does nothing when all are.
 deps:

@@ -19,7 +19,7 @@ bool finite(const float (&v)[3]) { return std::isfinite(v[0]) && std::isfinite(v
 
 std::string_view record_word(const RecordWords& words, int n) {
     return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
-                                                                   : std::string_view();
+                                                                   : std::string_view("");
 }
 
 float record_number(const RecordWords& words, int n) { return word_value(record_word(words, n)); }
@@ -55,10 +55,12 @@ bool triangle_is_finite(const Triangle& t) {
 }
 
 std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
-    auto mesh = read_mesh_file(find_file_ignoring_case(file_name));
+    auto mesh = read_mesh_file(file_name);
     if (!mesh || !mesh->opened) return nullptr;
     return mesh;
 }
+
+std::string height_field_file(std::string_view file_name) { return find_record_file(file_name); }
 
 void write_program_line(TextWriter& w, std::string_view name_as_typed) {
     // The credit follows the version with no blank between.

@@ -16,6 +16,7 @@
 namespace molvex {
 
 // Word n of a split record, or the empty word when the record is shorter.
+// Either way a text that may be copied: never a null pointer.
 std::string_view record_word(const RecordWords& words, int n);
 // Word n read as a number, 0 for a missing word or one that is no number.
 float record_number(const RecordWords& words, int n);
@@ -27,13 +28,17 @@ bool numbers_are_finite(const RecordWords& words, RecordType type, const Transfo
 bool triangle_is_finite(const Triangle& triangle);
 
 // The triangles of the mesh file a record names, found whatever the case of
-// its name; null when the file cannot be opened.
+// its name and its separators; null when the file cannot be opened.
 std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name);
+// The name of a height field's picture as the raytracer is to find it: with
+// "/" between its parts, and each part in the case of the file that is there.
+std::string height_field_file(std::string_view file_name);
 
 // Room for one vertex written by put_vertex.
 inline constexpr std::size_t vertex_chars = 3 * number_chars + 8;
 // Copies text to p; returns the end. Inline: a mesh line calls it a dozen times.
 inline char* put_text(char* p, std::string_view text) {
+    if (text.empty()) return p;
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }

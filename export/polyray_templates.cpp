@@ -3,6 +3,7 @@
 // ending a line; "%g", "%s" and "%d" take the fields in order.
 #include "export/polyray_templates.h"
 
+#include <string>
 #include <string_view>
 
 #include "export/export_shared.h"
@@ -91,7 +92,8 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
 void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
     Transform halved = t;
     for (float& s : halved.scale) s /= 2;
-    write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {record_word(words, 2)}, halved, texture);
+    const std::string picture = height_field_file(record_word(words, 2));
+    write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {std::string_view(picture)}, halved, texture);
 }
 
 // The longest polygon: fixed text and three vertices.

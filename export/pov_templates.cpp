@@ -3,6 +3,7 @@
 // ending a line; "%g", "%s" and "%d" take the fields in order.
 #include "export/pov_templates.h"
 
+#include <string>
 #include <string_view>
 
 #include "export/export_shared.h"
@@ -156,7 +157,8 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
                         const Transform& t) {
     head(w, bare, "// HEIGHT_FIELD\n");
     w.put(" // GIF file is assumed, change if necessary\n");
-    w.put("    height_field { gif \"%s\"  water_level 0\n", {record_word(words, 2)});
+    const std::string picture = height_field_file(record_word(words, 2));
+    w.put("    height_field { gif \"%s\"  water_level 0\n", {std::string_view(picture)});
     w.put("    scale <%g %g %g>\n", {t.scale[0] / 2, t.scale[1] / 2, t.scale[2] / 2});
     w.put("    }\n");
     if (bare) return;

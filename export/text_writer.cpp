@@ -107,6 +107,8 @@ char* TextWriter::reserve(std::size_t n) {
 }
 
 void TextWriter::raw(std::string_view s) {
+    // An empty text may come without any storage at all.
+    if (s.empty()) return;
     if (s.size() > buffer_.size() - used_) {
         flush();
         if (s.size() > buffer_.size()) {

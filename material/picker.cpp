@@ -1,8 +1,7 @@
-// The picker: where the definition file is found, how its names are read,
+// The picker: where the definition file is found, the list of its names,
 // and the two menu commands. The list stands at x = 100, whole-screen pixels.
 #include "material/picker.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,50 +17,12 @@ namespace molvex {
 namespace {
 
 constexpr int picker_x = 100, picker_chars = 40;
-// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
-constexpr int dos_end_of_file = 0x1A;
-
-bool is_white_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// Reads words from next(), which gives one character at a time and EOF at
-// the end, until 150 names are read.
-template <typename Next>
-std::vector<std::string> read_names(Next next) {
-    std::vector<std::string> names;
-    std::string word;
-    bool too_long = false;
-    auto end_word = [&] {
-        if (!word.empty() && !too_long) names.push_back(word);
-        word.clear();
-        too_long = false;
-    };
-    while (names.size() < max_definition_names) {
-        const int c = next();
-        if (c == EOF || c == dos_end_of_file) {
-            end_word();
-            break;
-        }
-        if (is_white_space(c)) {
-            end_word();
-        } else if (word.size() < definition_name_chars) {
-            word += static_cast<char>(c);
-        } else {
-            too_long = true;
-        }
-    }
-    return names;
-}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
-
-std::vector<std::string> read_definition_names(std::string_view text) {
-    std::size_t next = 0;
-    return read_names([&] { return next < text.size() ? static_cast<unsigned char>(text[next++]) : EOF; });
-}
 
 std::vector<std::string> shipped_definition_folders() {
     const std::string program = program_folder();
@@ -88,7 +49,7 @@ std::string pick_name(App& app, std::string_view file_name, std::span<const std:
         app.io.devices->bell();
         return "";
     }
-    const std::vector<std::string> names = read_names([&] { return std::getc(file.get()); });
+    const std::vector<std::string> names = read_definition_names(file.get());
     const std::optional<int> chosen =
         choose_from_list(app.io, names, picker_x, picker_chars, [&app] { redraw_drawing_area(app); });
     if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";

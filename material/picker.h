@@ -9,17 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "material/definition_names.h"
+
 namespace molvex {
 
 struct App;
-
-inline constexpr std::size_t max_definition_names = 150;
-inline constexpr std::size_t definition_name_chars = 19;
-
-// The names of a definition file's text: words parted by white space, in
-// file order, duplicates kept; a word longer than 19 characters is skipped,
-// never cut; at most 150 names.
-std::vector<std::string> read_definition_names(std::string_view text);
 
 // The folders holding the definition files shipped with the program: the
 // program's own folder (the build tree), then share/molvex beside the

@@ -1,18 +1,16 @@
 // Path and mesh files: reading either kind by the one rule (a stream of
 // numbers, grouped in threes or nines, stopping at the first text that is no
-// number), the cache of parsed mesh files, and the writers. Coordinates are world coordinates, as floats.
+// number), the cache of parsed mesh files, and the writers. Coordinates are
+// world coordinates, as floats.
 #include "path/point_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_map>
@@ -23,73 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file, or nothing when it cannot be opened.
-std::optional<std::string> read_whole_file(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    std::string text;
-    char block[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Reads numbers the way the scanf conversion "%f" does: white space first,
-// then an optional sign and a decimal or hexadecimal number ("1.", ".5",
-// "1e3", "-0", "+2", "inf", "0x1p3"). Text that is no number ends the stream.
-class NumberStream {
-public:
-    explicit NumberStream(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
-
-    bool next(float& value) {
-        while (next_ != end_ && is_blank(*next_)) ++next_;
-        const char* p = next_;
-        bool negative = false;
-        if (p != end_ && (*p == '+' || *p == '-')) {
-            negative = *p == '-';
-            ++p;
-        }
-        // from_chars takes no '+' at all and a '-' of its own; one sign is
-        // taken here, so a second one is no number.
-        if (p == end_ || *p == '+' || *p == '-') return false;
-        float magnitude = 0;
-        std::from_chars_result read{};
-        if (end_ - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-            (std::isxdigit(static_cast<unsigned char>(p[2])) || p[2] == '.')) {
-            read = std::from_chars(p + 2, end_, magnitude, std::chars_format::hex);
-            // "0x" followed by nothing that reads is the number 0.
-            if (read.ptr == p + 2) read = std::from_chars(p, p + 1, magnitude);
-        } else {
-            read = std::from_chars(p, end_, magnitude);
-            if (read.ptr == p) return false;
-        }
-        const char* stop = read.ptr;
-        const std::errc error = read.ec;
-        if (error == std::errc::result_out_of_range) {
-            // Beyond the float range: strtof gives infinity or zero, as scanf does.
-            magnitude = std::strtof(std::string(p, stop).c_str(), nullptr);
-        } else if (error != std::errc{}) {
-            return false;
-        }
-        value = negative ? -magnitude : magnitude;
-        next_ = stop;
-        return true;
-    }
-
-private:
-    const char* next_;
-    const char* end_;
-};
-
-// Reads the text as groups of N numbers; an incomplete last group is dropped.
+// Reads the numbers as groups of N; an incomplete last group is dropped.
 template <std::size_t N, typename Take>
-void read_groups(std::string_view text, Take take) {
-    NumberStream numbers(text);
+void read_groups(NumberStream& numbers, Take take) {
     float group[N];
     for (;;) {
         for (std::size_t i = 0; i < N; ++i)
@@ -98,32 +32,66 @@ void read_groups(std::string_view text, Take take) {
     }
 }
 
-std::vector<Point3> parse_points(std::string_view text) {
+// Room for more triangles: as many as the rest of the text holds at the
+// density read so far, when its size is known, and never less than a
+// quarter more, so that a text whose start misleads costs few moves. Room
+// reserved and never filled is never touched, so it costs address space
+// only; and nothing is reserved before triangles are read, so a huge file
+// that holds none reserves nothing.
+void make_room(std::vector<Triangle>& triangles, std::uint64_t consumed, std::uint64_t text_bytes) {
+    const std::size_t have = triangles.size();
+    std::size_t want = have + have / 4 + 1024;
+    if (have >= 1024 && consumed > 0 && text_bytes > consumed) {
+        const double per_byte = static_cast<double>(have) / static_cast<double>(consumed);
+        const double expected = static_cast<double>(have) + static_cast<double>(text_bytes - consumed) * per_byte * 1.02;
+        if (expected > static_cast<double>(want) && expected < static_cast<double>(triangles.max_size()))
+            want = static_cast<std::size_t>(expected) + 1024;
+    }
+    triangles.reserve(want);
+}
+
+}  // namespace
+
+std::vector<Point3> read_points(NumberStream& numbers) {
     std::vector<Point3> points;
-    read_groups<3>(text, [&](const float* n) { points.push_back({n[0], n[1], n[2]}); });
+    read_groups<3>(numbers, [&](const float* n) { points.push_back({n[0], n[1], n[2]}); });
     return points;
 }
 
-std::vector<Triangle> parse_triangles(std::string_view text) {
+std::vector<Triangle> read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
     std::vector<Triangle> triangles;
-    // A mesh line is about 9 numbers of 8 characters; reserving avoids most
-    // of the regrowth on large files.
-    triangles.reserve(text.size() / 72 + 1);
-    read_groups<9>(text, [&](const float* n) {
+    read_groups<9>(numbers, [&](const float* n) {
+        if (triangles.size() == triangles.capacity()) make_room(triangles, numbers.consumed(), text_bytes);
         triangles.push_back({{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}});
     });
+    // The cache keeps the triangles for long: room well beyond them goes.
+    if (triangles.capacity() - triangles.size() > triangles.size() / 8 + 1024) triangles.shrink_to_fit();
     return triangles;
 }
+
+namespace {
 
 // Parsed mesh files by absolute path. Every redraw draws every mesh record,
 // and a mesh from sweep or extrude can hold a hundred thousand triangles:
 // parsing its text again at each repaint would cost far more than drawing it.
-// An entry stays valid while the file keeps its size and modification time;
-// the writers below drop the entry of any file they write, so a file
-// rewritten within one tick of the file system's clock is read anew as well.
+// An entry stays valid while the name leads to the same file with the same
+// size and modification time, as the opened file itself tells them; the
+// writers below drop the entry of any file they write, so a file rewritten
+// within one tick of the file system's clock is read anew as well.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_s = 0, modified_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stamp_of(const struct stat& info) {
+    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
 struct MeshCacheEntry {
-    std::uintmax_t size = 0;
-    fs::file_time_type modified;
+    FileStamp stamp;
     std::shared_ptr<const MeshFile> mesh;
 };
 
@@ -158,7 +126,7 @@ void forget_cached_mesh(const std::string& path) {
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
 bool write_points_file(std::string_view name, const std::function<void(std::FILE*)>& write) {
-    const std::string path = find_file_ignoring_case(name);
+    const std::string path = find_record_file(name);
     forget_cached_mesh(path);
     return write_whole_file(path, write);
 }
@@ -171,41 +139,39 @@ int print_number(char* out, std::size_t size, float value) {
 
 PathFile read_path_file(std::string_view name) {
     PathFile result;
-    const std::optional<std::string> text = read_whole_file(find_file_ignoring_case(name));
-    if (!text) return result;
+    InputFile file = open_input_file(find_record_file(name));
+    if (!file.is_open()) return result;
     result.opened = true;
-    result.points = parse_points(*text);
+    NumberStream numbers(file);
+    result.points = read_points(numbers);
     return result;
 }
 
 std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name) {
-    const std::string path = find_file_ignoring_case(name);
+    const std::string path = find_record_file(name);
+    InputFile file = open_input_file(path);
+    if (!file.is_open()) return std::make_shared<MeshFile>();
     const std::string key = cache_key(path);
-    std::error_code size_error, time_error;
-    const std::uintmax_t size = fs::file_size(path, size_error);
-    const fs::file_time_type modified = fs::last_write_time(path, time_error);
-    const bool known_state = !size_error && !time_error;
+    const FileStamp stamp = stamp_of(file.info());
 
     MeshCache& cache = mesh_cache();
-    if (known_state) {
+    {
         std::lock_guard guard(cache.lock);
         auto hit = cache.entries.find(key);
-        if (hit != cache.entries.end() && hit->second.size == size && hit->second.modified == modified)
-            return hit->second.mesh;
+        if (hit != cache.entries.end() && hit->second.stamp == stamp) return hit->second.mesh;
     }
 
     auto mesh = std::make_shared<MeshFile>();
-    const std::optional<std::string> text = read_whole_file(path);
-    if (!text) return mesh;
     mesh->opened = true;
-    mesh->triangles = parse_triangles(*text);
+    NumberStream numbers(file);
+    mesh->triangles = read_triangles(numbers, static_cast<std::uint64_t>(std::max<off_t>(stamp.size, 0)));
 
-    // The size must be the one just read: a file growing between the look at
-    // its state and the read would otherwise be cached with the wrong text.
-    if (known_state && text->size() == size) {
+    // A file that changed while it was read is not kept: the next read
+    // takes it afresh.
+    if (file.unchanged()) {
         std::lock_guard guard(cache.lock);
         if (cache.entries.size() >= max_cached_meshes) cache.entries.clear();
-        cache.entries[key] = {size, modified, mesh};
+        cache.entries[key] = {stamp, mesh};
     }
     return mesh;
 }

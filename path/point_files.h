@@ -4,12 +4,14 @@
 // count, and reading stops at the first text that is no number.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/number_stream.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -18,12 +20,21 @@ struct Triangle {
     Point3 v1, v2, v3;
 };
 
+// The reading rule on a stream of numbers: its points, three numbers each,
+// or its triangles, nine each. The size of the whole text, when known, only
+// helps to reserve room for the triangles.
+std::vector<Point3> read_points(NumberStream& numbers);
+std::vector<Triangle> read_triangles(NumberStream& numbers, std::uint64_t text_bytes = 0);
+
 // The points of a path file; nullopt-like: opened is false when the file
 // cannot be opened.
 struct PathFile {
     bool opened = false;
     std::vector<Point3> points;
 };
+// The readers take a name from a record: found whatever its case and its
+// separators (find_record_file). Only an ordinary file opens; it is read in
+// blocks, so its size costs no memory beyond the points it holds.
 PathFile read_path_file(std::string_view name);
 
 struct MeshFile {
@@ -31,12 +42,13 @@ struct MeshFile {
     std::vector<Triangle> triangles;
 };
 // Reads a mesh file. The parsed mesh is kept while the file is unchanged
-// (same size and modification time), so repeated redraws read it once.
+// (the same file, size and modification time), so repeated redraws read it
+// once.
 std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name);
 
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
-// system's one file writer (write_whole_file), the name found whatever its
-// case.
+// system's one file writer (write_whole_file), the name found as the
+// readers find it.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
 bool write_path_file(std::string_view name, const std::vector<Point3>& points);
 // Path save: every point followed by a line end.

@@ -1,10 +1,12 @@
-// File services: names that ignore case, the browser's directory search, the
+// File services: names that ignore case, the browser's directory search,
+// opening files for reading and reading whole texts of bounded size, the
 // program's own folder, and the one file writer (a temporary file beside the
 // target that replaces it once complete, or an in-place write where a rename
 // would break a hard link or cannot be made).
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,24 +223,142 @@ bool place(Target& target) {
 
 }  // namespace
 
-std::string find_file_ignoring_case(std::string_view name) {
-    const fs::path given{std::string(name)};
+namespace {
+
+bool exists_as_named(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of the folder whose name matches the part ignoring case, the
+// first in byte order when several do.
+std::optional<std::string> entry_ignoring_case(const std::string& folder, std::string_view part) {
     std::error_code error;
-    if (name.empty() || fs::exists(fs::symlink_status(given, error))) return std::string(name);
-    const fs::path folder = given.has_parent_path() ? given.parent_path() : fs::path(".");
-    const std::string wanted = given.filename().string();
     std::optional<std::string> found;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
         const std::string entry_name = entry->path().filename().string();
-        if (same_ignoring_case(entry_name, wanted) && (!found || entry_name < *found)) found = entry_name;
+        if (same_ignoring_case(entry_name, part) && (!found || entry_name < *found)) found = entry_name;
     }
-    if (!found) return std::string(name);
-    return given.has_parent_path() ? (given.parent_path() / *found).string() : *found;
+    return found;
+}
+
+// Reads until the end, an error or max_bytes + 1 bytes: one byte more than
+// allowed tells a text that is too long.
+TextRead read_up_to(int fd, std::size_t max_bytes, std::string& text) {
+    text.clear();
+    char block[1 << 16];
+    for (;;) {
+        const std::size_t room = std::min(sizeof block, max_bytes + 1 - text.size());
+        const ssize_t n = ::read(fd, block, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return TextRead::failed;
+        if (n == 0) return TextRead::done;
+        text.append(block, static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) {
+            text.resize(max_bytes);
+            return TextRead::too_long;
+        }
+    }
+}
+
+// A descriptor opened without waiting, so that neither the open nor a read
+// of a pipe can block: takes it back to ordinary reads that wait.
+void wait_on_reads(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace
+
+std::string find_file_ignoring_case(std::string_view name) {
+    const std::string given(name);
+    if (name.empty() || exists_as_named(given)) return given;
+    // The name is rebuilt part by part, its separators kept as they stand.
+    std::string found;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        const std::string folder = found;
+        found += part;
+        if (!part.empty() && part != "." && part != ".." && !exists_as_named(found)) {
+            const std::optional<std::string> entry = entry_ignoring_case(folder, part);
+            // Nothing matches: the rest of the name stays as given.
+            if (!entry) return folder + std::string(name.substr(start));
+            found = folder + *entry;
+        }
+        if (end == name.size()) break;
+        found += '/';
+        start = end + 1;
+    }
+    return found;
+}
+
+std::string find_record_file(std::string_view name) {
+    std::string slashed(name);
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    return find_file_ignoring_case(slashed);
 }
 
 bool is_regular_file(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept : fd_(other.fd_), info_(other.info_) { other.fd_ = -1; }
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        info_ = other.info_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t InputFile::read(char* into, std::size_t room) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, into, room);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+}
+
+bool InputFile::unchanged() const {
+    struct stat now {};
+    return fd_ >= 0 && ::fstat(fd_, &now) == 0 && now.st_size == info_.st_size &&
+           now.st_mtim.tv_sec == info_.st_mtim.tv_sec && now.st_mtim.tv_nsec == info_.st_mtim.tv_nsec;
+}
+
+int InputFile::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+InputFile open_input_file(std::string_view name) {
+    InputFile file;
+    const std::string path = find_file_ignoring_case(name);
+    if (path.empty()) return file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return file;
+    }
+    wait_on_reads(fd);
+    file.fd_ = fd;
+    file.info_ = info;
+    return file;
 }
 
 bool matches_pattern(std::string_view name, std::string_view pattern) {
@@ -277,9 +397,38 @@ std::vector<std::string> find_matching_files(std::string_view pattern) {
 }
 
 std::FILE* open_file_for_reading(std::string_view name) {
+    InputFile file = open_input_file(name);
+    if (!file.is_open()) return nullptr;
+    const int fd = file.release();
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (stream == nullptr) ::close(fd);
+    return stream;
+}
+
+TextRead read_named_text(std::string_view name, std::size_t max_bytes, std::string& text) {
     const std::string path = find_file_ignoring_case(name);
-    if (path.empty() || !is_regular_file(path)) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    if (path.empty()) return TextRead::missing;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return TextRead::missing;
+    struct stat info {};
+    TextRead result = TextRead::not_a_file;
+    if (::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        // A pipe opened without waiting reads as ended until a writer comes;
+        // the writer is waited for here, and then every read waits for more.
+        pollfd ready{fd, POLLIN, 0};
+        if (S_ISFIFO(info.st_mode)) {
+            while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+            }
+        }
+        wait_on_reads(fd);
+        result = read_up_to(fd, max_bytes, text);
+    }
+    ::close(fd);
+    return result;
+}
+
+TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text) {
+    return read_up_to(fd, max_bytes, text);
 }
 
 std::string program_folder() {

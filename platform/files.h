@@ -1,8 +1,11 @@
 // The system's file services, standing in for the DOS ones: names that
-// ignore case, the directory search of the file browser, opening a text
-// file for reading, the folder the program runs from, and the one writer
-// through which every file the program writes reaches the disk.
+// ignore case, the directory search of the file browser, opening a file for
+// reading and reading a whole text of bounded size, the folder the program
+// runs from, and the one writer through which every file the program writes
+// reaches the disk.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <functional>
@@ -13,10 +16,19 @@
 
 namespace molvex {
 
-// Finds a file whatever the case of its name: the name as given when it
-// exists, else the entry of its folder that matches it ignoring case (the
-// first in byte order when several do), else the name as given.
+// Finds a file whatever the case of its name, part by part: the name as
+// given when it exists; else each part of its folders and then the last
+// part is the entry of the folder before it that matches it ignoring case
+// (the first in byte order when several do), or stays as given from the
+// first part that matches nothing on. So "sub/tri.raw" finds "Sub/Tri.raw",
+// and a new file "sub/new.raw" goes into the folder "Sub".
 std::string find_file_ignoring_case(std::string_view name);
+
+// Finds a file named in a record, which may come from a DOS scene: "\" and
+// "/" both part the folders, and every part is found whatever its case. The
+// same for reading and writing, so a file written under such a name is the
+// one read back under it.
+std::string find_record_file(std::string_view name);
 
 // True when the name (links followed) is an ordinary file: not a folder, a
 // pipe or a device.
@@ -32,10 +44,61 @@ bool matches_pattern(std::string_view name, std::string_view pattern);
 // every machine.
 std::vector<std::string> find_matching_files(std::string_view pattern);
 
-// Opens an ordinary file for reading in binary, the name found whatever its
-// case; nullptr when there is none (a folder, a pipe or a device counts as
-// none, so a reader never blocks or reads for ever).
+// An ordinary file opened for reading: its descriptor, closed with it, and
+// what the system says of the file that was opened.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    bool is_open() const { return fd_ >= 0; }
+    const struct stat& info() const { return info_; }
+    // Reads up to room bytes into the buffer: the count read, 0 at the end
+    // of the file or after an error.
+    std::size_t read(char* into, std::size_t room);
+    // True when the file still has the size and modification time it had
+    // when it was opened.
+    bool unchanged() const;
+    // Hands the descriptor over to the caller, who then closes it.
+    int release();
+
+private:
+    friend InputFile open_input_file(std::string_view name);
+    int fd_ = -1;
+    struct stat info_ {};
+};
+
+// Opens an ordinary file for reading, the name found whatever its case; an
+// InputFile that is not open when there is none. A folder, a pipe, a device
+// or a socket counts as none, so a reader never blocks on it or reads it for
+// ever: the name is opened without waiting (a pipe with no writer cannot
+// hold the open up) and the kind is checked on what was opened, never on a
+// name that may change in between.
+InputFile open_input_file(std::string_view name);
+// The same as a stream, for readers that take a character at a time;
+// nullptr when there is no ordinary file.
 std::FILE* open_file_for_reading(std::string_view name);
+
+// What reading a whole text found.
+enum class TextRead {
+    done,        // the whole text is read
+    missing,     // nothing of that name can be opened
+    not_a_file,  // a folder, a device or a socket
+    too_long,    // more than the most allowed: reading stopped there
+    failed,      // an error while reading
+};
+// Reads the whole text of an ordinary file (the name found whatever its
+// case) or of a named pipe (waiting for its writer and reading until the
+// writer ends), stopping after max_bytes so that a source that never ends
+// costs no more than that.
+TextRead read_named_text(std::string_view name, std::size_t max_bytes, std::string& text);
+// The same for a descriptor that is already open, whatever it is (standard
+// input: a file, a pipe, a terminal or a device).
+TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text);
 
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();

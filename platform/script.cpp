@@ -5,6 +5,7 @@
 #include "platform/script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -153,14 +154,14 @@ std::string parse_line(std::string_view line, const ScriptMiddles& middles, std:
             add_key(events, *stroke);
             return "";
         }
-        return "unknown key '" + std::string(name) + "'";
+        return "unknown key '" + visible_text(name) + "'";
     }
 
     // The remaining commands take whole numbers only.
     std::vector<int> numbers;
     for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
         int v = 0;
-        if (!parse_int(w, v)) return "'" + std::string(w) + "' is not a whole number";
+        if (!parse_int(w, v)) return "'" + visible_text(w) + "' is not a whole number";
         numbers.push_back(v);
     }
     auto point = [&] {
@@ -196,13 +197,43 @@ std::string parse_line(std::string_view line, const ScriptMiddles& middles, std:
         add_click(events, *button, 1, 0);
         return "";
     }
-    return "unknown word '" + std::string(word) + "'";
+    return "unknown word '" + visible_text(word) + "'";
 }
 
 }  // namespace
 
+std::string visible_text(std::string_view text, std::size_t max_chars) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == max_chars) {
+            shown += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c < 32 || c >= 127) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return shown;
+}
+
 std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
                                                      ScriptError& error) {
+    // Editors on some systems begin a UTF-8 text with a byte-order mark.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
     std::vector<ScriptEvent> events;
     int number = 0;
     while (!text.empty()) {
@@ -264,7 +295,9 @@ void ScriptDevices::play_next() {
         keys_.push_back(e.key);
         break;
     case ScriptEvent::Kind::screenshot:
-        if (screen_) write_png(*screen_, e.file);
+        // The session goes on without the picture, as after --screenshot.
+        if (screen_ && !write_png(*screen_, e.file))
+            std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(e.file, max_name_chars).c_str());
         break;
     }
 }

@@ -37,9 +37,24 @@ struct ScriptMiddles {
     std::vector<PointerPosition> panel;
 };
 
-// Parses a whole script. On a malformed line returns nullopt and fills error.
+// Parses a whole script. A UTF-8 byte-order mark before the first line is
+// no part of it. On a malformed line returns nullopt and fills error, whose
+// message shows the words it quotes visibly (visible_text).
 std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
                                                      ScriptError& error);
+
+// The most a script may hold. A script of this size makes a few million
+// events, some tens of megabytes; a longer one, or a pipe or device that
+// never ends, is refused instead of filling memory.
+inline constexpr std::size_t max_script_bytes = std::size_t{4} << 20;
+
+// A text from a script or a command line as a message shows it: printable
+// characters as they are, a backslash doubled, a tab, a carriage return and
+// a line feed as \t, \r and \n, every other byte as \xHH; cut after
+// max_chars characters of the text, with "..." to say so. A file name is
+// shown up to max_name_chars.
+inline constexpr std::size_t max_name_chars = 200;
+std::string visible_text(std::string_view text, std::size_t max_chars = 40);
 
 class ScriptDevices : public Devices {
 public:
@@ -68,6 +83,8 @@ public:
     int delays() const { return delays_; }
     // True once every event has been played.
     bool finished() const { return next_ >= events_.size(); }
+    // The number of events played so far.
+    std::size_t played() const { return next_; }
 
 private:
     // Plays the next event; ends the program (exit code 0) when none is left.

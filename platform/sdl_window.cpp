@@ -359,7 +359,8 @@ std::string SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return "no window system answered";
+        return "no window system answered (SDL offers only its '" + driver +
+               "' driver; set SDL_VIDEODRIVER=" + driver + " to run without a display)";
     }
     int scale = options_.scale;
     if (scale <= 0) {

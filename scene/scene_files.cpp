@@ -6,12 +6,15 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/number_stream.h"
 
 namespace molvex {
 
 namespace {
 
 constexpr int end_of_text = -1;
+// A .WRL file holds two short lines; a small block reads it at once.
+constexpr std::size_t world_limits_block_bytes = 4096;
 // DOS tools ended a text file with Ctrl-Z; what follows it is not text.
 constexpr int dos_end_of_file = 0x1A;
 
@@ -116,12 +119,17 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
 }
 
 int read_world_limits(std::string_view name, WorldLimits& limits) {
-    const std::unique_ptr<std::FILE, FileCloser> file(open_file_for_reading(name));
-    if (!file) return -1;
+    InputFile file = open_input_file(name);
+    if (!file.is_open()) return -1;
+    NumberStream numbers(file, world_limits_block_bytes);
+    return read_world_limits(numbers, limits);
+}
+
+int read_world_limits(NumberStream& numbers, WorldLimits& limits) {
     int read = 0;
     for (float& limit : limits) {
         float value = 0;
-        if (std::fscanf(file.get(), "%f", &value) != 1) break;
+        if (!numbers.next(value)) break;
         limit = value;
         ++read;
     }

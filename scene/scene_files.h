@@ -15,6 +15,8 @@
 
 namespace molvex {
 
+class NumberStream;
+
 // Longest base name of a scene's files, and longest whole file name.
 inline constexpr std::size_t base_name_chars = 39;
 inline constexpr std::size_t scene_file_name_chars = file_name_chars - 1;
@@ -57,7 +59,8 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
 // Reads up to four numbers as the scanf conversion "%f" does, any white
 // space between them, into the limits in order; the limits it does not
 // reach stay as they were. Returns the count read, or -1 when the file
-// cannot be opened.
+// cannot be opened (or is no ordinary file).
 int read_world_limits(std::string_view name, WorldLimits& limits);
+int read_world_limits(NumberStream& numbers, WorldLimits& limits);
 
 }  // namespace molvex

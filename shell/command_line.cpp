@@ -8,14 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
@@ -28,17 +25,20 @@ namespace molvex {
 
 namespace {
 
-bool read_script_text(const std::string& name, std::string& text) {
-    if (name == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
+// Reads the script: an ordinary file or a named pipe by its name, or
+// standard input for "-". Returns "" or one line saying what is wrong.
+std::string read_script_text(const std::string& name, std::string& text) {
+    const TextRead read = name == "-" ? read_descriptor_text(STDIN_FILENO, max_script_bytes, text)
+                                      : read_named_text(name, max_script_bytes, text);
+    const std::string shown = "script '" + visible_text(name, max_name_chars) + "'";
+    switch (read) {
+    case TextRead::done: return "";
+    case TextRead::missing: return "cannot read " + shown;
+    case TextRead::not_a_file: return "cannot read " + shown + ": not a file";
+    case TextRead::too_long: return shown + " is longer than " + std::to_string(max_script_bytes >> 20) + " MiB";
+    case TextRead::failed: break;
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
-    return true;
+    return "cannot read " + shown;
 }
 
 // This session's recovery copy, in the folder that the environment gives.
@@ -72,7 +72,7 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             int scale = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
             if (ec != std::errc{} || end != text.data() + text.size() || scale < 1 || scale > 8) {
-                return "--scale needs a number from 1 to 8, not '" + text + "'";
+                return "--scale needs a number from 1 to 8, not '" + visible_text(text) + "'";
             }
             options.scale = scale;
         } else if (arg == "--fullscreen") {
@@ -88,7 +88,7 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return "--screenshot needs a file name";
         } else {
-            return "unknown option '" + arg + "'";
+            return "unknown option '" + visible_text(arg) + "'";
         }
     }
     if (options.help || options.version) return "";
@@ -114,15 +114,15 @@ int run_molvex(const std::vector<std::string>& args) {
     std::unique_ptr<ScriptDevices> script;
     if (!options.script.empty()) {
         std::string text;
-        if (!read_script_text(options.script, text)) {
-            std::fprintf(stderr, "molvex: cannot read script '%s'\n", options.script.c_str());
+        if (const std::string wrong = read_script_text(options.script, text); !wrong.empty()) {
+            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
             return 2;
         }
         ScriptError error;
         auto events = parse_script(text, main_screen_middles(), error);
         if (!events) {
-            std::fprintf(stderr, "molvex: %s line %d: %s\n", options.script.c_str(), error.line,
-                         error.message.c_str());
+            std::fprintf(stderr, "molvex: %s line %d: %s\n", visible_text(options.script, max_name_chars).c_str(),
+                         error.line, error.message.c_str());
             return 2;
         }
         script = std::make_unique<ScriptDevices>(std::move(*events));
@@ -142,7 +142,7 @@ int run_molvex(const std::vector<std::string>& args) {
     app->history.recovery = session_recovery_copy(!options.script.empty());
     const int code = run_until_end(*app);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
-        std::fprintf(stderr, "molvex: cannot write '%s'\n", options.screenshot.c_str());
+        std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());
     }
     chosen.close();
     return code;

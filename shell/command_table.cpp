@@ -29,7 +29,10 @@ namespace molvex {
 
 namespace {
 
-using Operation = void (*)(App&);
+// A reference, so that no entry can be a button that does nothing. (A
+// check for a null pointer would not be a constant expression where the
+// sanitizers let a function's address be null.)
+using Operation = void (&)(App&);
 
 struct CommandEntry {
     int menu;
@@ -236,7 +239,7 @@ std::span<const std::string_view> menu_item_labels(int menu) {
 // knowing; one that changed nothing leaves no step.
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
-    if (entry == nullptr || entry->operation == nullptr) return;
+    if (entry == nullptr) return;
     const SceneSnapshot before = take_snapshot(app);
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));

@@ -16,8 +16,9 @@ Options:
                      the largest that fits the desktop, at most 3)
   --fullscreen       start in full screen, the picture scaled by a whole
                      factor and centred
-  --script FILE      take mouse and keyboard input from FILE instead of the
-                     devices; - reads standard input
+  --script FILE      take mouse and keyboard input from FILE (a file or a
+                     named pipe, at most 4 MiB) instead of the devices; -
+                     reads standard input
   --headless         no window, draw into memory only; needs --script
   --screenshot FILE  when the script ends, write the screen to FILE as a
                      640 x 480 PNG

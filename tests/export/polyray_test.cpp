@@ -142,6 +142,9 @@ TEST(PolyrayObject, EveryTemplateWritesItsLinesExactly) {
         {"height field: halved scale, rotation, translation", "HFL land.gif 0.0 30 0.0 1 0 0 4 2 1", "T",
          "// HEIGHT_FIELD\nobject {\n    height_field \"land.gif\"\n    scale <2, 1, 0.5>\n    rotate <0, 30, 0>\n"
          "    translate <1, 0, 0>\n     T\n}\n\n"},
+        {"height field named with DOS separators: the raytracer reads \"/\"",
+         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "T",
+         "// HEIGHT_FIELD\nobject {\n    height_field \"MAPS/HILLS.GIF\"\n     T\n}\n\n"},
         {"light: the texture name is its colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "White",
          "// LIGHT_SOURCE\n    light White, <5, 6, 7>\n\n\n"},
         {"light without a name", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "", "// LIGHT_SOURCE\n    light <5, 6, 7>\n\n\n"},
@@ -248,6 +251,9 @@ TEST(PolyrayMesh, TrianglesBecomePolygons) {
                                          "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
     const std::string empty = folder.write("empty.raw", "");
     const std::string missing = folder.file("missing.raw");
+    std::filesystem::create_directories(folder.path() / "Sub");
+    folder.write("Sub/two.raw", testing::read_file(two));
+    std::filesystem::create_directory(folder.path() / "folder.raw");
     const std::string polygons =
         "    polygon 3,\n      <0, 0, 0>,\n      <1, 0, 0>,\n      <0, 1, 0>\n"
         "    polygon 3,\n      <0.5, -2, 1e-05>,\n      <3, 4, 5>,\n      <6, 7, 8.25>\n";
@@ -265,8 +271,13 @@ TEST(PolyrayMesh, TrianglesBecomePolygons) {
          "// RAW DATA\nobject{\n" + polygons + "     T\n}\n\n"},
         {"an empty mesh file", {{"RAW " + empty + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
          "// RAW DATA\nobject{\n     T\n}\n\n"},
+        {"a mesh in a folder named in another case and with DOS separators",
+         {{"RAW " + folder.file("SUB\\Two.Raw") + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
+         "// RAW DATA\nobject{\n" + polygons + "     T\n}\n\n"},
         {"a mesh that cannot be opened is left out entirely",
          {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}}, ""},
+        {"so is a folder named as a mesh file",
+         {{"RAW " + folder.file("folder.raw") + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

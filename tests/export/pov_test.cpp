@@ -162,6 +162,11 @@ TEST(PovObject, EveryTemplateWritesItsLinesExactly) {
          "// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
          "    height_field { gif \"land.gif\"  water_level 0\n    scale <2 1 0.5>\n    }\n"
          "    texture {T}\n    rotate <0  30  0>\n    translate <1  0  0>\n}\n\n"},
+        {"height field named with DOS separators: the raytracer reads \"/\"",
+         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "",
+         "// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
+         "    height_field { gif \"MAPS/HILLS.GIF\"  water_level 0\n    scale <1 1 1>\n    }\n"
+         "    texture {}\n}\n\n"},
         {"light: the texture name is its colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "White",
          "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color White\n"
          "    // If you need a spotlight, use the statements below\n"
@@ -268,6 +273,10 @@ TEST_F(PovFiles, MeshesAreReadFromTheirFiles) {
                                   "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
     const std::string empty = write("empty.raw", "");
     const std::string missing = (dir_ / "missing.raw").string();
+    fs::create_directories(dir_ / "Sub");
+    write("Sub/two.raw", testing::read_file(two));
+    fs::create_directory(dir_ / "folder.raw");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.raw").c_str(), 0666), 0);
     const std::string two_lines =
         "    triangle{<0 0 0> <1 0 0> <0 1 0>}\n"
         "    triangle{<0.5 -2 1e-05> <3 4 5> <6 7 8.25>}\n";
@@ -289,6 +298,13 @@ TEST_F(PovFiles, MeshesAreReadFromTheirFiles) {
         {"inside a union: no texture and no transform lines",
          {{"UNION", ""}, {"RAW " + two + " 10 20 30 1 2 3 2 2 2", "Jade"}, {"ENDF", "Gold"}},
          "object {\n  union {\n  union {\n" + two_lines + "  }\n  }\n  texture{Gold}\n}\n\n"},
+        {"a mesh in a folder named in another case and with DOS separators",
+         {{"RAW " + (dir_ / "SUB\\Two.Raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
+         "// RAW DATA\nobject{\n  union {\n" + two_lines + "  }\n  texture {T}\n}\n\n"},
+        {"a folder or a named pipe is no mesh file: left out like a missing one",
+         {{"RAW " + (dir_ / "folder.raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"},
+          {"SWP " + (dir_ / "pipe.raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
+         ""},
         {"a mesh that cannot be opened is left out entirely",
          {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"},
           {"UNION", ""},

@@ -1,18 +1,27 @@
 // Tests of the path and mesh files: the one reading rule on a table of file
-// texts, the case-blind file lookup, the mesh cache's freshness and the exact
-// bytes the writers produce. Coordinates are world coordinates.
+// texts, text read in blocks, what is no file, memory that stays bounded on
+// a huge file, names found whatever their case and separators, the mesh
+// cache's freshness and the exact bytes the writers produce. Coordinates are
+// world coordinates.
 #include "path/point_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -113,6 +122,125 @@ TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
     EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("MESH.RAW"));
     EXPECT_EQ(find_file_ignoring_case(folder.file("other.raw")), folder.file("other.raw"));
     EXPECT_FALSE(read_path_file(folder.file("nothing.pth")).opened);
+}
+
+// Names in records may come from DOS: folders in another case, and "\" between
+// the parts. Both the readers and the writers of those names find the same
+// file, so a mesh written under a name is read back under it.
+TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "Sub" / "Deeper");
+    folder.write("Sub/Deeper/Tri.raw", "0 0 0 1 0 0 0 1 0\n");
+    folder.write("Sub/Line.PTH", "1 2 3 4 5 6\n");
+    folder.enter();
+    for (const char* name : {"Sub/Deeper/Tri.raw", "sub/deeper/tri.raw", "SUB\\DEEPER\\TRI.RAW",
+                             "sub\\Deeper/tri.RAW", "./sub/../SUB/deeper/tri.raw"}) {
+        EXPECT_EQ(read_mesh_file(name)->triangles.size(), 1u) << name;
+    }
+    for (const char* name : {"sub/line.pth", "Sub\\LINE.pth"}) EXPECT_EQ(read_path_file(name).points.size(), 2u) << name;
+    const std::string absolute = folder.file("sub/deeper/TRI.RAW");
+    EXPECT_EQ(read_mesh_file(absolute)->triangles.size(), 1u) << absolute;
+    EXPECT_FALSE(read_mesh_file("sub/other/tri.raw")->opened);
+
+    // A new file named with DOS separators and another case goes into the folder that is there.
+    ASSERT_TRUE(write_mesh_file("SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+    ASSERT_TRUE(write_path_file("sub\\new.pth", {{1, 2, 3}}));
+    EXPECT_EQ(file_bytes("Sub/Deeper/new.raw"), "1 2 3 4 5 6 7 8 9\r\n");
+    EXPECT_EQ(file_bytes("Sub/new.pth"), "1  2  3");
+    EXPECT_EQ(read_mesh_file("sub\\DEEPER\\NEW.RAW")->triangles.size(), 1u);
+}
+
+// Numbers of every length, parted by every kind of white space, over many
+// blocks of the reader: each reads back as the float it was printed from.
+TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
+    TempFolder folder;
+    std::mt19937 random(12);
+    std::uniform_real_distribution<float> magnitude(-40, 40);
+    const char* blanks[] = {" ", "\t", "\r\n", "\n", "   ", " \r\n\t "};
+    std::vector<float> numbers;
+    std::string text;
+    for (int i = 0; i < 9 * 30'000; ++i) {
+        const float value = std::ldexp(magnitude(random) / 40, static_cast<int>(magnitude(random)));
+        char printed[64];
+        std::snprintf(printed, sizeof printed, i % 3 == 0 ? "%.9g" : (i % 3 == 1 ? "%g" : "%.9e"), value);
+        numbers.push_back(std::strtof(printed, nullptr));
+        text += printed;
+        text += blanks[random() % std::size(blanks)];
+    }
+    // A run of blanks longer than a block before the last triangle.
+    text += std::string(300'000, ' ');
+    for (int i = 0; i < 9; ++i) {
+        text += "7 ";
+        numbers.push_back(7);
+    }
+    text += "end 1 2 3";
+    ASSERT_GT(text.size(), 2'000'000u);
+
+    EXPECT_EQ(numbers_of(read_mesh_file(folder.write("long.raw", text))->triangles), numbers);
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("long.pth", text)).points), numbers);
+
+    // A number may be written with up to 1024 characters; a longer run ends
+    // the reading like any text that is no number, so no buffer need hold it.
+    const std::string longest = "-0." + std::string(1019, '0') + "25";
+    ASSERT_EQ(longest.size(), max_number_chars);
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 " + longest + " 4 5 6")).points),
+              (std::vector<float>{1, 2, -0.0f, 4, 5, 6}));
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 3 4 5 " + longest + "0 7 8 9")).points),
+              (std::vector<float>{1, 2, 3}));
+}
+
+// A folder, a named pipe, a device or a socket is no file: a reader takes
+// it as missing at once, never blocks on it and never reads it for ever.
+TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "folder.raw");
+    ASSERT_EQ(::mkfifo(folder.file("pipe.raw").c_str(), 0666), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_name = folder.file("socket.raw");
+    ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_name.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    for (const std::string& name : {folder.file("FOLDER.RAW"), folder.file("pipe.raw"), socket_name,
+                                    std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        const testing::ChildResult result = testing::run_in_child(20, [&] {
+            return !read_mesh_file(name)->opened && !read_path_file(name).opened;
+        });
+        EXPECT_TRUE(result.finished) << "the reader blocked or read for ever";
+        EXPECT_EQ(result.code, 0) << "the reader took it as a file";
+    }
+    ::close(sock);
+}
+
+// A file far larger than memory should hold costs only a bounded buffer
+// beside what it holds: here a gigabyte that is empty space (a sparse
+// file, NUL bytes, so no number) after one triangle or none.
+TEST(PointFilesTest, AHugeFileIsReadWithBoundedMemory) {
+    TempFolder folder;
+    constexpr off_t gigabyte = off_t{1} << 30;
+    const struct {
+        const char* name;
+        const char* start;
+        std::size_t triangles, points;
+    } cases[] = {
+        {"empty.raw", "", 0, 0},
+        {"one.raw", "0 0 0 1 0 0 0 1 0\r\n", 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write(c.name, c.start);
+        ASSERT_EQ(::truncate(path.c_str(), gigabyte), 0);
+        const testing::ChildResult result = testing::run_in_child(60, [&] {
+            return read_mesh_file(path)->triangles.size() == c.triangles &&
+                   read_path_file(path).points.size() == c.points;
+        });
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.code, 0);
+        EXPECT_LT(result.memory_growth_kb, 32 * 1024) << "a gigabyte of no numbers took that much memory";
+    }
 }
 
 TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {

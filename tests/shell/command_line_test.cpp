@@ -3,9 +3,17 @@
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/graphics.h"
 #include "shell/help.h"
+#include "tests/support/child.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
 #include "version.h"
@@ -25,15 +33,101 @@ TEST(CommandLine, WrongCommandLinesExitWithTwo) {
         {"--scale", "2x"},
         {"--headless"},
         {"--headless", "--script", dir.file("missing.txt")},
+        {"--headless", "--script", dir.file("missing\nname\r\x1b[2J.txt")},
+        {"--headless", "--script", dir.path().string()},
         {"--headless", "--script", bad_script},
         {"--script"},
     };
     for (const auto& args : cases) {
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(run_molvex(args), 2) << args[0];
+        EXPECT_EQ(run_molvex(args), 2) << args.back();
         const std::string message = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_TRUE(std::all_of(message.begin(), message.end() - 1, [](char c) { return c >= ' ' && c < 127; }))
+            << message;
     }
+}
+
+// A script may come from a named pipe or from standard input, whatever
+// writes it; a device is no script, and a source that never ends is cut off
+// at the size a script may have instead of filling memory.
+TEST(CommandLine, ScriptsComeFromFilesPipesAndStandardInputOfBoundedSize) {
+    TempDir dir;
+    const std::string script = "move 300 300\nscreenshot " + dir.file("shot.png") + "\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+    } cases[] = {
+        {"standard input", {"--headless", "--script", "-"}, dir.write("in.txt", script), 0},
+        {"a device", {"--headless", "--script", "/dev/zero"}, "", 2},
+        {"an endless standard input", {"--headless", "--script", "-"}, "/dev/zero", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("shot.png"));
+        const testing::ChildResult result = testing::run_program(c.args, {}, c.input, 60);
+        ASSERT_TRUE(result.finished) << "still running";
+        EXPECT_EQ(result.code, c.code) << result.err;
+        EXPECT_EQ(std::filesystem::exists(dir.file("shot.png")), c.code == 0);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.code == 0 ? 0 : 1) << result.err;
+    }
+
+    // The pipe's writer comes after the program has started to wait for it.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0666), 0);
+    std::thread writer([&] {
+        ::usleep(200'000);
+        std::ofstream(dir.file("pipe"), std::ios::binary) << script;
+    });
+    EXPECT_EQ(run_molvex({"--headless", "--script", dir.file("pipe")}), 0);
+    writer.join();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("shot.png")));
+}
+
+// Messages about a script quote what it holds visibly, whatever bytes it
+// holds, and a byte-order mark before its first line is no part of it.
+TEST(CommandLine, ScriptMessagesQuoteOddBytesVisibly) {
+    TempDir dir;
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;  // in the message, or "" for a script that runs
+    } cases[] = {
+        {"a byte-order mark at the start", "\xEF\xBB\xBFmove 1 2\r\nclick 3 4\r\n", ""},
+        {"a NUL in a word", std::string("move 1 2\0\n", 10), "'2\\x00'"},
+        {"a carriage return", "click 1 2\r\r\n", "'2\\r'"},
+        {"a byte-order mark later", "move 1 2\n\xEF\xBB\xBFmove 1 2\n", "'\\xef\\xbb\\xbfmove'"},
+        {"an escape sequence and a tab", "\x1b[2Jmove\t1 2\n", "'\\x1b[2Jmove'"},
+        {"a long word is cut", std::string(5000, 'w') + "\n", "'" + std::string(40, 'w') + "...'"},
+        {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12) + "\n", "'\\x7fELF\\x02\\x01\\x01\\x00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script = dir.write("s.txt", c.text);
+        ::testing::internal::CaptureStderr();
+        const int code = run_molvex({"--headless", "--script", script});
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.shown.empty() ? 0 : 2) << message;
+        if (c.shown.empty()) continue;
+        EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+        EXPECT_LT(message.size(), 120u + script.size()) << message;
+        EXPECT_TRUE(std::all_of(message.begin(), message.end() - 1, [](char ch) { return ch >= ' ' && ch < 127; }))
+            << message;
+    }
+}
+
+// A screenshot line that cannot be written says so, as --screenshot does,
+// and the session goes on.
+TEST(CommandLine, AScreenshotThatCannotBeWrittenIsReported) {
+    TempDir dir;
+    const std::string script =
+        dir.write("s.txt", "screenshot " + dir.file("no/such/folder/a.png") + "\nscreenshot " + dir.file("b.png") + "\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "molvex: cannot write '" + dir.file("no/such/folder/a.png") + "'\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("b.png")));
 }
 
 TEST(CommandLine, HelpAndVersionPrintAndExitWithZero) {
@@ -76,6 +170,37 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 
 namespace molvex {
 namespace {
+
+// With no display the window system's stand-ins (SDL's offscreen and dummy
+// drivers) would run the program where nobody sees it: they serve only
+// when asked for by name.
+TEST(CommandLine, NoDisplayEndsWithCodeOneUnlessADriverWithoutOneIsAskedFor) {
+    TempDir dir;
+    const std::string refusal = dir.write("s.txt", "menu 2 10\nanswer a_name_too_long_for_a_word.raw\nmenu 3 4\n");
+    const std::vector<std::string> no_display = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const testing::ChildResult bare = testing::run_program({"--scale", "1"}, no_display, "", 30);
+    ASSERT_TRUE(bare.finished) << "the program ran with no display to show it";
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_EQ(bare.out.rfind("VGA graphics card required.\n", 0), 0u) << bare.out;
+    EXPECT_NE(bare.out.find("SDL_VIDEODRIVER"), std::string::npos) << bare.out;
+
+    // A refusal rings the bell as one BEL on standard output, in the window
+    // as in a headless session.
+    for (const std::string driver : {"offscreen", "dummy"}) {
+        SCOPED_TRACE(driver);
+        std::vector<std::string> environment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=" + driver};
+        // The graphics libraries that SDL loads for its offscreen driver
+        // leave allocations of their own behind when they are unloaded.
+        if (driver == "offscreen") environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        const testing::ChildResult asked = testing::run_program({"--script", refusal}, environment, "", 30);
+        ASSERT_TRUE(asked.finished);
+        EXPECT_EQ(asked.code, 0) << asked.out << asked.err;
+        EXPECT_EQ(asked.out, "\a") << asked.err;
+    }
+    const testing::ChildResult headless = testing::run_program({"--headless", "--script", refusal}, {}, "", 30);
+    EXPECT_EQ(headless.code, 0);
+    EXPECT_EQ(headless.out, "\a");
+}
 
 // With the X driver asked for, and with SDL left to choose, which would
 // otherwise fall back to a driver that draws nowhere.

@@ -1,0 +1,103 @@
+// The stream of numbers: the reading of one number by the rules of "%f",
+// and the bounded buffer that a file is read through.
+#include "platform/number_stream.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace molvex {
+
+namespace {
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Reads one number at p, all of whose characters lie before end; returns
+// the end of the number, or nullptr when the text there is no number.
+const char* read_number(const char* p, const char* end, float& value) {
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // from_chars takes no '+' at all and a '-' of its own; one sign is taken
+    // here, so a second one is no number.
+    if (p == end || *p == '+' || *p == '-') return nullptr;
+    float magnitude = 0;
+    std::from_chars_result read{};
+    if (end - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+        (std::isxdigit(static_cast<unsigned char>(p[2])) || p[2] == '.')) {
+        read = std::from_chars(p + 2, end, magnitude, std::chars_format::hex);
+        // "0x" followed by nothing that reads is the number 0.
+        if (read.ptr == p + 2) read = std::from_chars(p, p + 1, magnitude);
+    } else {
+        read = std::from_chars(p, end, magnitude);
+        if (read.ptr == p) return nullptr;
+    }
+    if (read.ec == std::errc::result_out_of_range) {
+        // Beyond the float range: strtof gives infinity or zero, as scanf does.
+        magnitude = std::strtof(std::string(p, read.ptr).c_str(), nullptr);
+    } else if (read.ec != std::errc{}) {
+        return nullptr;
+    }
+    value = negative ? -magnitude : magnitude;
+    return read.ptr;
+}
+
+}  // namespace
+
+NumberStream::NumberStream(std::string_view text)
+    : start_(text.data()), next_(text.data()), end_(text.data() + text.size()) {}
+
+NumberStream::NumberStream(Fill fill, std::size_t block_bytes) : fill_(std::move(fill)), at_end_(false) {
+    // Room for a block behind the longest number that may be left over
+    // from the block before.
+    buffer_.resize(std::max<std::size_t>(block_bytes, 1) + max_number_chars + 1);
+    start_ = next_ = end_ = buffer_.data();
+}
+
+NumberStream::NumberStream(InputFile& file, std::size_t block_bytes)
+    : NumberStream([&file](char* into, std::size_t room) { return file.read(into, room); }, block_bytes) {}
+
+void NumberStream::refill() {
+    const std::size_t kept = static_cast<std::size_t>(end_ - next_);
+    consumed_before_ += static_cast<std::uint64_t>(next_ - start_);
+    std::memmove(buffer_.data(), next_, kept);
+    start_ = next_ = buffer_.data();
+    end_ = next_ + kept;
+    char* const limit = buffer_.data() + buffer_.size();
+    while (!at_end_ && static_cast<std::size_t>(end_ - next_) <= max_number_chars && end_ != limit) {
+        const std::size_t got = fill_(const_cast<char*>(end_), static_cast<std::size_t>(limit - end_));
+        if (got == 0) at_end_ = true;
+        end_ += got;
+    }
+}
+
+bool NumberStream::next(float& value) {
+    if (stopped_) return false;
+    for (;;) {
+        while (next_ != end_ && is_blank(*next_)) ++next_;
+        if (next_ != end_ || at_end_) break;
+        refill();
+    }
+    // The whole of any number that fits the limit, and the character after
+    // it, must be in the buffer before it is read.
+    if (!at_end_ && static_cast<std::size_t>(end_ - next_) <= max_number_chars) refill();
+    const char* const stop = read_number(next_, end_, value);
+    if (stop == nullptr || static_cast<std::size_t>(stop - next_) > max_number_chars) {
+        stopped_ = true;
+        return false;
+    }
+    next_ = stop;
+    return true;
+}
+
+}  // namespace molvex

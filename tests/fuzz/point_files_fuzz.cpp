@@ -1,0 +1,68 @@
+// Fuzz target: the reading rule of path and mesh files. The same text read
+// whole and read through a buffer in blocks of a few bytes (the first byte
+// picks their size) must give the same numbers, the same points and the
+// same triangles: no number may be cut or joined at a block's edge.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "path/point_files.h"
+#include "platform/number_stream.h"
+
+namespace {
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The text given a few bytes at a time, as a pipe might give it.
+molvex::NumberStream::Fill in_pieces(std::string_view text, std::size_t piece) {
+    return [text, piece, at = std::size_t{0}](char* into, std::size_t room) mutable {
+        const std::size_t n = std::min({piece, room, text.size() - at});
+        std::memcpy(into, text.data() + at, n);
+        at += n;
+        return n;
+    };
+}
+
+std::vector<std::uint32_t> numbers_of(molvex::NumberStream&& numbers) {
+    std::vector<std::uint32_t> bits;
+    float value = 0;
+    while (numbers.next(value)) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &value, sizeof b);
+        bits.push_back(b);
+    }
+    return bits;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::size_t piece = 1 + data[0] % 13;
+    const std::size_t block = 1 + data[0] / 13;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    const std::vector<std::uint32_t> whole = numbers_of(molvex::NumberStream(text));
+    require(whole == numbers_of(molvex::NumberStream(in_pieces(text, piece), block)), "numbers read in blocks");
+
+    molvex::NumberStream points_whole(text), points_blocks(in_pieces(text, piece), block);
+    const std::vector<molvex::Point3> points = molvex::read_points(points_whole);
+    require(points.size() == whole.size() / 3, "three numbers to a point");
+    require(molvex::read_points(points_blocks).size() == points.size(), "points read in blocks");
+
+    molvex::NumberStream triangles_whole(text), triangles_blocks(in_pieces(text, piece), block);
+    const std::vector<molvex::Triangle> triangles = molvex::read_triangles(triangles_whole, text.size());
+    require(triangles.size() == whole.size() / 9, "nine numbers to a triangle");
+    require(molvex::read_triangles(triangles_blocks, size / 3).size() == triangles.size(), "triangles read in blocks");
+    return 0;
+}
