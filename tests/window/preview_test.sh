@@ -18,7 +18,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-fail() { echo "preview test: $*" >&2; exit 1; }
+test_name="preview test"
+source "$(dirname "$0")/window_helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,48 +38,13 @@ done
     "$molvex" --headless --script -) || fail "the headless session failed"
 [ -s "$work/headless/preview.png" ] || fail "the headless session wrote no preview.png"
 
-# The virtual server now and then refuses a client that connects while
-# another one does; the program then ends with code 1 at once, and is
-# started again.
 cd "$work/window"
-for _ in 1 2 3; do
-    "$molvex" --scale 1 &
-    pid=$!
-    wid=
-    for _ in $(seq 100); do
-        wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$wid" ] && break
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-done
-[ -n "$wid" ] || fail "no window appeared"
-sleep 0.5
-
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.15
-    xdotool click 1
-    sleep 0.3
-}
+start_window --scale 1 || fail "no window appeared"
 
 # Waits for the preview window to appear (or, with "gone", to go); sets pwid.
 preview_window() {
-    for _ in $(seq 100); do
-        pwid=$(xdotool search --name '^MOLVEX preview$' 2>/dev/null | head -n 1 || true)
-        if [ "${1:-}" = gone ]; then [ -z "$pwid" ] && return 0; else [ -n "$pwid" ] && return 0; fi
-        sleep 0.1
-    done
-    kill "$pid" 2>/dev/null
-    fail "the preview window did not ${1:-appear}"
-}
-
-f5() {
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
-    xdotool key F5
+    await_window "MOLVEX preview" "${1:-}" || { kill "$pid" 2>/dev/null; fail "the preview window did not ${1:-appear}"; }
+    pwid=$found
 }
 
 click 27 7      # "  File"
@@ -88,21 +54,18 @@ xdotool mousemove --window "$wid" 340 200
 # The window shows the opened scene before F5 is pressed.
 "$compare_window" MOLVEX "$work/headless/expected.png" ||
     { kill "$pid"; fail "the window does not show the opened scene"; }
-f5
+press_key F5
 preview_window
 "$compare_window" "MOLVEX preview" "$work/headless/preview.png" ||
     { kill "$pid"; fail "the preview window differs from the headless preview.png"; }
 echo "preview test: the preview window shows the render"
-xdotool windowfocus --sync "$pwid" 2>/dev/null || true
-xdotool key space
+press_key space "$pwid"
 preview_window gone
 echo "preview test: a key closed the preview"
 
-f5
+press_key F5
 preview_window
-xdotool mousemove --window "$wid" 340 200
-sleep 0.15
-xdotool click 1
+click 340 200
 preview_window gone
 "$compare_window" MOLVEX "$work/headless/expected.png" ||
     { kill "$pid"; fail "the main window differs from the headless session's screen"; }
@@ -110,16 +73,7 @@ echo "preview test: a click closed the preview and the main window is as it was"
 
 # SIGTERM ends the program as File/Exit does.
 kill -TERM "$pid"
-for _ in $(seq 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-        set +e; wait "$pid"; code=$?; set -e
-        [ "$code" -eq 0 ] || fail "exit code $code"
-        [ -z "$(ls "$work/window" | grep -v -x -e SCENE.CAD -e SCENE.TEX -e other.cad)" ] ||
-            fail "the window's session left files: $(ls "$work/window")"
-        echo "preview test: ended, exit code 0"
-        exit 0
-    fi
-    sleep 0.1
-done
-kill "$pid" 2>/dev/null
-fail "still running ten seconds after SIGTERM"
+expect_exit 0 "SIGTERM" 10
+[ -z "$(ls "$work/window" | grep -v -x -e SCENE.CAD -e SCENE.TEX -e other.cad)" ] ||
+    fail "the window's session left files: $(ls "$work/window")"
+echo "preview test: ended, exit code 0"

@@ -16,7 +16,8 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-fail() { echo "recovery test: $*" >&2; exit 1; }
+test_name="recovery test"
+source "$(dirname "$0")/window_helpers.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,29 +27,8 @@ cd "$work"
 start() {
     state="$work/$1"
     mkdir -p "$state"
-    XDG_STATE_HOME="$state" "$molvex" --scale 1 2>"$state.stderr" &
-    pid=$!
-    wid=
-    for _ in $(seq 100); do
-        wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || { kill "$pid" 2>/dev/null; fail "$1: no window appeared"; }
-    sleep 0.5
-}
-
-click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.15
-    xdotool click 1
-    sleep 0.3
-}
-
-key() {
-    xdotool windowfocus --sync "$wid" 2>/dev/null || true
-    xdotool key "$1"
-    sleep 0.3
+    XDG_STATE_HOME="$state" molvex_stderr="$state.stderr" start_window --scale 1 ||
+        fail "$1: no window appeared"
 }
 
 # The copies in the state folder, and their markers.
@@ -68,20 +48,6 @@ zoom_in() {
     click 512 182   # the side panel's " ZoomIn"
     await_copies 1 "after the zoom"
     grep -q "0.500000 0.500000" "$state"/molvex/*.WRL || fail "the copy does not hold the zoomed limits"
-}
-
-# Waits up to five seconds for the program to end; requires the exit code.
-expect_exit() {
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            set +e; wait "$pid"; code=$?; set -e
-            [ "$code" -eq "$1" ] || fail "$2: exit code $code"
-            return
-        fi
-        sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null
-    fail "$2: still running after five seconds"
 }
 
 expect_clean_copy() {
@@ -125,9 +91,9 @@ echo "recovery test: SIGKILL: the copy is left and named at the next start"
 
 start undo
 zoom_in
-key ctrl+z
+press_key ctrl+z
 await_copies 0 "after Ctrl+Z"
-key ctrl+y
+press_key ctrl+y
 await_copies 1 "after Ctrl+Y"
 click 27 7
 click 33 137

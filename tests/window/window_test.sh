@@ -18,58 +18,19 @@ if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-fail() { echo "window test: $*" >&2; exit 1; }
+test_name="window test"
+source "$(dirname "$0")/window_helpers.sh"
 
-# Starts the program at a scale (1 unless given) and waits for its window;
-# sets pid and wid. The virtual server now and then refuses a client that
-# connects while another one does; the program then ends with code 1 at
-# once, and is started again.
-start() {
-    for _ in 1 2 3; do
-        "$molvex" --scale "${1:-1}" &
-        pid=$!
-        wid=
-        for _ in $(seq 100); do
-            wid=$(xdotool search --name '^MOLVEX$' 2>/dev/null | head -n 1 || true)
-            [ -n "$wid" ] && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        [ -n "$wid" ] && break
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    [ -n "$wid" ] || fail "no window appeared"
-    sleep 0.5
-}
+# Starts the program at a scale (1 unless given) and waits for its window.
+start() { start_window --scale "${1:-1}" || fail "no window appeared"; }
 
-# Clicks at a picture pixel of the window (at a scale, 1 unless given).
-click() {
-    xdotool mousemove --window "$wid" $(($1 * ${3:-1})) $(($2 * ${3:-1}))
-    sleep 0.15
-    xdotool click 1
-    sleep 0.3
-}
-
-# Waits up to five seconds for the program to end; requires exit code 0.
+# Waits up to five seconds for the program to end with exit code 0.
 expect_exit_zero() {
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            set +e; wait "$pid"; code=$?; set -e
-            [ "$code" -eq 0 ] || fail "$1: exit code $code"
-            echo "window test: $1: exit code 0"
-            # The server drops the window of a program that has ended a
-            # little later; the next start must not find it.
-            for _ in $(seq 50); do
-                xdotool search --name '^MOLVEX$' >/dev/null 2>&1 || return 0
-                sleep 0.1
-            done
-            fail "$1: the window stays after the program ended"
-        fi
-        sleep 0.1
-    done
-    kill "$pid" 2>/dev/null
-    fail "$1: still running after five seconds"
+    expect_exit 0 "$1"
+    echo "window test: $1: exit code 0"
+    # The server drops the window of a program that has ended a little
+    # later; the next start must not find it.
+    await_window MOLVEX gone 5 || fail "$1: the window stays after the program ended"
 }
 
 start

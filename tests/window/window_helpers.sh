@@ -1,0 +1,82 @@
+# Shell functions the window tests share, sourced by each of them once it
+# has set `molvex` (the program) and `test_name` (the start of its
+# messages): starting the program and finding its window, clicking and
+# typing into it, and waiting for it to end. Positions are the picture's
+# pixels, counted from the window's top-left corner.
+
+fail() { echo "$test_name: $*" >&2; exit 1; }
+
+# The id of the first window titled exactly $1, or nothing.
+window_titled() {
+    xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true
+}
+
+# Waits up to $3 seconds (ten unless given) for a window titled $1 to be
+# there, or with "gone" as $2 to be gone; sets found to its id. Returns 1
+# when the time is up first.
+await_window() {
+    for _ in $(seq $((${3:-10} * 10))); do
+        found=$(window_titled "$1")
+        if [ "${2:-}" = gone ]; then [ -z "$found" ] && return 0; else [ -n "$found" ] && return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the program with the arguments and waits for its window; sets pid
+# and wid. Its standard error goes to $molvex_stderr when that is set. The
+# virtual server now and then refuses a client that connects while another
+# one does; the program then ends with code 1 at once, and is started
+# again. Returns 1 when no window appeared.
+start_window() {
+    for _ in 1 2 3; do
+        if [ -n "${molvex_stderr:-}" ]; then
+            "$molvex" "$@" 2>"$molvex_stderr" &
+        else
+            "$molvex" "$@" &
+        fi
+        pid=$!
+        wid=
+        for _ in $(seq 100); do
+            wid=$(window_titled MOLVEX)
+            [ -n "$wid" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$wid" ] && break
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    [ -n "$wid" ] || return 1
+    sleep 0.5
+}
+
+# Clicks at a picture pixel of the main window (at a scale, 1 unless given).
+click() {
+    xdotool mousemove --window "$wid" $(($1 * ${3:-1})) $(($2 * ${3:-1}))
+    sleep 0.15
+    xdotool click 1
+    sleep 0.3
+}
+
+# Presses a key in a window (the main window unless its id is given).
+press_key() {
+    xdotool windowfocus --sync "${2:-$wid}" 2>/dev/null || true
+    xdotool key "$1"
+    sleep 0.3
+}
+
+# Waits up to $3 seconds (five unless given) for the program to end, and
+# requires exit code $1; $2 names the run in the messages.
+expect_exit() {
+    for _ in $(seq $((${3:-5} * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            set +e; wait "$pid"; code=$?; set -e
+            [ "$code" -eq "$1" ] || fail "$2: exit code $code"
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    fail "$2: still running after ${3:-5} seconds"
+}
