@@ -28,7 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,8 +37,11 @@
 #include <vector>
 
 #include "bench/table.h"
+#include "tests/support/x_window.h"
 
 namespace {
+
+using molvex::testing::find_window;
 
 struct Options {
     int runs = 3;
@@ -141,23 +143,6 @@ double peak_memory_mb(pid_t pid) {
 // XGetImage on a window that is not mapped yet fails; such errors only mean
 // "not yet" here.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
-
-Window find_window(Display* display, Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return root;
-    }
-    Window parent = 0, unused = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
 
 // The colour of one window pixel as 0xRRGGBB, or -1 when it cannot be read.
 long window_pixel(Display* display, Window window, int x, int y) {

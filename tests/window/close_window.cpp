@@ -5,28 +5,10 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <cstring>
 
-namespace {
+#include "tests/support/x_window.h"
 
-Window find_window(Display* display, Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return root;
-    }
-    Window parent = 0, unused = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
-
-}  // namespace
+using molvex::testing::find_window;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

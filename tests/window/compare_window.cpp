@@ -12,31 +12,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "tests/support/png_reader.h"
+#include "tests/support/x_window.h"
 
 namespace {
 
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+using molvex::testing::find_window;
 
-Window find_window(Display* display, Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return root;
-    }
-    Window parent = 0, unused = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // The first difference between the window and the screen picture, or "".
 std::string difference(Display* display, Window window, const molvex::testing::RgbImage& screen) {
