@@ -6,14 +6,13 @@
 
 #include "ui/buttons.h"
 #include "ui/modal.h"
+#include "ui/prompt.h"
 #include "ui/services.h"
 
 namespace molvex {
 
 namespace {
 
-// The prompt's box spans 200 to 500 across from y = 200.
-constexpr int prompt_left = 200, prompt_right = 500, box_top = 200;
 constexpr int margin = 6;
 
 }  // namespace
@@ -23,25 +22,14 @@ NoticeBox::NoticeBox(Services& io, std::string_view text) : io_(io) {
     const int colour = gfx.getcolor();
     const int fill_pattern = gfx.fill_pattern(), fill_colour = gfx.fill_colour();
     gfx.settextstyle(small_font, horiz_dir, 5);
-    const int middle = (prompt_left + prompt_right) / 2;
-    const int half = std::clamp(gfx.textwidth(text) / 2 + margin, (prompt_right - prompt_left) / 2, middle - 1);
+    const int middle = (prompt_box_left + prompt_box_right) / 2;
+    const int half = std::clamp(gfx.textwidth(text) / 2 + margin, (prompt_box_right - prompt_box_left) / 2, middle - 1);
     left_ = middle - half;
-    top_ = box_top;
+    top_ = prompt_box_top;
     const int right = std::min(middle + half, screen_width - 1);
     const int bottom = top_ + gfx.textheight("W") * 2 + margin;
 
-    CursorHidden hidden(io);
-    full_screen_viewport(io);
-    save_screen_rect(io, left_, top_, right, bottom);
-    gfx.setcolor(white);
-    gfx.setfillstyle(solid_fill, light_grey);
-    gfx.bar3d(left_, top_, right, bottom, 0, 1);
-    gfx.rectangle(left_, top_, right, bottom);
-    // Clipped to the box, so that nothing is drawn outside what was saved.
-    gfx.setcolor(black);
-    gfx.setviewport(left_, top_, right, bottom, 1);
-    gfx.outtextxy(margin, margin, text);
-    full_screen_viewport(io);
+    draw_prompt_frame(io, left_, top_, right, bottom, text, margin);
     set_normal_text_style(io);
     gfx.setcolor(colour);
     gfx.setfillstyle(fill_pattern, fill_colour);

@@ -18,7 +18,8 @@ namespace {
 
 // The box and the screen rectangle it saves; the input field's frame runs
 // 5 pixels inside the box's left, right and bottom edges.
-constexpr int box_left = 200, box_top = 200, box_right = 500, box_bottom = 300;
+constexpr int box_left = prompt_box_left, box_top = prompt_box_top, box_right = prompt_box_right,
+              box_bottom = prompt_box_bottom;
 constexpr int field_left = box_left + 5, field_right = box_right - 5, field_bottom = box_bottom - 5;
 
 bool is_numeric_char(char c) {
@@ -101,21 +102,9 @@ std::string prompt_box(Services& io, std::string_view question) {
     const int field_top = field_bottom - 2 * h;
     {
         CursorHidden hidden(io);
-        full_screen_viewport(io);
-        save_screen_rect(io, box_left, box_top, box_right, box_bottom);
-
+        draw_prompt_frame(io, box_left, box_top, box_right, box_bottom, question, 5);
         gfx.setcolor(white);
-        gfx.setfillstyle(solid_fill, light_grey);
-        gfx.bar3d(box_left, box_top, box_right, box_bottom, 0, 1);
-        gfx.rectangle(box_left, box_top, box_right, box_bottom);
         gfx.rectangle(field_left, field_top, field_right, field_bottom);
-
-        // A question too long for the box is cut at its edge, so that nothing is
-        // drawn outside the saved rectangle.
-        gfx.setcolor(black);
-        gfx.setviewport(box_left, box_top, box_right, box_bottom, 1);
-        gfx.outtextxy(5, 5, question);
-        full_screen_viewport(io);
     }
 
     // The answer is drawn clipped to the inside of the field frame: 34
@@ -134,6 +123,23 @@ std::string prompt_box(Services& io, std::string_view question) {
         gfx.setfillstyle(fill_pattern, fill_colour);
     }
     return answer;
+}
+
+void draw_prompt_frame(Services& io, int left, int top, int right, int bottom, std::string_view text, int margin) {
+    Graphics& gfx = io.gfx;
+    CursorHidden hidden(io);
+    full_screen_viewport(io);
+    save_screen_rect(io, left, top, right, bottom);
+    gfx.setcolor(white);
+    gfx.setfillstyle(solid_fill, light_grey);
+    gfx.bar3d(left, top, right, bottom, 0, 1);
+    gfx.rectangle(left, top, right, bottom);
+    // A text too long for the box is cut at its edge, so that nothing is
+    // drawn outside the saved rectangle.
+    gfx.setcolor(black);
+    gfx.setviewport(left, top, right, bottom, 1);
+    gfx.outtextxy(margin, margin, text);
+    full_screen_viewport(io);
 }
 
 std::string read_answer(Services& io, int x, int y) {

@@ -13,6 +13,9 @@ inline constexpr int text_mode = 1;
 inline constexpr int numeric_mode = 0;
 inline constexpr int max_answer_chars = 34;
 
+// The prompt's box, whole-screen pixels.
+inline constexpr int prompt_box_left = 200, prompt_box_top = 200, prompt_box_right = 500, prompt_box_bottom = 300;
+
 // Asks until the answer passes the mode's check (text: no blank; numeric:
 // digits, ".", "e", "E", "-" only). The empty answer always passes.
 std::string prompt_text(Services& io, std::string_view question, int mode);
@@ -20,6 +23,12 @@ std::string prompt_text(Services& io, std::string_view question, int mode);
 // The caller's drawing colour and fill style are kept; the text style is the
 // normal one afterwards.
 std::string prompt_box(Services& io, std::string_view question);
+// Saves the screen under the rectangle, then draws the prompt's box there:
+// light grey inside a white frame, the text in black at (margin, margin)
+// from its corner, clipped to the box. Leaves the whole screen as the
+// viewport and black as the colour; the text style is the caller's.
+void draw_prompt_frame(Services& io, int left, int top, int right, int bottom, std::string_view text, int margin);
+
 // Reads keys until Enter, echoing them in fixed cells from the whole-screen
 // position (x, y); the echo is clipped to the viewport in force.
 std::string read_answer(Services& io, int x, int y);
