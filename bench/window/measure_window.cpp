@@ -41,6 +41,7 @@
 
 namespace {
 
+using molvex::testing::ask_window_to_close;
 using molvex::testing::find_window;
 
 struct Options {
@@ -163,18 +164,6 @@ bool start_screen_drawn(Display* display, Window window, int scale) {
            window_pixel(display, window, 100 * scale, 400 * scale) == black;
 }
 
-void close_window(Display* display, Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Waits up to the given time for the child to end; returns its exit status
 // or -1 when it is still running.
 int wait_for_exit(pid_t pid, double seconds) {
@@ -264,7 +253,7 @@ RunFigures measure_once(Display* display, const Options& options) {
     figures.peak_memory_mb = peak_memory_mb(pid);
 
     XWarpPointer(display, None, root, 0, 0, 0, 0, 1, 1);
-    close_window(display, window);
+    ask_window_to_close(display, window);
     const int code = wait_for_exit(pid, 10);
     if (code < 0) fail("the window did not close within 10 s");
     if (code != 0) throw Failure{"closing the window ended the program with exit code " + std::to_string(code)};

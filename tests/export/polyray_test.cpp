@@ -18,6 +18,7 @@
 #include "export/polyray_templates.h"
 #include "export/raytracer_box.h"
 #include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,6 +26,9 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::file_text;
+using testing::Objects;
+using testing::scene_of;
 
 // The expected texts are written with "\n"; the files hold CR LF.
 std::string dos(std::string_view text) { return testing::with_crlf(text); }
@@ -53,27 +57,6 @@ std::string header(std::string_view name, int month, int day, int year) {
             "}\n"
             "\n";
     return dos(text.str());
-}
-
-using Objects = std::vector<std::pair<std::string, std::string>>;
-
-// Records filled in directly, so that any text can be tried.
-SceneList scene_of(const Objects& objects) {
-    SceneList scene;
-    for (const auto& [record, texture] : objects) {
-        ++scene.count;
-        scene.records[scene.count] = record;
-        scene.textures[scene.count] = texture;
-    }
-    return scene;
-}
-
-std::string file_text(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
-    return text;
 }
 
 // Everything after the header of T.PI.

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,18 +25,9 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::scene_of;
 
 bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
-
-SceneList scene_of(const std::vector<std::pair<std::string, std::string>>& objects) {
-    SceneList scene;
-    for (const auto& [record, texture] : objects) {
-        ++scene.count;
-        scene.records[scene.count] = record;
-        scene.textures[scene.count] = texture;
-    }
-    return scene;
-}
 
 int count_of(const std::string& text, std::string_view word) {
     int n = 0;

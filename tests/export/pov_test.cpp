@@ -28,6 +28,7 @@
 #include "export/raytracer_box.h"
 #include "export/text_writer.h"
 #include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,6 +36,9 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::file_text;
+using testing::Objects;
+using testing::scene_of;
 
 // The expected texts are written with "\n"; the files hold CR LF.
 std::string dos(std::string_view text) { return testing::with_crlf(text); }
@@ -59,30 +63,7 @@ std::string header(std::string_view name, int month, int day, int year) {
     return dos(text.str());
 }
 
-// Records and texture names, filled in directly so that any text can be
-// tried, long mesh paths included.
-using Objects = std::vector<std::pair<std::string, std::string>>;
-
-SceneList scene_of(const Objects& objects) {
-    SceneList scene;
-    for (const auto& [record, texture] : objects) {
-        ++scene.count;
-        scene.records[scene.count] = record;
-        scene.textures[scene.count] = texture;
-    }
-    return scene;
-}
-
 std::string read_file(const fs::path& path) { return testing::read_file(path.string()); }
-
-std::string file_text(std::FILE* file) {
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-    return text;
-}
 
 std::string exported(const SceneList& scene) {
     std::FILE* file = std::tmpfile();

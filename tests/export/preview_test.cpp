@@ -29,6 +29,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ScreenAtEachPress;
 
 bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
 
@@ -47,19 +48,6 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
-};
-
-// Keeps the screen as it stands when each press is taken.
-class ScreenAtEachPress : public ScriptDevices {
-public:
-    explicit ScreenAtEachPress(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
-    ButtonPresses take_presses() override {
-        const ButtonPresses presses = ScriptDevices::take_presses();
-        if ((presses.left || presses.right) && screen) screens.push_back(testing::screen_copy(*screen));
-        return presses;
-    }
-    const Graphics* screen = nullptr;
-    std::vector<std::vector<uint8_t>> screens;
 };
 
 // The YX view, then a sphere of radius 0.3 at (0.4, 0.2, 0), and the

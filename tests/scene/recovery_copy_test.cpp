@@ -26,19 +26,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the writer gives for a scene text, read back from memory.
-template <typename Write>
-std::string text_of(Write write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    write(out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
+using testing::text_of;
 
 TEST(RecoveryFolder, ComesFromTheStateFolderAndForAScriptOnlyWhenAskedFor) {
     const struct {

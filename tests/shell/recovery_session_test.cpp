@@ -30,24 +30,13 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::text_of;
 
 constexpr const char* stamp = "20250101-000000-1";
 const std::string sphere_a = "menu 2 5\nanswer 0.2\nanswer 0.5\nanswer\nanswer\n";
 // The .CAD text of a scene holding sphere A alone.
 const std::string sphere_a_file = "\"SPH 0.2 0.0 0.0 0.0 0.5 0.0 0.0 1 1 1\"\r\n";
 const std::string sphere_b = "menu 2 5\nanswer 0.1\nanswer\nanswer\nanswer\n";
-
-template <typename Write>
-std::string text_of(Write write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    write(out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 // The three files that Save would write for the scene now, as one text.
 std::string saved_text(const App& app) {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/app.h"
 #include "app/main_screen.h"
@@ -16,6 +18,7 @@
 #include "shell/main_loop.h"
 #include "ui/services.h"
 #include "view/view_state.h"
+#include "tests/support/pixels.h"
 
 namespace molvex::testing {
 
@@ -84,6 +87,21 @@ public:
 };
 
 using Session = BasicSession<ScriptDevices>;
+
+// Script devices that keep a copy of the screen as it stands when each
+// press of a mouse button is taken: BasicSession<ScreenAtEachPress>, with
+// screen pointed at the session's graphics.
+class ScreenAtEachPress : public ScriptDevices {
+public:
+    explicit ScreenAtEachPress(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
+    ButtonPresses take_presses() override {
+        const ButtonPresses presses = ScriptDevices::take_presses();
+        if ((presses.left || presses.right) && screen) screens.push_back(screen_copy(*screen));
+        return presses;
+    }
+    const Graphics* screen = nullptr;
+    std::vector<std::vector<uint8_t>> screens;
+};
 
 // A test fixture that is a Session on an empty script.
 class SessionTest : public ::testing::Test, public Session {};

@@ -1,6 +1,6 @@
-// Finding a top-level or nested window by its exact title on an X display,
-// for the tools that watch the program's window from outside: the window
-// tests and the window benchmark.
+// Finding a window by its exact title on an X display and asking it to
+// close, for the tools that watch the program's window from outside: the
+// window tests and the window benchmark.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -25,6 +25,20 @@ inline Window find_window(Display* display, Window root, const char* title) {
         if (children) XFree(children);
     }
     return found;
+}
+
+// Asks the window to close, as a window manager's close button does: a
+// WM_DELETE_WINDOW message to its client.
+inline void ask_window_to_close(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 }  // namespace molvex::testing

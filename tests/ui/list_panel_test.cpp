@@ -16,6 +16,8 @@
 namespace molvex {
 namespace {
 
+using testing::ScreenAtEachPress;
+
 std::vector<std::string> numbered(int n) {
     std::vector<std::string> entries;
     for (int i = 1; i <= n; ++i) entries.push_back("entry " + std::to_string(i));
@@ -132,19 +134,6 @@ TEST(ChooseFromList, ScrollsAndChoosesByBand) {
         EXPECT_TRUE(session.devices.finished());
     }
 }
-
-// Keeps a copy of the screen as it stands when each press is taken.
-class ScreenAtEachPress : public ScriptDevices {
-public:
-    explicit ScreenAtEachPress(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
-    ButtonPresses take_presses() override {
-        const ButtonPresses presses = ScriptDevices::take_presses();
-        if ((presses.left || presses.right) && screen) screens.push_back(testing::screen_copy(*screen));
-        return presses;
-    }
-    const Graphics* screen = nullptr;
-    std::vector<std::vector<uint8_t>> screens;
-};
 
 TEST(ChooseFromList, DrawsOnlyWhenItScrollsAndCoversItselfBeforeTheRepaint) {
     testing::BasicSession<ScreenAtEachPress> session(line_up + page_up + line_down + band(1));

@@ -1,13 +1,13 @@
 // Asks the window titled by the argument to close, as a window manager's
 // close button does: a WM_DELETE_WINDOW message to its client. Used by the
 // tests that run the program in a real window under a virtual X server.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 
 #include "tests/support/x_window.h"
 
+using molvex::testing::ask_window_to_close;
 using molvex::testing::find_window;
 
 int main(int argc, char** argv) {
@@ -26,15 +26,7 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 1;
     }
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
+    ask_window_to_close(display, window);
     XCloseDisplay(display);
     return 0;
 }
