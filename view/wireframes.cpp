@@ -117,8 +117,10 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place(p, t, s, r)); };
     if (corners.empty()) {
         // Three corners of its own to each triangle: nothing to share.
-        for (std::size_t i = 0; i + 2 < vertices.size(); i += 3)
-            draw_mapped_triangle(view, gfx, pixel_of(vertices[i]), pixel_of(vertices[i + 1]), pixel_of(vertices[i + 2]));
+        for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+            draw_mapped_triangle(view, gfx, pixel_of(vertices[i]), pixel_of(vertices[i + 1]),
+                                 pixel_of(vertices[i + 2]));
+        }
         return;
     }
     std::vector<LocalPixel> pixels;
