@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "path/triangle_list.h"
+#include "platform/files.h"
 #include "platform/number_stream.h"
 #include "scene/geometry.h"
 
