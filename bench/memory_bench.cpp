@@ -7,13 +7,16 @@
 // corners it holds once. Reported as counters: the peak, the file's size
 // and the triangles' own size, in megabytes.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -28,23 +31,55 @@ namespace fs = std::filesystem;
 
 constexpr double megabyte = 1024.0 * 1024.0;
 
+// The peak resident memory of a process, in kilobytes, from its status; -1
+// when it cannot be read.
+long peak_kb_of_process(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!file) return -1;
+    long peak_kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, file))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) peak_kb = std::atol(line + 6);
+    std::fclose(file);
+    return peak_kb;
+}
+
 // Runs the program headless on the script in the folder; its peak resident
-// memory in kilobytes, or -1 when it did not end with code 0.
+// memory in kilobytes, or -1 when it did not end with code 0 or could not be
+// measured. The figure is read from the program's status as it exits (it is
+// traced to stop there): the peak that wait4 reports would also count the
+// pages of this process, large by then, that the fork copied before exec.
 long peak_kb_of_session(const fs::path& folder, const std::string& script) {
     const std::string program = (fs::path(program_folder()) / "molvex").string();
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::execl(program.c_str(), program.c_str(), "--headless", "--script", script.c_str(), nullptr);
         ::_exit(127);
     }
+    long peak_kb = -1;
     int status = 0;
-    struct rusage usage {};
-    ::wait4(child, &status, 0, &usage);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+    // The first stop is the exec; from there on the program stops once more,
+    // as it exits, and passes on any signal it receives.
+    if (::waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
+        ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+        int signal = 0;
+        for (;;) {
+            ::ptrace(PTRACE_CONT, child, nullptr, signal);
+            if (::waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) break;
+            signal = 0;
+            if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) peak_kb = peak_kb_of_process(child);
+            else if (WSTOPSIG(status) != SIGTRAP) signal = WSTOPSIG(status);
+        }
+    } else if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak_kb : -1;
 }
 
 // What a mesh file holds: a million unrelated triangles, a gigabyte of
