@@ -1,11 +1,13 @@
 // Benchmarks of the full repaint of the drawing area (clear, then redraw of
 // every record through the isometric view): a scene of 100 mixed primitives,
-// and a scene holding one mesh file of 100,000 triangles. A repaint should
-// fit in one frame of a 60 Hz display (16 ms).
+// and a scene holding one mesh file of 100,000 or of a million triangles.
+// A repaint should fit in one frame of a 60 Hz display (16 ms), and the
+// million triangles in three (50 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -74,16 +76,17 @@ void BM_RepaintHundredPrimitives(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintHundredPrimitives)->Unit(benchmark::kMillisecond);
 
-// A rolling surface of 250 × 200 quads, two triangles each, over −2..2.
-std::vector<Triangle> surface_triangles() {
-    constexpr int across = 250, deep = 200;
-    auto vertex = [](int i, int j) {
-        const float x = -2.0f + 4.0f * static_cast<float>(i) / across;
-        const float z = -2.0f + 4.0f * static_cast<float>(j) / deep;
+// A rolling surface over −2..2 of across × deep quads, two triangles each:
+// every inner vertex is shared by six triangles, as in a sweep or a modelled
+// object.
+std::vector<Triangle> surface_triangles(int across, int deep) {
+    auto vertex = [&](int i, int j) {
+        const float x = -2.0f + 4.0f * static_cast<float>(i) / static_cast<float>(across);
+        const float z = -2.0f + 4.0f * static_cast<float>(j) / static_cast<float>(deep);
         return Point3{x, 0.3f * std::sin(3 * x) * std::cos(2 * z), z};
     };
     std::vector<Triangle> triangles;
-    triangles.reserve(2 * across * deep);
+    triangles.reserve(2 * static_cast<std::size_t>(across) * static_cast<std::size_t>(deep));
     for (int j = 0; j < deep; ++j) {
         for (int i = 0; i < across; ++i) {
             triangles.push_back({vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1)});
@@ -93,7 +96,15 @@ std::vector<Triangle> surface_triangles() {
     return triangles;
 }
 
-void BM_RepaintHundredThousandTriangleMesh(benchmark::State& state) {
+// 250 × 200 quads make 100,000 triangles; 1000 × 500 a million.
+std::vector<Triangle> surface_of(std::int64_t triangles) {
+    return triangles >= 1'000'000 ? surface_triangles(1000, 500) : surface_triangles(250, 200);
+}
+
+// The repaint of a scene holding one mesh file: the surface's triangles are
+// mapped to pixels that are mostly a pixel or two apart, so the figure is
+// that of the per-vertex and per-edge work rather than of long lines.
+void BM_RepaintTriangleMesh(benchmark::State& state) {
     // Records hold short file names, so the mesh is made in a folder of its
     // own that becomes the current one while the benchmark runs.
     const std::filesystem::path folder =
@@ -101,9 +112,8 @@ void BM_RepaintHundredThousandTriangleMesh(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
-    const std::vector<Triangle> triangles = surface_triangles();
     BenchSession session;
-    if (!write_mesh_file("surface.raw", triangles) ||
+    if (!write_mesh_file("surface.raw", surface_of(state.range(0))) ||
         !append_record(session.app.scene, "RAW SURFACE.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
         state.SkipWithError("cannot make the mesh scene");
     } else {
@@ -119,7 +129,7 @@ void BM_RepaintHundredThousandTriangleMesh(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_RepaintHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Reading the same mesh file with an empty cache: what the first repaint after
 // a change of the file costs.
@@ -128,7 +138,7 @@ void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("molvex_view_bench_parse_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "surface.raw").string();
-    if (!write_mesh_file(file, surface_triangles())) {
+    if (!write_mesh_file(file, surface_of(100'000))) {
         state.SkipWithError("cannot write the mesh file");
         return;
     }

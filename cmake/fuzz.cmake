@@ -18,7 +18,7 @@ add_library(molvex_fuzz_core STATIC
   platform/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
-  path/point_files.cpp material/definition_names.cpp)
+  path/point_files.cpp path/triangle_list.cpp material/definition_names.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(molvex_fuzz_core PUBLIC ${MOLVEX_FUZZ_FLAGS})
 target_link_options(molvex_fuzz_core PUBLIC -fsanitize=address,undefined)

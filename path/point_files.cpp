@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -38,13 +39,14 @@ void read_groups(NumberStream& numbers, Take take) {
 // reserved and never filled is never touched, so it costs address space
 // only; and nothing is reserved before triangles are read, so a huge file
 // that holds none reserves nothing.
-void make_room(std::vector<Triangle>& triangles, std::uint64_t consumed, std::uint64_t text_bytes) {
+void make_room(TriangleListBuilder& triangles, std::uint64_t consumed, std::uint64_t text_bytes) {
     const std::size_t have = triangles.size();
     std::size_t want = have + have / 4 + 1024;
     if (have >= 1024 && consumed > 0 && text_bytes > consumed) {
         const double per_byte = static_cast<double>(have) / static_cast<double>(consumed);
         const double expected = static_cast<double>(have) + static_cast<double>(text_bytes - consumed) * per_byte * 1.02;
-        if (expected > static_cast<double>(want) && expected < static_cast<double>(triangles.max_size()))
+        // Three corners of 12 bytes to a triangle must stay within reach of a vector.
+        if (expected > static_cast<double>(want) && expected < static_cast<double>(PTRDIFF_MAX / 36))
             want = static_cast<std::size_t>(expected) + 1024;
     }
     triangles.reserve(want);
@@ -58,15 +60,14 @@ std::vector<Point3> read_points(NumberStream& numbers) {
     return points;
 }
 
-std::vector<Triangle> read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
-    std::vector<Triangle> triangles;
+TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
+    TriangleListBuilder triangles;
     read_groups<9>(numbers, [&](const float* n) {
-        if (triangles.size() == triangles.capacity()) make_room(triangles, numbers.consumed(), text_bytes);
-        triangles.push_back({{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}});
+        if (triangles.size() >= triangles.room()) make_room(triangles, numbers.consumed(), text_bytes);
+        triangles.add({{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}});
     });
     // The cache keeps the triangles for long: room well beyond them goes.
-    if (triangles.capacity() - triangles.size() > triangles.size() / 8 + 1024) triangles.shrink_to_fit();
-    return triangles;
+    return triangles.finish();
 }
 
 namespace {

@@ -10,21 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "path/triangle_list.h"
 #include "platform/files.h"
 #include "platform/number_stream.h"
 #include "scene/geometry.h"
 
 namespace molvex {
 
-struct Triangle {
-    Point3 v1, v2, v3;
-};
-
 // The reading rule on a stream of numbers: its points, three numbers each,
 // or its triangles, nine each. The size of the whole text, when known, only
 // helps to reserve room for the triangles.
 std::vector<Point3> read_points(NumberStream& numbers);
-std::vector<Triangle> read_triangles(NumberStream& numbers, std::uint64_t text_bytes = 0);
+TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes = 0);
 
 // The points of a path file; nullopt-like: opened is false when the file
 // cannot be opened.
@@ -39,7 +36,8 @@ PathFile read_path_file(std::string_view name);
 
 struct MeshFile {
     bool opened = false;
-    std::vector<Triangle> triangles;
+    // In file order; shared corners held once (see TriangleList).
+    TriangleList triangles;
 };
 // Reads a mesh file. The parsed mesh is kept while the file is unchanged
 // (the same file, size and modification time), so repeated redraws read it

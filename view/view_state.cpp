@@ -87,8 +87,28 @@ LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
             map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
 }
 
+namespace {
+
+// A pixel of a segment: one that already has the drawing colour is left
+// alone, so that it costs neither a write nor a changed rectangle.
+void light_pixel(Graphics& gfx, int x, int y) {
+    if (gfx.getpixel(x, y) != gfx.getcolor()) gfx.putpixel(x, y, gfx.getcolor());
+}
+
+}  // namespace
+
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to) {
     if (view.trace) view.trace->segments.push_back({from.x, from.y, to.x, to.y});
+    // The edges of a large mesh mostly join a pixel to itself or to a
+    // neighbour. A line lights both its end pixels, so a segment that
+    // short is exactly its ends; lighting them directly spares the line's
+    // set-up, which costs more than the pixels.
+    const long long dx = static_cast<long long>(to.x) - from.x, dy = static_cast<long long>(to.y) - from.y;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        light_pixel(gfx, from.x, from.y);
+        if (dx != 0 || dy != 0) light_pixel(gfx, to.x, to.y);
+        return;
+    }
     gfx.line(from.x, from.y, to.x, to.y);
 }
 

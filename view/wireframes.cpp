@@ -6,8 +6,10 @@
 #include "view/wireframes.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "path/point_files.h"
 #include "platform/graphics.h"
@@ -94,15 +96,38 @@ Point3 as_point(const float (&v)[3]) {
     return {v[0], v[1], v[2]};
 }
 
+// The three edges of a triangle whose corners are already mapped to pixels.
+void draw_mapped_triangle(const ViewState& view, Graphics& gfx, LocalPixel p1, LocalPixel p2, LocalPixel p3) {
+    draw_pixel_segment(view, gfx, p1, p2);
+    draw_pixel_segment(view, gfx, p2, p3);
+    draw_pixel_segment(view, gfx, p3, p1);
+}
+
+// Each triangle as draw_triangle draws it, in file order. Placing and mapping
+// depend on nothing but the corner itself, so a corner that several
+// triangles share is placed and mapped once for all of them: the pixels are
+// the same as if each triangle placed its own copy.
 void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_name, Point3 t, Point3 s,
                     const Point3& r) {
     const std::shared_ptr<const MeshFile> mesh = read_mesh_file(file_name);
     if (!mesh->opened) return;
     const int w = view.window_number;
-    for (const Triangle& triangle : mesh->triangles) {
-        Point3 v1 = triangle.v1, v2 = triangle.v2, v3 = triangle.v3;
-        draw_triangle(view, gfx, w, v1, v2, v3, r, t, s);
+    const std::vector<Point3>& vertices = mesh->triangles.vertices();
+    const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
+    auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place(p, t, s, r)); };
+    if (corners.empty()) {
+        // Three corners of its own to each triangle: nothing to share.
+        for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+            draw_mapped_triangle(view, gfx, pixel_of(vertices[i]), pixel_of(vertices[i + 1]),
+                                 pixel_of(vertices[i + 2]));
+        }
+        return;
     }
+    std::vector<LocalPixel> pixels;
+    pixels.reserve(vertices.size());
+    for (const Point3& vertex : vertices) pixels.push_back(pixel_of(vertex));
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+        draw_mapped_triangle(view, gfx, pixels[corners[i]], pixels[corners[i + 1]], pixels[corners[i + 2]]);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Fuzz target: the reading rule of path and mesh files. The same text read
 // whole and read through a buffer in blocks of a few bytes (the first byte
 // picks their size) must give the same numbers, the same points and the
-// same triangles: no number may be cut or joined at a block's edge.
+// same triangles: no number may be cut or joined at a block's edge. The
+// triangles, shared corners and all, give back the numbers bit for bit.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(molvex::read_points(points_blocks).size() == points.size(), "points read in blocks");
 
     molvex::NumberStream triangles_whole(text), triangles_blocks(in_pieces(text, piece), block);
-    const std::vector<molvex::Triangle> triangles = molvex::read_triangles(triangles_whole, text.size());
+    const molvex::TriangleList triangles = molvex::read_triangles(triangles_whole, text.size());
     require(triangles.size() == whole.size() / 9, "nine numbers to a triangle");
+    // Corners held once where triangles share them still read back as the
+    // very numbers of the text, in order.
+    std::size_t at = 0;
+    for (const molvex::Triangle& t : triangles) {
+        for (const molvex::Point3& p : {t.v1, t.v2, t.v3}) {
+            for (const float value : {p.x, p.y, p.z}) {
+                std::uint32_t b = 0;
+                std::memcpy(&b, &value, sizeof b);
+                require(b == whole[at++], "triangles hold the numbers read");
+            }
+        }
+    }
     require(molvex::read_triangles(triangles_blocks, size / 3).size() == triangles.size(), "triangles read in blocks");
     return 0;
 }

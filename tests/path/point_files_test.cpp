@@ -36,7 +36,7 @@ std::vector<float> numbers_of(const std::vector<Point3>& points) {
     return out;
 }
 
-std::vector<float> numbers_of(const std::vector<Triangle>& triangles) {
+std::vector<float> numbers_of(const TriangleList& triangles) {
     std::vector<float> out;
     for (const Triangle& t : triangles)
         out.insert(out.end(), {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z});

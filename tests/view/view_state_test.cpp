@@ -1,7 +1,8 @@
 // Tests of the view state and the viewing library: where world points land
 // in local pixels of the drawing area in each view, the zero rule of the
 // projection, refused world rectangles, the rotations, the grid lattice, the
-// axes and the clearing of the drawing area, and the world-limits readout.
+// axes and the clearing of the drawing area, the world-limits readout, and
+// segments between mapped pixels against the drawing layer's lines.
 #include "view/view_state.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
@@ -307,6 +309,50 @@ TEST_F(ViewStateTest, SnappingGoesToTheNearestLatticeLineOnBothAxes) {
         EXPECT_NEAR(u, c.u, 1e-5f) << "pixel " << c.x << "," << c.y;
         EXPECT_NEAR(v, c.v, 1e-5f) << "pixel " << c.x << "," << c.y;
     }
+}
+
+// A segment between mapped pixels lights what the drawing layer's line
+// lights, however short, wherever it lies and whatever the pixels held
+// before; the changed rectangles cover every pixel it changed.
+TEST_F(ViewStateTest, PixelSegmentsLightWhatTheLineLights) {
+    app.view.trace = nullptr;
+    Graphics& gfx = app.io.gfx;
+    set_drawing_viewport(app.view, gfx);
+    // A background of both colours, so that some ends are already lit.
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) gfx.putpixel(x, y, (x * 7 + y * 3) % 4 == 0 ? white : black);
+    const int last_x = app.view.viewport_right - app.view.viewport_left;
+    const LocalPixel starts[] = {{5, 5}, {0, 0}, {last_x, 3}, {-1, 4}, {3, -1}, {INT_MAX, INT_MIN}, {INT_MIN, 2}};
+    for (const int colour : {white, black}) {
+        for (const LocalPixel from : starts) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const LocalPixel to{static_cast<int>(std::clamp<long long>(1LL * from.x + dx, INT_MIN, INT_MAX)),
+                                        static_cast<int>(std::clamp<long long>(1LL * from.y + dy, INT_MIN, INT_MAX))};
+                    Graphics line = gfx;
+                    const Graphics before = gfx;
+                    gfx.take_changes();
+                    gfx.setcolor(colour);
+                    line.setcolor(colour);
+                    draw_pixel_segment(app.view, gfx, from, to);
+                    line.line(from.x, from.y, to.x, to.y);
+                    for (int y = 0; y < screen_height; ++y) {
+                        for (int x = 0; x < screen_width; ++x) {
+                            ASSERT_EQ(gfx.pixel(x, y), line.pixel(x, y))
+                                << "from " << from.x << "," << from.y << " by " << dx << "," << dy << " colour "
+                                << colour;
+                            if (gfx.pixel(x, y) == before.pixel(x, y)) continue;
+                            const ChangedRegion& region = gfx.changes();
+                            ASSERT_TRUE(std::any_of(region.begin(), region.end(), [&](const ScreenRect& r) {
+                                return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+                            })) << "pixel " << x << "," << y << " changed outside the changed rectangles";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    full_screen_viewport(app.io);
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 // Tests of the scene redraw and the wireframes, by what they draw: the
 // segments and markers each record type produces (traced in local pixels of
 // the drawing area), where a placed wireframe lands in world coordinates of
-// the view, and the pixels of a few whole pictures.
+// the view, and the pixels of a few whole pictures; a mesh drawn as the
+// repaint draws it against the same mesh drawn plainly, triangle by triangle.
 #include "view/wireframes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "path/point_files.h"
+#include "platform/graphics.h"
+#include "scene/records.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -269,6 +276,163 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
         EXPECT_EQ(area_pixel(357, 20) == light_grey, c.grid_segments > 0) << "grid flag " << c.grid_flag;
         // The box's right edge lies on that lattice line and is drawn over it in white.
         EXPECT_EQ(area_pixel(357, 200), white) << "grid flag " << c.grid_flag;
+    }
+}
+
+
+// Random meshes for the comparison below: corners drawn from a small pool
+// (so that triangles share them) or each triangle with corners of its own,
+// with degenerate triangles, 0 and -0, points far outside the window and,
+// where asked, corners that are no finite number.
+struct RandomMesh {
+    std::vector<Triangle> triangles;
+    std::string text;  // the mesh file, every float written so that it reads back exactly
+};
+
+RandomMesh random_mesh(std::mt19937& random, bool shared, bool non_finite, int count) {
+    std::uniform_real_distribution<float> near(-2.5f, 2.5f);
+    std::uniform_int_distribution<int> kind(0, 99);
+    auto corner = [&]() -> Point3 {
+        const int k = kind(random);
+        if (k < 3) return {near(random) * 1e6f, near(random), near(random) * 1e9f};
+        if (k < 5) return {0.0f, -0.0f, near(random)};
+        if (non_finite && k < 7) {
+            const float odd[3] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                  std::numeric_limits<float>::quiet_NaN()};
+            return {odd[k % 3], near(random), near(random)};
+        }
+        return {near(random), near(random), near(random)};
+    };
+    std::vector<Point3> pool(40);
+    for (Point3& p : pool) p = corner();
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    RandomMesh mesh;
+    for (int i = 0; i < count; ++i) {
+        Triangle t;
+        if (shared) t = {pool[pick(random)], pool[pick(random)], pool[pick(random)]};
+        else t = {corner(), corner(), corner()};
+        // Some triangles are a segment or a single point.
+        if (kind(random) < 10) t.v2 = t.v1;
+        if (kind(random) < 5) t.v3 = t.v1;
+        mesh.triangles.push_back(t);
+    }
+    for (const Triangle& t : mesh.triangles) {
+        for (const Point3& p : {t.v1, t.v2, t.v3}) {
+            for (const float value : {p.x, p.y, p.z}) {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.9g ", static_cast<double>(value));
+                mesh.text += number;
+            }
+        }
+        mesh.text += "\r\n";
+    }
+    return mesh;
+}
+
+// The plain way: each triangle's corners placed by the placing rule
+// (rotations about x, y and z when not 0, then scale and move), mapped to
+// pixels and joined by lines of the drawing layer.
+void draw_triangles_plainly(const ViewState& view, Graphics& gfx, const std::vector<Triangle>& triangles,
+                            std::string_view record) {
+    RecordWords words;
+    split_record(record, words);
+    const Transform transform = read_transform_radians(words);
+    const float* r = transform.rotation;
+    const float* t = transform.translation;
+    const float* s = transform.scale;
+    auto pixel_of = [&](Point3 p) {
+        if (r[0] != 0) p = rotate_about_x(p, r[0]);
+        if (r[1] != 0) p = rotate_about_y(p, r[1]);
+        if (r[2] != 0) p = rotate_about_z(p, r[2]);
+        p = {static_cast<float>(static_cast<long double>(p.x) * s[0] + t[0]),
+             static_cast<float>(static_cast<long double>(p.y) * s[1] + t[1]),
+             static_cast<float>(static_cast<long double>(p.z) * s[2] + t[2])};
+        return point_to_pixel(view, view.window_number, p);
+    };
+    for (const Triangle& triangle : triangles) {
+        const LocalPixel a = pixel_of(triangle.v1), b = pixel_of(triangle.v2), c = pixel_of(triangle.v3);
+        gfx.line(a.x, a.y, b.x, b.y);
+        gfx.line(b.x, b.y, c.x, c.y);
+        gfx.line(c.x, c.y, a.x, a.y);
+    }
+}
+
+TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
+    std::mt19937 random(20261212);
+    const ViewCode views[] = {ViewCode::iso, ViewCode::yx, ViewCode::yz, ViewCode::zx};
+    const char* transforms[] = {
+        " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+        " 30 -45 120 0.25 -0.5 0.75 1.5 0.5 2",
+        " 0.0 90 0.0 -1 0 1 -1 3 0.01",
+        " 17.5 0.0 -200 1e-3 2 -2 1 1 -1",
+    };
+    struct Case {
+        const char* name;
+        bool shared, non_finite;
+        int triangles;
+        float half_width;  // of the world window: from sub-pixel triangles to long edges
+    };
+    const Case cases[] = {
+        {"shared corners, fine", true, false, 300, 40},
+        {"shared corners", true, false, 300, 3},
+        {"shared corners, infinities and NaN", true, true, 300, 3},
+        // Enough triangles that the cache gives up sharing and keeps plain corners.
+        {"corners of their own", false, false, 3000, 3},
+        {"corners of their own, infinities and NaN", false, true, 3000, 0.5f},
+    };
+    app.view.trace = nullptr;
+    int round = 0;
+    for (const Case& c : cases) {
+        const RandomMesh mesh = random_mesh(random, c.shared, c.non_finite, c.triangles);
+        const std::string file = folder.write("mesh" + std::to_string(round++) + ".raw", mesh.text);
+        // Both forms of the cached mesh are drawn.
+        ASSERT_EQ(read_mesh_file(file)->triangles.corner_indices().empty(), !c.shared) << c.name;
+        set_world_window(app.view, 0, -c.half_width, -c.half_width, c.half_width, c.half_width);
+        for (const ViewCode view : views) {
+            use_view(view);
+            for (const char* transform : transforms) {
+                const std::string record = "RAW " + file + transform;
+                // White over the axes, then black over that: the erasing of
+                // a picked object finds most pixels already in its colour.
+                for (const int colour : {white, black}) {
+                    Graphics& gfx = app.io.gfx;
+                    if (colour == white) clear_drawing_area(app.io, app.view);
+                    Graphics plain = gfx;
+                    const Graphics before = gfx;
+                    gfx.take_changes();
+                    for (Graphics* g : {&gfx, &plain}) {
+                        set_drawing_viewport(app.view, *g);
+                        g->setcolor(colour);
+                    }
+                    draw_record(app.io, app.view, record);
+                    draw_triangles_plainly(app.view, plain, mesh.triangles, record);
+                    full_screen_viewport(app.io);
+
+                    const std::string where = std::string(c.name) + ", view " +
+                                              std::to_string(static_cast<int>(view)) + ", transform" + transform +
+                                              ", colour " + std::to_string(colour);
+                    int changed = 0, uncovered = 0, different = 0;
+                    for (int y = 0; y < screen_height; ++y) {
+                        for (int x = 0; x < screen_width; ++x) {
+                            if (gfx.pixel(x, y) != plain.pixel(x, y)) ++different;
+                            if (gfx.pixel(x, y) == before.pixel(x, y)) continue;
+                            ++changed;
+                            const ChangedRegion& region = gfx.changes();
+                            if (std::none_of(region.begin(), region.end(), [&](const ScreenRect& rect) {
+                                    return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+                                }))
+                                ++uncovered;
+                        }
+                    }
+                    EXPECT_EQ(different, 0) << where;
+                    EXPECT_EQ(uncovered, 0) << where;
+                    // The mesh shows: the comparison is of a picture, not of two empty areas.
+                    if (colour == white) {
+                        EXPECT_GT(changed, 0) << where;
+                    }
+                }
+            }
+        }
     }
 }
 
