@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 #include "path/point_files.h"
 #include "platform/script.h"
 #include "view/view_state.h"

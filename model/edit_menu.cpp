@@ -17,7 +17,7 @@
 #include "app/app.h"
 #include "model/click_point.h"
 #include "model/transform_words.h"
-#include "scene/commands/deletion.h"
+#include "commands/scene/deletion.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"

@@ -66,6 +66,21 @@ inline FolderGraph folder_include_graph(const std::filesystem::path& root) {
     return graph;
 }
 
+// The same graph with each folder standing for every folder under it: the
+// top-level folders only. A sub-folder that includes its parent, or the
+// other way round, is no edge here; two top-level folders that include each
+// other through any of their sub-folders are a cycle.
+inline FolderGraph top_level_graph(const FolderGraph& graph) {
+    const auto top = [](const std::string& folder) { return folder.substr(0, folder.find('/')); };
+    FolderGraph tops;
+    for (const auto& [from, targets] : graph) {
+        std::set<std::string>& edges = tops[top(from)];
+        for (const std::string& to : targets)
+            if (top(to) != top(from)) edges.insert(top(to));
+    }
+    return tops;
+}
+
 // A cycle of the graph as the folders along it, the first one repeated at
 // the end; empty when there is none.
 inline std::vector<std::string> find_cycle(const FolderGraph& graph) {

@@ -15,7 +15,7 @@
 #include "model/edit_menu.h"
 #include "model/pick.h"
 #include "model/transform_dialog.h"
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 #include "scene/scene_files.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"

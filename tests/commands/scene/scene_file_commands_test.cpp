@@ -3,7 +3,7 @@
 // case, no line end at the end), and every refusal: a scene too big, a line
 // too long, a name too long, a file that cannot be written. A refusal rings
 // the bell and changes nothing.
-#include "scene/commands/scene_file_commands.h"
+#include "commands/scene/scene_file_commands.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Deleting objects. Both commands ask first and repaint the drawing area
 // afterwards whatever the answer, which also removes the question's box.
-#include "scene/commands/deletion.h"
+#include "commands/scene/deletion.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Tests of the view commands, the coordinate readout and point entry. The
 // pointer positions are whole-screen pixels; the readout is checked by what
 // its two boxes read, the entered points in world coordinates.
-#include "view/commands/view_commands.h"
+#include "commands/view/view_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // writes in each view, the record it appends, the checks that end it, the
 // full scene, Load, and Save's baking with its guards for the files it
 // writes. World coordinates; files in a fresh current folder.
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Object/Sweep and Object/Extrude: the entered profile turned into a mesh
 // file, swept about the axis that runs up the screen or pushed along the
 // axis that the view looks along. World coordinates.
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "path/commands/command_helpers.h"
+#include "commands/path/command_helpers.h"
 #include "path/path_geometry.h"
 #include "path/point_files.h"
 #include "view/view_state.h"

@@ -1,6 +1,6 @@
 // The view commands. Their prompts work in whole-screen pixels; the
 // requested limits are world coordinates.
-#include "view/commands/view_commands.h"
+#include "commands/view/view_commands.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // (a file too big for the scene, a line too long for its slot, a name too
 // long, a file that cannot be written) rings the bell and changes nothing:
 // no scene is ever cut or half saved. Whole-screen pixels for the fields.
-#include "scene/commands/scene_file_commands.h"
+#include "commands/scene/scene_file_commands.h"
 
 #include <string>
 #include <vector>

@@ -2,13 +2,13 @@
 // from the entered points or from a formula built in the plane of the view;
 // Load appends a record for an existing file; Save bakes every path record's
 // transform into a file of its own. Points are world coordinates.
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 
 #include <string>
 #include <vector>
 
 #include "app/app.h"
-#include "path/commands/command_helpers.h"
+#include "commands/path/command_helpers.h"
 #include "path/path_geometry.h"
 #include "path/point_files.h"
 #include "scene/record_type.h"

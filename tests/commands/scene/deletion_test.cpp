@@ -1,6 +1,6 @@
 // Edit/Del and File/Del All: what a Yes removes, what a No keeps, and the
 // repaint that follows either answer.
-#include "scene/commands/deletion.h"
+#include "commands/scene/deletion.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "path/commands/path_commands.h"
+#include "commands/path/path_commands.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"

@@ -1,6 +1,6 @@
 // Answers of the path and mesh commands, the entered points they use, and
 // the record each appends.
-#include "path/commands/command_helpers.h"
+#include "commands/path/command_helpers.h"
 
 #include <algorithm>
 #include <cmath>
