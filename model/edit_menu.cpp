@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "commands/scene/deletion.h"
 #include "model/click_point.h"
 #include "model/transform_words.h"
-#include "commands/scene/deletion.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"

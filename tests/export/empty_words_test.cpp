@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "commands/path/path_commands.h"
 #include "export/polyray_scene.h"
 #include "export/pov_scene.h"
 #include "model/edit_menu.h"
 #include "model/pick.h"
 #include "model/transform_dialog.h"
-#include "commands/path/path_commands.h"
 #include "scene/scene_files.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"
