@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "app/history.h"
+#include "platform/child_process.h"
 #include "platform/script.h"
 #include "scene/recovery_copy.h"
 #include "view/view_state.h"
@@ -66,16 +67,14 @@ BENCHMARK(BM_UndoAndRedoWithRepaint)->Unit(benchmark::kMillisecond);
 // The recovery copy of the full scene rewritten, as after every change.
 void BM_RecoveryCopyWritten(benchmark::State& state) {
     BenchSession session;
-    char folder[] = "/tmp/molvex-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    const TemporaryFolder folder("molvex-bench-");
+    if (folder.path().empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    RecoveryCopy copy(folder, "20250101-000000-1");
+    RecoveryCopy copy(folder.path(), "20250101-000000-1");
     const WorldLimits limits = {-1, -1, 1, 1};
     for (auto _ : state) benchmark::DoNotOptimize(copy.write(session.app.scene, limits));
-    copy.remove();
-    ::rmdir(folder);
 }
 BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);
 
