@@ -17,13 +17,6 @@ bool finite(const float (&v)[3]) { return std::isfinite(v[0]) && std::isfinite(v
 
 }  // namespace
 
-std::string_view record_word(const RecordWords& words, int n) {
-    return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
-                                                                   : std::string_view("");
-}
-
-float record_number(const RecordWords& words, int n) { return word_value(record_word(words, n)); }
-
 bool numbers_are_finite(const RecordWords& words, RecordType type, const Transform& transform) {
     // The numbers a type writes: its parameter words and its transform. A
     // sphere takes only its centre and the x scale, a light its position.
@@ -56,7 +49,7 @@ bool triangle_is_finite(const Triangle& t) {
 
 std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
     auto mesh = read_mesh_file(file_name);
-    if (!mesh || !mesh->opened) return nullptr;
+    if (!mesh->opened) return nullptr;
     return mesh;
 }
 

@@ -15,12 +15,6 @@
 
 namespace molvex {
 
-// Word n of a split record, or the empty word when the record is shorter.
-// Either way a text that may be copied: never a null pointer.
-std::string_view record_word(const RecordWords& words, int n);
-// Word n read as a number, 0 for a missing word or one that is no number.
-float record_number(const RecordWords& words, int n);
-
 // A raytracer cannot read "inf" or "nan": a record is left out of the
 // output, as if it had no template, when a number that its type writes is
 // not finite; so is a triangle of a mesh file with a coordinate that is not.

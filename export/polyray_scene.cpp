@@ -39,8 +39,7 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
     for (int i = 1; i <= count; ++i) {
         RecordWords words;
         split_record(scene.records[i], words);
-        const RecordType type =
-            record_type_of(word_count(words) >= 1 ? std::string_view(words.slot[1]) : std::string_view());
+        const RecordType type = record_type_of(record_word(words, 1));
         const bool opener = is_group_opener(type);
         if (opener) {
             // After surplus closers an opener may leave the depth below 1,

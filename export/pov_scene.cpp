@@ -33,8 +33,7 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
         }
         RecordWords words;
         split_record(scene.records[i], words);
-        const RecordType type =
-            record_type_of(word_count(words) >= 1 ? std::string_view(words.slot[1]) : std::string_view());
+        const RecordType type = record_type_of(record_word(words, 1));
         previous_type = type;
         if (is_group_opener(type)) {
             if (group_kind == RecordType::unknown) {

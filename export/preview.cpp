@@ -26,20 +26,17 @@ constexpr std::string_view log_name = "povray.log";
 // waiting last: together about the time of a frame.
 constexpr int poll_ms = 15;
 // The part of the log that a failure's reason is looked for in.
-constexpr long log_bytes_read = 1 << 16;
+constexpr std::size_t log_bytes_read = 1 << 16;
 
 void refuse(App& app, std::string_view why) {
     app.io.devices->bell();
     show_notice(app.io, why);
 }
 
+// The start of the log; whatever could be read of it, nothing when it cannot.
 std::string read_log(const std::string& path) {
     std::string text;
-    if (std::FILE* in = open_file_for_reading(path)) {
-        text.resize(log_bytes_read);
-        text.resize(std::fread(text.data(), 1, text.size(), in));
-        std::fclose(in);
-    }
+    read_named_text(path, log_bytes_read, text);
     return text;
 }
 

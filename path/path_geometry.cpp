@@ -3,6 +3,7 @@
 // baking may write.
 #include "path/path_geometry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -88,26 +89,13 @@ std::vector<Point3> helix_path(float radius, float height, int segments, CurvePl
 }
 
 Point3 bake_path_point(Point3 p, const Transform& radians) {
-    if (radians.rotation[0] != 0) p = rotate_about_x(p, radians.rotation[0]);
-    if (radians.rotation[1] != 0) p = rotate_about_y(p, radians.rotation[1]);
-    if (radians.rotation[2] != 0) p = rotate_about_z(p, radians.rotation[2]);
-    auto scale_and_move = [](float v, float scale, float move) {
-        return static_cast<float>(static_cast<long double>(v) * scale + move);
-    };
-    return {scale_and_move(p.x, radians.scale[0], radians.translation[0]),
-            scale_and_move(p.y, radians.scale[1], radians.translation[1]),
-            scale_and_move(p.z, radians.scale[2], radians.translation[2])};
-}
-
-std::string with_slash_separators(std::string_view name) {
-    std::string converted(name);
-    for (char& c : converted)
-        if (c == '\\') c = '/';
-    return converted;
+    const auto point = [](const float (&v)[3]) { return Point3{v[0], v[1], v[2]}; };
+    return place_point(p, point(radians.translation), point(radians.scale), point(radians.rotation));
 }
 
 std::string baked_path_name(std::string_view source) {
-    const std::string name = with_slash_separators(source);
+    std::string name(source);
+    std::replace(name.begin(), name.end(), '\\', '/');
     return name.substr(0, name.find('.')) + ".pth";
 }
 

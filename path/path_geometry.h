@@ -42,8 +42,6 @@ Point3 bake_path_point(Point3 p, const Transform& radians);
 // The file a path's points are baked into: the source name up to its first
 // ".", then ".pth". A "\" in the source name separates folders, as on DOS.
 std::string baked_path_name(std::string_view source);
-// A path name with every "\" read as the folder separator "/".
-std::string with_slash_separators(std::string_view name);
 // True when the name stays in the current folder or below it: it is not
 // absolute, names no DOS drive and has no ".." part. Both "/" and "\"
 // separate its parts.

@@ -28,6 +28,15 @@ Point3 add_points(Point3 p, Point3 q) {
     return {p.x + q.x, p.y + q.y, p.z + q.z};
 }
 
+Point3 place_point(Point3 p, Point3 move, Point3 scale, Point3 turn) {
+    if (turn.x != 0) p = rotate_about_x(p, turn.x);
+    if (turn.y != 0) p = rotate_about_y(p, turn.y);
+    if (turn.z != 0) p = rotate_about_z(p, turn.z);
+    return {static_cast<float>(static_cast<long double>(p.x) * scale.x + move.x),
+            static_cast<float>(static_cast<long double>(p.y) * scale.y + move.y),
+            static_cast<float>(static_cast<long double>(p.z) * scale.z + move.z)};
+}
+
 long double deg_to_rad(float degrees) {
     return static_cast<long double>(degrees) * static_cast<long double>(pi) /
            static_cast<long double>(180.0f);

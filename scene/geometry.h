@@ -19,6 +19,11 @@ Point3 rotate_about_x(Point3 p, float angle);
 Point3 rotate_about_y(Point3 p, float angle);
 Point3 rotate_about_z(Point3 p, float angle);
 Point3 add_points(Point3 p, Point3 q);
+// The placing rule of an object's points, as the views draw them and as
+// baked paths keep them: turned about x, then y, then z (each turn only when
+// its angle, in radians, is not 0), then scaled and moved per component in
+// extended precision.
+Point3 place_point(Point3 p, Point3 move, Point3 scale, Point3 turn);
 // In extended precision, so that 45 degrees rounds to exactly the float 0.7853982.
 long double deg_to_rad(float degrees);
 void swap_values(float& p, float& q);

@@ -4,6 +4,7 @@
 // are converted only when read.
 #include "scene/records.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
@@ -35,6 +36,13 @@ int word_count(const RecordWords& words) {
     if (n > max_words) return max_words;
     return n;
 }
+
+std::string_view record_word(const RecordWords& words, int n) {
+    return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
+                                                                   : std::string_view("");
+}
+
+float record_number(const RecordWords& words, int n) { return word_value(record_word(words, n)); }
 
 bool split_record(std::string_view record, RecordWords& words) {
     // Everything after a NUL is not part of the record, as in a C text slot.

@@ -39,6 +39,11 @@ struct RecordWords {
 
 // Number of words held, read from slot 0.
 int word_count(const RecordWords& words);
+// Word n, or the empty word when the record is shorter. Either way a text
+// that may be copied: never a null pointer.
+std::string_view record_word(const RecordWords& words, int n);
+// Word n read as a number, 0 for a missing word or one that is no number.
+float record_number(const RecordWords& words, int n);
 
 // Splits at every blank: two blanks give an empty word, an empty record one
 // empty word. A NUL character ends the record. Returns false, keeping the

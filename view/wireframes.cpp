@@ -22,17 +22,6 @@ namespace molvex {
 
 namespace {
 
-// The placing rule: the rotations about x, y and z in turn (each only when
-// its angle is not 0), then scale and move per component.
-Point3 place(Point3 p, Point3 t, Point3 s, const Point3& r) {
-    if (r.x != 0) p = rotate_about_x(p, r.x);
-    if (r.y != 0) p = rotate_about_y(p, r.y);
-    if (r.z != 0) p = rotate_about_z(p, r.z);
-    return {static_cast<float>(static_cast<long double>(p.x) * s.x + t.x),
-            static_cast<float>(static_cast<long double>(p.y) * s.y + t.y),
-            static_cast<float>(static_cast<long double>(p.z) * s.z + t.z)};
-}
-
 // Every stepped angle of the wireframes is a float in radians that starts at
 // the start angle and adds the step, while the unrounded limit is not below
 // it. The float's accumulated rounding decides whether the limit itself is
@@ -114,7 +103,7 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     const int w = view.window_number;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
-    auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place(p, t, s, r)); };
+    auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place_point(p, t, s, r)); };
     if (corners.empty()) {
         // Three corners of its own to each triangle: nothing to share.
         for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
@@ -222,7 +211,7 @@ void draw_plane(const ViewState& view, Graphics& gfx, int w, char axis, Point3 t
     for (Point3& p : corners) {
         if (axis == 'X' || axis == 'x') swap_values(p.x, p.z);
         else if (axis == 'Y' || axis == 'y') swap_values(p.y, p.z);
-        p = place(p, t, s, r);
+        p = place_point(p, t, s, r);
     }
     for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, corners[i], corners[(i + 1) % 4]);
 }
@@ -234,8 +223,8 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, fl
     for_each_angle(0, 360, 15, [&](float angle) {
         const float across = static_cast<float>(radius * cosine(angle));
         const float deep = static_cast<float>(radius * sine(angle));
-        const Point3 top = place({across, half, deep}, t, s, r);
-        const Point3 bottom = place({across, -half, deep}, t, s, r);
+        const Point3 top = place_point({across, half, deep}, t, s, r);
+        const Point3 bottom = place_point({across, -half, deep}, t, s, r);
         if (!first) {
             draw_line_3d(view, gfx, w, top_before, bottom_before);
             draw_line_3d(view, gfx, w, top_before, top);
@@ -248,13 +237,13 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, fl
 }
 
 void draw_cone(const ViewState& view, Graphics& gfx, int w, float radius, float length, Point3 t, Point3 s, const Point3& r) {
-    const Point3 apex = place({0, 0, 0}, t, s, r);
+    const Point3 apex = place_point({0, 0, 0}, t, s, r);
     Point3 base_before{};
     bool first = true;
     for_each_angle(0, 360, 15, [&](float angle) {
-        const Point3 base = place({static_cast<float>(radius * cosine(angle)), -length,
-                                   static_cast<float>(radius * sine(angle))},
-                                  t, s, r);
+        const Point3 base = place_point({static_cast<float>(radius * cosine(angle)), -length,
+                                         static_cast<float>(radius * sine(angle))},
+                                        t, s, r);
         if (!first) {
             draw_line_3d(view, gfx, w, base_before, base);
             draw_line_3d(view, gfx, w, base_before, apex);
@@ -284,7 +273,7 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, int w, float a, float 
         Point3 p{static_cast<float>(a * sine(lat)), static_cast<float>(b * flat * cosine(lon)),
                  static_cast<float>(c * flat * sine(lon))};
         p = {p.x * s.x, p.y * s.y, p.z * s.z};
-        p = place(p, {0, 0, 0}, {1, 1, 1}, r);
+        p = place_point(p, {0, 0, 0}, {1, 1, 1}, r);
         return add_points(p, t);
     };
     draw_curve_family(view, gfx, w, {-90, 90, 30}, {-180, 210, 30}, point);
@@ -294,9 +283,9 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, int w, float a, float 
 void draw_torus(const ViewState& view, Graphics& gfx, int w, float major, float minor, Point3 t, Point3 s, const Point3& r) {
     auto point = [&](float phi, float theta) -> Point3 {
         const long double ring = major + minor * cosine(phi);
-        return place({static_cast<float>(ring * cosine(theta)), static_cast<float>(minor * sine(phi)),
-                      static_cast<float>(ring * sine(theta))},
-                     t, s, r);
+        return place_point({static_cast<float>(ring * cosine(theta)), static_cast<float>(minor * sine(phi)),
+                            static_cast<float>(ring * sine(theta))},
+                           t, s, r);
     };
     draw_curve_family(view, gfx, w, {-180, 180, 30}, {0, 360, 30}, point);
     draw_curve_family(view, gfx, w, {0, 360, 30}, {-180, 180, 30},
@@ -306,7 +295,7 @@ void draw_torus(const ViewState& view, Graphics& gfx, int w, float major, float 
 void draw_box(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r) {
     Point3 p[8] = {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1},
                    {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
-    for (Point3& corner : p) corner = place(corner, t, s, r);
+    for (Point3& corner : p) corner = place_point(corner, t, s, r);
     static constexpr int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
     for (const auto& edge : edges) draw_line_3d(view, gfx, w, p[edge[0]], p[edge[1]]);
@@ -314,7 +303,7 @@ void draw_box(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, c
 
 void draw_height_field(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r) {
     Point3 p[5] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0.5f, 1, 0.5f}};
-    for (Point3& corner : p) corner = place(corner, t, s, r);
+    for (Point3& corner : p) corner = place_point(corner, t, s, r);
     for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, p[i], p[(i + 1) % 4]);
     for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, p[i], p[4]);
 }
@@ -323,14 +312,15 @@ void draw_light(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s)
     static constexpr Point3 ends[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const Point3 no_rotation{0, 0, 0};
     for (int i = 0; i < 6; i += 2) {
-        draw_line_3d(view, gfx, w, place(ends[i], t, s, no_rotation), place(ends[i + 1], t, s, no_rotation));
+        draw_line_3d(view, gfx, w, place_point(ends[i], t, s, no_rotation),
+                     place_point(ends[i + 1], t, s, no_rotation));
     }
 }
 
 void draw_triangle(const ViewState& view, Graphics& gfx, int w, Point3& v1, Point3& v2, Point3& v3, const Point3& r, Point3 t, Point3 s) {
-    v1 = place(v1, t, s, r);
-    v2 = place(v2, t, s, r);
-    v3 = place(v3, t, s, r);
+    v1 = place_point(v1, t, s, r);
+    v2 = place_point(v2, t, s, r);
+    v3 = place_point(v3, t, s, r);
     // Each corner ends two edges; it is mapped to its pixel once.
     const LocalPixel p1 = point_to_pixel(view, w, v1);
     const LocalPixel p2 = point_to_pixel(view, w, v2);
@@ -352,7 +342,7 @@ void draw_path_file(Services& io, const ViewState& view, std::string_view file_n
     Point3 before{};
     bool first = true;
     for (const Point3& point : path.points) {
-        const Point3 placed = place(point, t, s, r);
+        const Point3 placed = place_point(point, t, s, r);
         draw_point_marker(view, io.gfx, w, placed);
         if (!first) draw_line_3d(view, io.gfx, w, placed, before);
         before = placed;

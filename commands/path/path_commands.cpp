@@ -52,11 +52,6 @@ bool ask_size(App& app, std::string_view question, float& size) {
     return true;
 }
 
-std::string_view word_of(const RecordWords& words, int n) {
-    if (n < 1 || n > word_count(words)) return {};
-    return words.slot[static_cast<std::size_t>(n)];
-}
-
 }  // namespace
 
 void path_freehand(App& app) {
@@ -125,9 +120,9 @@ void path_save(App& app) {
     for (int i = 1; i <= scene.count; ++i) {
         RecordWords words;
         split_record(scene.records[static_cast<std::size_t>(i)], words);
-        if (record_type_of(word_of(words, 1)) != RecordType::path) continue;
+        if (record_type_of(record_word(words, 1)) != RecordType::path) continue;
         const Transform transform = read_transform_radians(words);
-        const std::string source = with_slash_separators(word_of(words, 2));
+        const std::string source(record_word(words, 2));
 
         // The whole source is read before the output is opened: the output
         // may be the source itself (a source named "spiral.pth", in any case
