@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -452,6 +453,17 @@ bool write_files(std::span<const FileToWrite> files) {
 bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
     const FileToWrite file{name, write};
     return write_files(std::span<const FileToWrite>(&file, 1));
+}
+
+bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* memory = ::open_memstream(&bytes, &size);
+    if (!memory) return false;
+    const bool encoded = encode(memory);
+    const bool made = std::fclose(memory) == 0 && encoded;
+    const std::unique_ptr<char, decltype(&std::free)> text(bytes, &std::free);
+    return made && write_whole_file(name, [&](std::FILE* out) { std::fwrite(text.get(), 1, size, out); });
 }
 
 }  // namespace molvex

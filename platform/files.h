@@ -130,5 +130,9 @@ struct FileToWrite {
 // back.
 bool write_files(std::span<const FileToWrite> files);
 bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
+// The same for a file whose text an encoder makes and may fail to make (a
+// picture): the text is made in memory first, and nothing is written
+// unless the encoder reports success.
+bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
 
 }  // namespace molvex

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/graphics.h"
 
 namespace molvex {
@@ -62,10 +63,9 @@ bool write_png_rect(const Graphics& screen, int left, int top, int width, int he
         return false;
     }
     std::vector<png_byte> row((static_cast<size_t>(width) * scale + 1) / 2);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) return false;
-    if (!write_indexed_png(file.get(), screen, {left, top, width, height, scale}, row.data())) return false;
-    return std::fflush(file.get()) == 0;
+    return write_encoded_file(path, [&](std::FILE* out) {
+        return write_indexed_png(out, screen, {left, top, width, height, scale}, row.data());
+    });
 }
 
 bool write_png(const Graphics& screen, const std::string& path) {

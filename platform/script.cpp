@@ -259,10 +259,8 @@ void ScriptDevices::bell() {
 
 std::string ScriptDevices::show_picture(const RgbPicture& picture) {
     constexpr const char* name = "preview.png";
-    bool encoded = false;
-    const bool written =
-        write_whole_file(name, [&](std::FILE* out) { encoded = write_png_picture(out, picture); });
-    return written && encoded ? "" : std::string(name) + " could not be written";
+    const bool written = write_encoded_file(name, [&](std::FILE* out) { return write_png_picture(out, picture); });
+    return written ? "" : std::string(name) + " could not be written";
 }
 
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {

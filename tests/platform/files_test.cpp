@@ -74,6 +74,22 @@ TEST(FileWriter, ANameInAnotherCaseReplacesTheFileThatIsThere) {
     EXPECT_EQ(testing::read_file(dir.file("SCENE.CAD")), "new\r\n");
 }
 
+TEST(FileWriter, AnEncodedFileIsWrittenOnlyWhenItsEncoderSucceeds) {
+    testing::TempDir dir;
+    dir.write("SHOT.PNG", "old");
+    const auto half_then = [](bool succeeds) {
+        return [succeeds](std::FILE* out) {
+            std::fputs("half", out);
+            return succeeds;
+        };
+    };
+    EXPECT_FALSE(write_encoded_file(dir.file("shot.png"), half_then(false)));
+    EXPECT_EQ(testing::read_file(dir.file("SHOT.PNG")), "old") << "a failed encoder leaves the old file";
+    EXPECT_TRUE(write_encoded_file(dir.file("shot.png"), half_then(true)));
+    EXPECT_EQ(testing::read_file(dir.file("SHOT.PNG")), "half");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"SHOT.PNG"});
+}
+
 TEST(FileWriter, WhatIsNoWritableFileIsNeverWritten) {
     testing::TempDir dir;
     const std::string read_only = dir.write("KEEP.CAD", "old\r\n");
