@@ -192,12 +192,7 @@ bool RecoveryCopy::write(const SceneList& scene, const WorldLimits& limits) {
         remove_older_copies();
         pruned_ = true;
     }
-    const FileToWrite files[] = {
-        {path_of(copy_extensions[0]), [&](std::FILE* out) { write_cad_text(out, scene); }},
-        {path_of(copy_extensions[1]), [&](std::FILE* out) { write_tex_text(out, scene); }},
-        {path_of(copy_extensions[2]), [&](std::FILE* out) { write_wrl_text(out, limits); }},
-    };
-    return write_files(files);
+    return write_scene_files(cad_path(), scene, limits);
 }
 
 void RecoveryCopy::remove() {

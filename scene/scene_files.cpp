@@ -85,6 +85,16 @@ std::string base_name(std::string_view file_name) {
     return std::string(file_name.substr(0, dot));
 }
 
+bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits) {
+    const std::string base = base_name(cad_name);
+    const FileToWrite files[] = {
+        {cad_name, [&](std::FILE* out) { write_cad_text(out, scene); }},
+        {base + ".TEX", [&](std::FILE* out) { write_tex_text(out, scene); }},
+        {base + ".WRL", [&](std::FILE* out) { write_wrl_text(out, limits); }},
+    };
+    return write_files(files);
+}
+
 bool usable_scene_name(std::string_view file_name) {
     const std::string base = base_name(file_name);
     return !base.empty() && !base.ends_with('/') && base.size() <= base_name_chars &&

@@ -36,6 +36,10 @@ using WorldLimits = std::array<float, 4>;
 void write_cad_text(std::FILE* out, const SceneList& scene);
 void write_tex_text(std::FILE* out, const SceneList& scene);
 void write_wrl_text(std::FILE* out, const WorldLimits& limits);
+// The three files of a scene, written as one save through the one file
+// writer: the .CAD under its name, the .TEX and .WRL beside it under its
+// base name. False, with no file changed, when any cannot be written.
+bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits);
 
 // The lines of a .CAD or .TEX file. Every double quote is dropped wherever
 // it stands; CR LF and LF end a line alike; a last line without a line end

@@ -79,16 +79,9 @@ void save_under(App& app, const std::string& name) {
         app.io.devices->bell();
         return;
     }
-    const std::string base = base_name(name);
-    const SceneList& scene = app.scene;
     const ViewState& view = app.view;
     const WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
-    const FileToWrite files[] = {
-        {name, [&](std::FILE* out) { write_cad_text(out, scene); }},
-        {base + ".TEX", [&](std::FILE* out) { write_tex_text(out, scene); }},
-        {base + ".WRL", [&](std::FILE* out) { write_wrl_text(out, limits); }},
-    };
-    if (!write_files(files)) {
+    if (!write_scene_files(name, app.scene, limits)) {
         app.io.devices->bell();
         return;
     }
