@@ -6,11 +6,11 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "ui/modal.h"
 #include "ui/services.h"
 #include "version.h"
 #include "view/view_state.h"
-#include "view/wireframes.h"
 
 namespace molvex {
 
@@ -34,8 +34,7 @@ void show_about(App& app) {
     }
     // Only a press ends the box; keys typed meanwhile stay for the keyboard.
     wait_for_press(app.io);
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_drawing_area(app);
 }
 
 }  // namespace molvex

@@ -157,8 +157,7 @@ void repaint_main_screen(App& app) {
     if (app.screen.readout_shown) {
         coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y, 0);
     }
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_drawing_area(app);
 }
 
 }  // namespace molvex

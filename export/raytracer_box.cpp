@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "export/polyray_scene.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
@@ -16,7 +17,6 @@
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
-#include "view/wireframes.h"
 
 namespace molvex {
 
@@ -67,8 +67,7 @@ void choose_raytracer(App& app) {
 
     const PointerPosition at = wait_for_press(app.io).at;
 
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_drawing_area(app);
 
     if (button_hit(buttons[0], at.x, at.y)) {
         export_pov(app);

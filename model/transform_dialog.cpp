@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "model/transform_words.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
-#include "view/wireframes.h"
 
 namespace molvex {
 
@@ -114,8 +114,7 @@ void transform_dialog(App& app) {
 
     if (accepted) join_words(working, scene.records[static_cast<size_t>(scene.current)]);
     app.io.gfx.setcolor(black);
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, scene);
+    redraw_drawing_area(app);
 }
 
 void copy_and_transform(App& app) {

@@ -7,19 +7,8 @@
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "ui/confirm.h"
-#include "view/view_state.h"
-#include "view/wireframes.h"
 
 namespace molvex {
-
-namespace {
-
-void repaint_drawing_area(App& app) {
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
-}
-
-}  // namespace
 
 void delete_object(App& app) {
     SceneList& scene = app.scene;
@@ -29,12 +18,12 @@ void delete_object(App& app) {
         remove_object(scene, scene.current);
         show_file_name(app);
     }
-    repaint_drawing_area(app);
+    redraw_drawing_area(app);
 }
 
 void delete_all(App& app) {
     if (confirm(app.io, app.scene.count, "Delete All?")) clear_scene(app.scene);
-    repaint_drawing_area(app);
+    redraw_drawing_area(app);
     show_file_name(app);
 }
 

@@ -16,7 +16,6 @@
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "view/view_state.h"
-#include "view/wireframes.h"
 
 namespace molvex {
 

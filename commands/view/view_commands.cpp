@@ -8,11 +8,11 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "scene/records.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
-#include "view/wireframes.h"
 
 namespace molvex {
 
@@ -56,10 +56,7 @@ int16_t cut_to_int16(float value) {
     return static_cast<int16_t>(cut);
 }
 
-void repaint(App& app) {
-    clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
-}
+void repaint(App& app) { redraw_drawing_area(app); }
 
 void apply_requested_limits(App& app) {
     ViewState& view = app.view;
