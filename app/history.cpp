@@ -42,10 +42,7 @@ bool same_files(const SceneSnapshot& a, const SceneSnapshot& b) {
 void restore_snapshot(App& app, const SceneSnapshot& state) {
     app.scene = state.scene;
     ViewState& view = app.view;
-    view.world_xmin = state.requested[0];
-    view.world_ymin = state.requested[1];
-    view.world_xmax = state.requested[2];
-    view.world_ymax = state.requested[3];
+    set_requested_limits(view, state.requested);
     ViewWindow& window = view.windows[0];
     window.xmin = state.window[0];
     window.ymin = state.window[1];
@@ -72,7 +69,7 @@ SceneSnapshot take_snapshot(const App& app) {
     const ViewState& view = app.view;
     const ViewWindow& window = view.windows[0];
     return {app.scene,
-            {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax},
+            requested_limits(view),
             {window.xmin, window.ymin, window.xmax, window.ymax}};
 }
 

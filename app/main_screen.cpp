@@ -137,6 +137,11 @@ void show_file_name(App& app) {
     g.setcolor(white);
 }
 
+void show_limits_readout(App& app) {
+    CursorHidden hidden(app.io);
+    show_world_limits(app.view, app.io.gfx);
+}
+
 void redraw_drawing_area(App& app) {
     clear_drawing_area(app.io, app.view);
     redraw_scene(app.io, app.view, app.scene);

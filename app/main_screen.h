@@ -48,6 +48,8 @@ void show_current_object(App& app);
 void show_status_line(App& app);
 // Shows the scene's file name, turned to capitals.
 void show_file_name(App& app);
+// Shows the world-limits readout, the cursor hidden.
+void show_limits_readout(App& app);
 // Clears the drawing area and draws the scene again: what a dialog over the
 // drawing area passes as its repaint.
 void redraw_drawing_area(App& app);

@@ -128,6 +128,21 @@ int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax,
     return 1;
 }
 
+std::array<float, 4> requested_limits(const ViewState& view) {
+    return {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+}
+
+void set_requested_limits(ViewState& view, const std::array<float, 4>& limits) {
+    view.world_xmin = limits[0];
+    view.world_ymin = limits[1];
+    view.world_xmax = limits[2];
+    view.world_ymax = limits[3];
+}
+
+void apply_requested_limits(ViewState& view) {
+    set_world_window(view, view.window_number, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+}
+
 int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom) {
     if (right == left || bottom == top) return 0;
     ViewWindow& window = window_of(view, w);

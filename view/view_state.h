@@ -74,6 +74,11 @@ struct ViewState {
 // through the graphics in the current colour, in local pixels of the
 // viewport that the caller has set, and is traced when a trace is attached.
 int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax);
+// The requested world limits (x and y minimum, x and y maximum, as a .WRL
+// file holds them), setting them, and making them the window's.
+std::array<float, 4> requested_limits(const ViewState& view);
+void set_requested_limits(ViewState& view, const std::array<float, 4>& limits);
+void apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
 int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, int w, float a, float b, float c);

@@ -26,8 +26,7 @@ constexpr const char* save_as_question = "Save As [filename only, no extension]:
 
 void show_name_and_limits(App& app) {
     show_file_name(app);
-    CursorHidden hidden(app.io);
-    show_world_limits(app.view, app.io.gfx);
+    show_limits_readout(app);
 }
 
 std::string picked_scene(App& app) {
@@ -78,9 +77,7 @@ void save_under(App& app, const std::string& name) {
         app.io.devices->bell();
         return;
     }
-    const ViewState& view = app.view;
-    const WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
-    if (!write_scene_files(name, app.scene, limits)) {
+    if (!write_scene_files(name, app.scene, requested_limits(app.view))) {
         app.io.devices->bell();
         return;
     }
@@ -112,14 +109,10 @@ void open_scene(App& app) {
     clear_scene(scene);
     add_stored_objects(scene, stored);
 
-    ViewState& view = app.view;
-    WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    WorldLimits limits = requested_limits(app.view);
     read_world_limits(base_name(name) + ".WRL", limits);
-    view.world_xmin = limits[0];
-    view.world_ymin = limits[1];
-    view.world_xmax = limits[2];
-    view.world_ymax = limits[3];
-    set_world_window(view, view.window_number, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+    set_requested_limits(app.view, limits);
+    apply_requested_limits(app.view);
 
     redraw_drawing_area(app);
     scene.current = scene.count;

@@ -58,17 +58,6 @@ int16_t cut_to_int16(float value) {
 
 void repaint(App& app) { redraw_drawing_area(app); }
 
-void apply_requested_limits(App& app) {
-    ViewState& view = app.view;
-    set_world_window(view, view.window_number, view.world_xmin, view.world_ymin, view.world_xmax,
-                     view.world_ymax);
-}
-
-void show_limits_with_cursor_hidden(App& app) {
-    CursorHidden hidden(app.io);
-    show_world_limits(app.view, app.io.gfx);
-}
-
 void scale_requested_limits(ViewState& view, long double factor, bool enlarge) {
     float* limits[4] = {&view.world_xmin, &view.world_ymin, &view.world_xmax, &view.world_ymax};
     for (float* limit : limits) {
@@ -79,9 +68,9 @@ void scale_requested_limits(ViewState& view, long double factor, bool enlarge) {
 void zoom_by_factor(App& app, bool enlarge) {
     if (app.view.zoom_factor == 0) return;
     scale_requested_limits(app.view, app.view.zoom_factor, enlarge);
-    apply_requested_limits(app);
+    apply_requested_limits(app.view);
     repaint(app);
-    show_limits_with_cursor_hidden(app);
+    show_limits_readout(app);
 }
 
 void ask_zoom(App& app, bool enlarge) {
@@ -92,9 +81,9 @@ void ask_zoom(App& app, bool enlarge) {
     if (!(std::fabs(factor) > zero_threshold)) return;
     scale_requested_limits(view, factor, enlarge);
     view.zoom_factor = cut_to_int16(factor);
-    apply_requested_limits(app);
+    apply_requested_limits(app.view);
     repaint(app);
-    show_limits_with_cursor_hidden(app);
+    show_limits_readout(app);
 }
 
 void pan(App& app, float across, float up) {
@@ -103,9 +92,9 @@ void pan(App& app, float across, float up) {
     view.world_xmax = static_cast<float>(static_cast<long double>(view.world_xmax) + across);
     view.world_ymin = static_cast<float>(static_cast<long double>(view.world_ymin) + up);
     view.world_ymax = static_cast<float>(static_cast<long double>(view.world_ymax) + up);
-    apply_requested_limits(app);
+    apply_requested_limits(app.view);
     repaint(app);
-    show_limits_with_cursor_hidden(app);
+    show_limits_readout(app);
 }
 
 int16_t toggled(int16_t flag) {
@@ -149,8 +138,8 @@ void ask_world_limits(App& app) {
     view.world_ymin = low_16_bits_of_integer(answers[1]);
     view.world_xmax = low_16_bits_of_integer(answers[2]);
     view.world_ymax = low_16_bits_of_integer(answers[3]);
-    apply_requested_limits(app);
-    show_limits_with_cursor_hidden(app);
+    apply_requested_limits(app.view);
+    show_limits_readout(app);
     repaint(app);
 }
 
