@@ -3,12 +3,11 @@
 
 #include <cctype>
 
+#include "platform/files.h"
+
 namespace molvex {
 
 namespace {
-
-// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
-constexpr int dos_end_of_file = 0x1A;
 
 bool is_white_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 

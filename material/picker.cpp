@@ -10,17 +10,13 @@
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "platform/files.h"
-#include "ui/list_panel.h"
+#include "ui/dialogs/list_dialogs.h"
 
 namespace molvex {
 
 namespace {
 
 constexpr int picker_x = 100, picker_chars = 40;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
@@ -49,11 +45,8 @@ std::string pick_name(App& app, std::string_view file_name, std::span<const std:
         app.io.devices->bell();
         return "";
     }
-    const std::vector<std::string> names = read_definition_names(file.get());
-    const std::optional<int> chosen =
-        choose_from_list(app.io, names, picker_x, picker_chars, [&app] { redraw_drawing_area(app); });
-    if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";
-    return names[static_cast<std::size_t>(*chosen - 1)];
+    return choose_name_from_list(app.io, read_definition_names(file.get()), picker_x, picker_chars,
+                                 [&app] { redraw_drawing_area(app); });
 }
 
 namespace {

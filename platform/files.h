@@ -82,6 +82,12 @@ InputFile open_input_file(std::string_view name);
 // The same as a stream, for readers that take a character at a time;
 // nullptr when there is no ordinary file.
 std::FILE* open_file_for_reading(std::string_view name);
+// Closes such a stream: std::unique_ptr<std::FILE, FileCloser> owns one.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
+inline constexpr int dos_end_of_file = 0x1A;
 
 // What reading a whole text found.
 enum class TextRead {

@@ -15,8 +15,6 @@ namespace {
 constexpr int end_of_text = -1;
 // A .WRL file holds two short lines; a small block reads it at once.
 constexpr std::size_t world_limits_block_bytes = 4096;
-// DOS tools ended a text file with Ctrl-Z; what follows it is not text.
-constexpr int dos_end_of_file = 0x1A;
 
 // Reads lines from next(), which gives one character at a time and
 // end_of_text at the end.
@@ -66,10 +64,6 @@ QuotedLines read_lines(Next next, std::size_t line_chars, std::size_t max_lines,
         if (!add(static_cast<char>(c))) return result;
     }
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 void write_quoted(std::FILE* out, const std::string& text) {
     std::fputc('"', out);

@@ -3,7 +3,6 @@
 #include "ui/dialogs/list_dialogs.h"
 
 #include <optional>
-#include <vector>
 
 #include "platform/files.h"
 #include "ui/list_panel.h"
@@ -19,14 +18,18 @@ constexpr int browser_x = 231, browser_chars = 15;
 
 void select_object_from_list(Services& io, SceneList& scene, const std::function<void()>& repaint) {
     if (scene.count <= 0) return;
-    const std::vector<std::string> records(scene.records.begin() + 1, scene.records.begin() + 1 + scene.count);
+    const auto records = std::span<const std::string>(scene.records).subspan(1, static_cast<std::size_t>(scene.count));
     const std::optional<int> chosen = choose_from_list(io, records, object_list_x, object_list_chars, repaint);
     if (chosen && *chosen >= 0 && *chosen <= scene.count) scene.current = static_cast<int16_t>(*chosen);
 }
 
 std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint) {
-    const std::vector<std::string> names = find_matching_files(pattern);
-    const std::optional<int> chosen = choose_from_list(io, names, browser_x, browser_chars, repaint);
+    return choose_name_from_list(io, find_matching_files(pattern), browser_x, browser_chars, repaint);
+}
+
+std::string choose_name_from_list(Services& io, std::span<const std::string> names, int x, int width_chars,
+                                  const std::function<void()>& repaint) {
+    const std::optional<int> chosen = choose_from_list(io, names, x, width_chars, repaint);
     if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";
     return names[static_cast<std::size_t>(*chosen - 1)];
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,10 @@ void select_object_from_list(Services& io, SceneList& scene, const std::function
 // whatever the case of their names, sorted, every one of them (the list
 // scrolls). Returns the whole name pressed, or "" when none was.
 std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint);
+
+// Shows the names in a list at x, width_chars wide; returns the name
+// pressed, or "" when none was.
+std::string choose_name_from_list(Services& io, std::span<const std::string> names, int x, int width_chars,
+                                  const std::function<void()>& repaint);
 
 }  // namespace molvex
