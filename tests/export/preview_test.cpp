@@ -22,6 +22,7 @@
 #include "tests/support/files.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -59,7 +60,7 @@ const std::string yx_sphere = "panel 3\nmenu 2 5\nanswer 0.3\nanswer 0.4\nanswer
 // The records and the undo steps, as text.
 std::string scene_state(const App& app) {
     std::string state = "steps " + std::to_string(app.history.undo_steps.size()) + "\n";
-    for (int i = 1; i <= app.scene.count; ++i) state += app.scene.records[i] + "\n";
+    for (const std::string& record : testing::records_of(app.scene)) state += record + "\n";
     return state;
 }
 

@@ -12,6 +12,7 @@
 
 #include "shell/command_line.h"
 #include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -153,8 +154,7 @@ TEST(EditSession, CopiesDeletionPickTransformAndCopyGiveTheExpectedScene) {
     s.run();
     unsetenv("SOURCE_DATE_EPOCH");
     const SceneList& scene = s.app.scene;
-    EXPECT_EQ(std::vector<std::string>(scene.records.begin() + 1, scene.records.begin() + 1 + scene.count),
-              expected_records);
+    EXPECT_EQ(testing::records_of(scene), expected_records);
     EXPECT_EQ(scene.current, 6);
     EXPECT_EQ(scene.csg_depth, 0);
     EXPECT_EQ(s.devices.bells(), 0);
