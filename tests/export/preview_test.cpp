@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
@@ -30,26 +31,9 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::povray_installed;
+using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
-
-bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
-
-// Sets an environment variable for the life of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The YX view, then a sphere of radius 0.3 at (0.4, 0.2, 0), and the
 // pointer moved off the controls, so that the screen stands still. A

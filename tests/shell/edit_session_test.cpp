@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
@@ -145,14 +146,15 @@ TEST(EditSession, CopiesDeletionPickTransformAndCopyGiveTheExpectedScene) {
     testing::TempDir dir;
     const std::string script = dir.write("session.txt", session);
     dir.enter();
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
-    EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
+    {
+        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+        EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
+        EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
+    }
 
     // The same session in process, for the records themselves.
     testing::Session s(session);
     s.run();
-    unsetenv("SOURCE_DATE_EPOCH");
     const SceneList& scene = s.app.scene;
     EXPECT_EQ(testing::records_of(scene), expected_records);
     EXPECT_EQ(scene.current, 6);
