@@ -27,6 +27,7 @@
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/text_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -38,15 +39,12 @@ constexpr int mesh_triangles = 1'000'000;
 // The mesh file and the outputs live in one folder made on first use and
 // removed when the program ends.
 struct BenchFiles {
-    fs::path dir;
-    std::string mesh;
-    std::string output;
+    testing::TempDir folder;
+    const fs::path& dir = folder.path();
+    std::string mesh = folder.file("big.raw");
+    std::string output = folder.file("BIG.OUT");
 
     BenchFiles() {
-        dir = fs::temp_directory_path() / ("molvex-export-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        mesh = (dir / "big.raw").string();
-        output = (dir / "BIG.OUT").string();
         // Coordinates like those of a modelled object: a few digits before
         // and after the point, as the mesh writers leave them.
         std::FILE* file = std::fopen(mesh.c_str(), "wb");
@@ -58,10 +56,6 @@ struct BenchFiles {
             }
         }
         std::fclose(file);
-    }
-    ~BenchFiles() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 

@@ -11,35 +11,29 @@
 #include <memory>
 #include <string>
 
-#include "app/app.h"
 #include "app/history.h"
+#include "bench/session.h"
 #include "platform/child_process.h"
-#include "platform/script.h"
 #include "scene/recovery_copy.h"
-#include "view/view_state.h"
 
 namespace molvex {
 namespace {
 
-struct BenchSession {
-    BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
-        devices.open(app.io.gfx);
-        mouse_cursor(app.io, 1);
-        reset_view_for_new(app.view, app.io);
+// A session on a full scene of long records and long texture names.
+struct FullSceneSession : bench::BenchSession {
+    FullSceneSession() {
         for (int i = 1; i <= max_objects; ++i) {
             append_record(app.scene, "ELI 0.512345 0.312345 0.212345 10.5 20.5 30.5 " + std::to_string(i * 0.01) +
                                          " 1.234567 -2.345678 1.5 1.5 1.5");
             set_texture_name(app.scene, i, "Polished_Chrome_With_A_Long_Name_" + std::to_string(i));
         }
     }
-    ScriptDevices devices;
-    App app;
 };
 
 // One command's overhead: the snapshot before it and the step recorded
 // after it (the command itself moves the current object).
 void BM_SnapshotAndRecordAroundACommand(benchmark::State& state) {
-    BenchSession session;
+    FullSceneSession session;
     App& app = session.app;
     for (auto _ : state) {
         const SceneSnapshot before = take_snapshot(app);
@@ -52,7 +46,7 @@ BENCHMARK(BM_SnapshotAndRecordAroundACommand)->Unit(benchmark::kMicrosecond);
 
 // An undo and a redo, each with its repaint of the whole screen.
 void BM_UndoAndRedoWithRepaint(benchmark::State& state) {
-    BenchSession session;
+    FullSceneSession session;
     App& app = session.app;
     const SceneSnapshot before = take_snapshot(app);
     app.scene.current = 1;
@@ -66,7 +60,7 @@ BENCHMARK(BM_UndoAndRedoWithRepaint)->Unit(benchmark::kMillisecond);
 
 // The recovery copy of the full scene rewritten, as after every change.
 void BM_RecoveryCopyWritten(benchmark::State& state) {
-    BenchSession session;
+    FullSceneSession session;
     const TemporaryFolder folder("molvex-bench-");
     if (folder.path().empty()) {
         state.SkipWithError("no temporary folder");
@@ -81,7 +75,7 @@ BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);
 // The heap that a full history holds: a hundred steps of the full scene.
 void BM_HundredStepsOfAFullScene(benchmark::State& state) {
     for (auto _ : state) {
-        BenchSession session;
+        FullSceneSession session;
         App& app = session.app;
         const std::size_t heap_before = mallinfo2().uordblks;
         for (std::size_t i = 0; i < max_undo_steps; ++i) {

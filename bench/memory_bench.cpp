@@ -23,6 +23,7 @@
 
 #include "path/point_files.h"
 #include "platform/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -122,8 +123,8 @@ std::size_t write_mesh_text(const fs::path& mesh, MeshText kind) {
 }
 
 void peak_memory_of_drawing(benchmark::State& state, MeshText kind) {
-    const fs::path folder = fs::temp_directory_path() / ("molvex-memory-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const testing::TempDir temporary;
+    const fs::path& folder = temporary.path();
     const fs::path mesh = folder / "big.raw";
     const std::size_t triangles = write_mesh_text(mesh, kind);
     const std::string script = (folder / "draw.txt").string();
@@ -137,8 +138,6 @@ void peak_memory_of_drawing(benchmark::State& state, MeshText kind) {
     state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
     state.counters["file_MB"] = static_cast<double>(fs::file_size(mesh)) / megabyte;
     state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }
 
 void BM_PeakMemoryOfAHeadlessSessionDrawingAMesh(benchmark::State& state) {

@@ -3,16 +3,15 @@
 // together: writing the mesh file, and the redraw that follows it (which
 // reads the new file afresh). Both together should stay well under a second.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "app/app.h"
 #include "commands/path/path_commands.h"
 #include "path/point_files.h"
 #include "platform/script.h"
+#include "tests/support/temp_dir.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -27,10 +26,7 @@ constexpr int sweep_steps = 360;
 // while it lives.
 struct SweepSession {
     SweepSession() : devices(ScriptDevices::from_text("")), app(devices) {
-        folder = std::filesystem::temp_directory_path() / ("molvex_path_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder);
+        folder.enter();
         devices.open(app.io.gfx);
         mouse_cursor(app.io, 1);
         reset_view_for_new(app.view, app.io);
@@ -39,12 +35,6 @@ struct SweepSession {
         append_record(app.scene, "SWP VASE.SWP 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
         enter_profile();
     }
-    ~SweepSession() {
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
     void enter_profile() {
         for (int i = 0; i < profile_points; ++i) {
             const float t = static_cast<float>(i) / (profile_points - 1);
@@ -58,9 +48,9 @@ struct SweepSession {
     }
     void redraw() { redraw_scene(app.io, app.view, app.scene); }
 
+    testing::TempDir folder;
     ScriptDevices devices;
     App app;
-    std::filesystem::path folder, previous;
 };
 
 void BM_Sweep51PointsWrite(benchmark::State& state) {

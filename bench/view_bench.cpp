@@ -13,36 +13,27 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "app/app.h"
+#include "bench/session.h"
 #include "path/point_files.h"
-#include "platform/script.h"
+#include "tests/support/temp_dir.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
 namespace molvex {
 namespace {
 
-// A program state on scripted devices, with the view as File/New leaves it.
-struct BenchSession {
-    BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
-        devices.open(app.io.gfx);
-        mouse_cursor(app.io, 1);
-        reset_view_for_new(app.view, app.io);
-        set_world_window(app.view, 0, -3, -3, 3, 3);
-    }
-    ScriptDevices devices;
-    App app;
+// A session whose isometric view shows the world from -3 to 3 each way.
+struct RepaintSession : bench::BenchSession {
+    RepaintSession() { set_world_window(app.view, 0, -3, -3, 3, 3); }
 };
 
-void repaint(BenchSession& session) {
+void repaint(RepaintSession& session) {
     clear_drawing_area(session.app.io, session.app.view);
     redraw_scene(session.app.io, session.app.view, session.app.scene);
 }
 
 void BM_RepaintHundredPrimitives(benchmark::State& state) {
-    BenchSession session;
+    RepaintSession session;
     session.app.view.grid_flag = 1;
     const std::vector<std::string> kinds = {
         "SPH 0.5 0.0 0.0 0.0 %a %b %c 1 1 1",
@@ -107,12 +98,9 @@ std::vector<Triangle> surface_of(std::int64_t triangles) {
 void BM_RepaintTriangleMesh(benchmark::State& state) {
     // Records hold short file names, so the mesh is made in a folder of its
     // own that becomes the current one while the benchmark runs.
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("molvex_view_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    BenchSession session;
+    testing::TempDir folder;
+    folder.enter();
+    RepaintSession session;
     if (!write_mesh_file("surface.raw", surface_of(state.range(0))) ||
         !append_record(session.app.scene, "RAW SURFACE.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
         state.SkipWithError("cannot make the mesh scene");
@@ -125,19 +113,14 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
         }
         state.counters["triangles"] = static_cast<double>(read_mesh_file("surface.raw")->triangles.size());
     }
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 // Reading the same mesh file with an empty cache: what the first repaint after
 // a change of the file costs.
 void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("molvex_view_bench_parse_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / "surface.raw").string();
+    const testing::TempDir folder;
+    const std::string file = folder.file("surface.raw");
     if (!write_mesh_file(file, surface_of(100'000))) {
         state.SkipWithError("cannot write the mesh file");
         return;
@@ -149,8 +132,6 @@ void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
         state.ResumeTiming();
         benchmark::DoNotOptimize(read_mesh_file(file)->triangles.size());
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(BM_ParseHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);
 

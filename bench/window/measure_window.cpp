@@ -43,6 +43,7 @@ namespace {
 
 using molvex::testing::ask_window_to_close;
 using molvex::testing::find_window;
+using molvex::testing::ignore_x_error;
 
 struct Options {
     int runs = 3;
@@ -140,10 +141,6 @@ long long voluntary_switches(pid_t pid) {
 double peak_memory_mb(pid_t pid) {
     return double(status_value(read_file("/proc/" + std::to_string(pid) + "/status"), "VmHWM")) / 1024.0;
 }
-
-// XGetImage on a window that is not mapped yet fails; such errors only mean
-// "not yet" here.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // The colour of one window pixel as 0xRRGGBB, or -1 when it cannot be read.
 long window_pixel(Display* display, Window window, int x, int y) {

@@ -37,17 +37,6 @@ std::vector<std::string> records_of_type(const std::string& type) {
     return {type, type + " ", type + std::string(17, ' '), type + "  0.0 0.0 0.0 1 2 3 1 1 1"};
 }
 
-std::string file_of(const std::function<void(std::FILE*)>& write) {
-    std::FILE* file = std::tmpfile();
-    write(file);
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
-    std::fclose(file);
-    return text;
-}
-
 TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
     testing::TempDir folder;
     folder.enter();
@@ -71,13 +60,13 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
         }
         s.app.scene.current = 1;
 
-        const std::string pov = file_of([&](std::FILE* out) { write_pov_scene(out, s.app.scene, "T.POV", {1, 1, 2000}); });
-        const std::string pi = file_of([&](std::FILE* out) { write_polyray_scene(out, s.app.scene, "T.PI", {1, 1, 2000}); });
+        const std::string pov = testing::text_of([&](std::FILE* out) { write_pov_scene(out, s.app.scene, "T.POV", {1, 1, 2000}); });
+        const std::string pi = testing::text_of([&](std::FILE* out) { write_polyray_scene(out, s.app.scene, "T.PI", {1, 1, 2000}); });
         EXPECT_NE(pov.find("GENERATED WITH MOLVEX"), std::string::npos);
         EXPECT_NE(pi.find("GENERATED WITH MOLVEX"), std::string::npos);
-        const std::string cad = file_of([&](std::FILE* out) { write_cad_text(out, s.app.scene); });
+        const std::string cad = testing::text_of([&](std::FILE* out) { write_cad_text(out, s.app.scene); });
         EXPECT_EQ(cad.substr(0, records.front().size() + 3), "\"" + records.front() + "\"\r");
-        file_of([&](std::FILE* out) { write_tex_text(out, s.app.scene); });
+        testing::text_of([&](std::FILE* out) { write_tex_text(out, s.app.scene); });
 
         path_save(s.app);
         for (ViewCode view : {ViewCode::yx, ViewCode::yz, ViewCode::zx, ViewCode::iso}) {

@@ -13,6 +13,8 @@
 
 #include "export/polyray_scene.h"
 #include "export/pov_scene.h"
+#include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -25,21 +27,12 @@ const std::pair<const char*, Writer> writers[] = {
     {"Polyray", write_polyray_scene},
 };
 
+// What the writer makes of the records, each with the texture Jade.
 std::string exported(const Writer& write, const std::vector<std::string>& records) {
-    SceneList scene;
-    for (const std::string& record : records) {
-        ++scene.count;
-        scene.records[scene.count] = record;
-        scene.textures[scene.count] = "Jade";
-    }
-    std::FILE* file = std::tmpfile();
-    write(file, scene, "T", CalendarDate{1, 2, 2026});
-    std::string text;
-    std::rewind(file);
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
-    std::fclose(file);
-    return text;
+    testing::Objects objects;
+    for (const std::string& record : records) objects.emplace_back(record, "Jade");
+    const SceneList scene = testing::scene_of(objects);
+    return testing::text_of([&](std::FILE* out) { write(out, scene, "T", CalendarDate{1, 2, 2026}); });
 }
 
 TEST(NonFiniteNumbers, RecordsWithThemAreLeftOut) {

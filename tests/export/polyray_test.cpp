@@ -17,6 +17,7 @@
 
 #include "export/polyray_templates.h"
 #include "export/raytracer_box.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
@@ -270,13 +271,10 @@ TEST(PolyrayMesh, TrianglesBecomePolygons) {
 
 class PolyrayCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_.enter();
-        ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 14 November 2023, UTC
-    }
-    void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+    void SetUp() override { folder_.enter(); }
 
     testing::TempDir folder_;
+    const testing::ScopedEnv epoch_{"SOURCE_DATE_EPOCH", "1700000000"};  // 14 November 2023, UTC
 };
 
 TEST_F(PolyrayCommand, ExportWritesTheNameAnsweredOrTheDefault) {

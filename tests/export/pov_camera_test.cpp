@@ -15,6 +15,7 @@
 
 #include "export/pov_scene.h"
 #include "platform/files.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scenes.h"
@@ -25,9 +26,8 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::povray_installed;
 using testing::scene_of;
-
-bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
 
 int count_of(const std::string& text, std::string_view word) {
     int n = 0;

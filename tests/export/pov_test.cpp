@@ -27,6 +27,7 @@
 #include "export/pov_templates.h"
 #include "export/raytracer_box.h"
 #include "export/text_writer.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
@@ -348,11 +349,9 @@ TEST(PovNumber, MatchesPrintfG) {
 // Sets SOURCE_DATE_EPOCH and moves into a folder for one test.
 class PovCommand : public PovFiles {
 protected:
-    void SetUp() override {
-        folder_.enter();
-        ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 14 November 2023, UTC
-    }
-    void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+    void SetUp() override { folder_.enter(); }
+
+    const testing::ScopedEnv epoch_{"SOURCE_DATE_EPOCH", "1700000000"};  // 14 November 2023, UTC
 
     // Runs a command of the export on a session; the command ends by itself
     // or when the script runs out.

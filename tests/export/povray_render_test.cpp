@@ -16,6 +16,7 @@
 #include "export/pov_scene.h"
 #include "path/path_geometry.h"
 #include "path/point_files.h"
+#include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -54,7 +55,7 @@ std::vector<uint8_t> tiny_gif() {
 }
 
 TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
-    if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "povray is not installed";
+    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
 
     testing::TempDir folder;
     const fs::path dir = folder.path();

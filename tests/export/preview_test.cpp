@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -29,26 +31,9 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::povray_installed;
+using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
-
-bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
-
-// Sets an environment variable for the life of the scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The YX view, then a sphere of radius 0.3 at (0.4, 0.2, 0), and the
 // pointer moved off the controls, so that the screen stands still. A
@@ -59,7 +44,7 @@ const std::string yx_sphere = "panel 3\nmenu 2 5\nanswer 0.3\nanswer 0.4\nanswer
 // The records and the undo steps, as text.
 std::string scene_state(const App& app) {
     std::string state = "steps " + std::to_string(app.history.undo_steps.size()) + "\n";
-    for (int i = 1; i <= app.scene.count; ++i) state += app.scene.records[i] + "\n";
+    for (const std::string& record : testing::records_of(app.scene)) state += record + "\n";
     return state;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -441,9 +442,10 @@ TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers)
     dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
     const std::string script = dir.write("session.txt", session);
     dir.enter();
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    const int code = run_molvex({"--headless", "--script", script});
-    unsetenv("SOURCE_DATE_EPOCH");
+    const int code = [&] {
+        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+        return run_molvex({"--headless", "--script", script});
+    }();
     EXPECT_EQ(code, 0);
 
     ASSERT_TRUE(std::ifstream(dir.file("scene.pov"))) << "no file written";

@@ -13,6 +13,7 @@
 
 #include "export/pov_scene.h"
 #include "material/picker.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -38,7 +39,7 @@ std::string render_failure(const testing::TempDir& dir, const SceneList& scene, 
 }
 
 TEST(ShippedNamesRender, EveryTextureAndColourNameResolves) {
-    if (std::system("command -v povray >/dev/null 2>&1") != 0) GTEST_SKIP() << "povray is not installed";
+    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
     const std::vector<std::string> textures = shipped_names("TEXTURES.DEF");
     const std::vector<std::string> colours = shipped_names("COLORS.DEF");
     ASSERT_FALSE(textures.empty());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/pixels.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "view/wireframes.h"
 
@@ -36,10 +37,6 @@ void set_up(Session& s, ViewCode view, const std::vector<std::string>& records) 
 
 void right_click_at_world(App& app, float u, float v) {
     edit_menu(app, static_cast<int>(u + 238), static_cast<int>(230 - v));
-}
-
-std::vector<std::string> records_of(const SceneList& scene) {
-    return {scene.records.begin() + 1, scene.records.begin() + 1 + scene.count};
 }
 
 TEST(EditMenu, EachOperationWritesItsRecords) {
@@ -88,7 +85,7 @@ TEST(EditMenu, EachOperationWritesItsRecords) {
         Session s(c.script);
         set_up(s, c.view, {c.record});
         right_click_at_world(s.app, c.u, c.v);
-        EXPECT_EQ(records_of(s.app.scene), c.after);
+        EXPECT_EQ(testing::records_of(s.app.scene), c.after);
         // The last copy is current; without copies the object stays current.
         EXPECT_EQ(s.app.scene.current, c.after.empty() ? 0 : static_cast<int>(c.after.size()));
         for (int i = 1; i <= s.app.scene.count; ++i) EXPECT_EQ(s.app.scene.textures[i], "Jade") << i;
@@ -105,7 +102,7 @@ TEST(EditMenu, ThePopUpGoesAndTheSceneIsRedrawn) {
         set_up(s, ViewCode::yx, {"SPH 30 0.0 0.0 0.0 -100 0.0 0.0 1 1 1"});
         right_click_at_world(s.app, 100, 50);
         Session redrawn;
-        set_up(redrawn, ViewCode::yx, records_of(s.app.scene));
+        set_up(redrawn, ViewCode::yx, testing::records_of(s.app.scene));
         clear_drawing_area(redrawn.app.io, redrawn.app.view);
         redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
         SCOPED_TRACE(script);
@@ -144,7 +141,7 @@ TEST(EditMenu, NoPopUpWithoutAnEditableCurrentObject) {
         const auto before = testing::screen_copy(s.app.io.gfx);
         right_click_at_world(s.app, 5, 5);
         EXPECT_FALSE(s.devices.finished()) << c.name;
-        EXPECT_EQ(records_of(s.app.scene), c.records) << c.name;
+        EXPECT_EQ(testing::records_of(s.app.scene), c.records) << c.name;
         testing::expect_screen_unchanged(s.app.io.gfx, before);
     }
 }

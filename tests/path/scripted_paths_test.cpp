@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -225,9 +226,10 @@ TEST(ScriptedPaths, PointsPathsMeshesAndBothExportsFromTheMouseAndTheMenus) {
     dir.write("OLD.PTH", "0 0 0\r\n1 1 0\r\n2 0 0");
     const std::string script = dir.write("session.txt", session);
     dir.enter();
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    const int code = run_molvex({"--headless", "--script", script});
-    unsetenv("SOURCE_DATE_EPOCH");
+    const int code = [&] {
+        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+        return run_molvex({"--headless", "--script", script});
+    }();
     EXPECT_EQ(code, 0);
 
     // The POV-Ray export's camera include stands beside it.

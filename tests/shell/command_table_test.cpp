@@ -11,6 +11,7 @@
 
 #include "platform/graphics.h"
 #include "scene/scene_ops.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 
 namespace molvex {
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int csg_menu = 3;
 constexpr int csg_union = 0, csg_diff = 1, csg_inter = 2, csg_compos = 3, csg_close = 4;
-
-std::vector<std::string> records_of(const SceneList& scene) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= scene.count; ++i) out.push_back(scene.records[i]);
-    return out;
-}
 
 using CommandTableTest = testing::SessionTest;
 
@@ -51,7 +46,7 @@ TEST_F(CommandTableTest, UnionObjectCloseBracketsTheObject) {
     ASSERT_TRUE(add_object(app.scene, devices, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
     dispatch_command(app, csg_menu, csg_close);
 
-    EXPECT_EQ(records_of(app.scene),
+    EXPECT_EQ(testing::records_of(app.scene),
               (std::vector<std::string>{"UNION", "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "ENDF"}));
     EXPECT_EQ(app.scene.csg_depth, 0);
     EXPECT_EQ(app.scene.current, 3);
@@ -65,7 +60,7 @@ TEST_F(CommandTableTest, NestedGroupsCloseWithEndThenEndf) {
     dispatch_command(app, csg_menu, csg_close);
     EXPECT_EQ(app.scene.csg_depth, 1);
     dispatch_command(app, csg_menu, csg_close);
-    EXPECT_EQ(records_of(app.scene), (std::vector<std::string>{"UNION", "COMPS", "END", "ENDF"}));
+    EXPECT_EQ(testing::records_of(app.scene), (std::vector<std::string>{"UNION", "COMPS", "END", "ENDF"}));
     EXPECT_EQ(app.scene.csg_depth, 0);
 
     dispatch_command(app, csg_menu, csg_diff);
@@ -116,7 +111,7 @@ TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
         {7, 11}, {9, 7},  {20, 15}, {20, -1},
     };
     for (const auto& [menu, item] : pairs) dispatch_command(app, menu, item);
-    EXPECT_EQ(records_of(app.scene), std::vector<std::string>{"UNION"});
+    EXPECT_EQ(testing::records_of(app.scene), std::vector<std::string>{"UNION"});
     EXPECT_EQ(app.scene.csg_depth, 1);
     EXPECT_EQ(app.scene.current, 1);
     EXPECT_EQ(devices.bells(), 0);

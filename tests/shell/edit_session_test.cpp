@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "shell/command_line.h"
+#include "tests/support/env.h"
 #include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -144,17 +146,17 @@ TEST(EditSession, CopiesDeletionPickTransformAndCopyGiveTheExpectedScene) {
     testing::TempDir dir;
     const std::string script = dir.write("session.txt", session);
     dir.enter();
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
-    EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
+    {
+        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
+        EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
+        EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
+    }
 
     // The same session in process, for the records themselves.
     testing::Session s(session);
     s.run();
-    unsetenv("SOURCE_DATE_EPOCH");
     const SceneList& scene = s.app.scene;
-    EXPECT_EQ(std::vector<std::string>(scene.records.begin() + 1, scene.records.begin() + 1 + scene.count),
-              expected_records);
+    EXPECT_EQ(testing::records_of(scene), expected_records);
     EXPECT_EQ(scene.current, 6);
     EXPECT_EQ(scene.csg_depth, 0);
     EXPECT_EQ(s.devices.bells(), 0);

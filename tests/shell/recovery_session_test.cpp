@@ -4,9 +4,7 @@
 // SIGHUP as by Exit; left with its marker by a killed process, and then
 // named at the next start; never written by a script without
 // XDG_STATE_HOME.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +20,7 @@
 #include "scene/recovery_copy.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
+#include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
@@ -105,38 +104,15 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
     }
 }
 
-struct ProgramRun {
-    int code = -1;
-    std::string errors;
-};
-
-// Runs the program in a child process with only the given environment, in
-// the given folder, and returns its exit code and standard error.
-ProgramRun run_program(const std::vector<std::string>& environment, const std::vector<std::string>& args,
-                const testing::TempDir& folder) {
-    testing::TempDir scratch;
-    const std::string errors = scratch.file("stderr.txt");
-    std::vector<std::string> argv_text = {MOLVEX_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (std::string& arg : argv_text) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text = environment;
-    for (std::string& variable : env_text) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int out = ::open("/dev/null", O_WRONLY);
-        if (err < 0 || out < 0 || ::chdir(folder.path().c_str()) != 0) _exit(127);
-        ::dup2(err, 2);
-        ::dup2(out, 1);
-        ::execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, testing::read_file(errors)};
+// Runs the program headless on the script, in the current folder, with the
+// environment changes given ("NAME=value", or a bare name to remove it).
+// The variables the program reads are removed first, so that the test
+// runner's own settings take no part; the run is ended if it hangs.
+testing::ChildResult run_script(const std::vector<std::string>& environment, const std::string& script) {
+    std::vector<std::string> changes = {"XDG_STATE_HOME", "HOME", "SOURCE_DATE_EPOCH", "MOLVEX_RENDERER",
+                                        "SDL_VIDEODRIVER"};
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    return testing::run_program({"--headless", "--script", script}, changes, "", 60);
 }
 
 TEST(RecoverySession, EndingKeepsTheCopyOnlyWhenChangesWereNotSaved) {
@@ -154,11 +130,12 @@ TEST(RecoverySession, EndingKeepsTheCopyOnlyWhenChangesWereNotSaved) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir work, state;
+        work.enter();
         const std::string script = work.write("s.txt", c.script);
-        const ProgramRun run = run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script},
-                                    work);
+        const testing::ChildResult run = run_script({"XDG_STATE_HOME=" + state.path().string()}, script);
+        ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.code, 0);
-        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.err, "");
         const fs::path folder = state.path() / "molvex";
         const std::vector<std::string> left = names_in(folder);
         if (!c.copy) {
@@ -170,16 +147,16 @@ TEST(RecoverySession, EndingKeepsTheCopyOnlyWhenChangesWereNotSaved) {
         EXPECT_EQ(left[0], name + ".CAD");
         EXPECT_EQ(testing::read_file((folder / left[0]).string()), sphere_a_file);
         // A clean end is named at no start.
-        EXPECT_EQ(run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script}, work)
-                      .errors,
-                  "");
+        EXPECT_EQ(run_script({"XDG_STATE_HOME=" + state.path().string()}, script).err, "");
     }
 }
 
 TEST(RecoverySession, AScriptWithoutXdgStateHomeWritesNoCopy) {
     testing::TempDir work, home;
+    work.enter();
     const std::string script = work.write("s.txt", sphere_a + "panel 7\n");
-    const ProgramRun run = run_program({"HOME=" + home.path().string()}, {"--headless", "--script", script}, work);
+    const testing::ChildResult run = run_script({"HOME=" + home.path().string()}, script);
+    ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(home.entries().empty());
     EXPECT_EQ(work.entries(), std::vector<std::string>{"s.txt"});
@@ -249,11 +226,12 @@ TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
     // A copy that an older session left clean is not the one named.
     for (const char* extension : {".CAD", ".TEX", ".WRL"}) state.write("molvex/20240101-000000-9" + std::string(extension), "");
     const std::string script = work.write("s.txt", "panel 1\n");
-    const ProgramRun run = run_program({"XDG_STATE_HOME=" + state.path().string()}, {"--headless", "--script", script}, work);
+    const testing::ChildResult run = run_script({"XDG_STATE_HOME=" + state.path().string()}, script);
+    ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.code, 0);
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    EXPECT_NE(run.errors.find(cad), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("File/Open"), std::string::npos) << run.errors;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(cad), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("File/Open"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Scenes for tests, filled in slot by slot without the checks of
-// append_record, so that any record text and texture name can be tried.
+// append_record, so that any record text and texture name can be tried;
+// and the records of a scene as a list, to compare whole.
 #pragma once
 
 #include <string>
@@ -21,6 +22,11 @@ inline SceneList scene_of(const Objects& objects) {
         scene.textures[scene.count] = texture;
     }
     return scene;
+}
+
+// The records of a scene, in slot order from 1.
+inline std::vector<std::string> records_of(const SceneList& scene) {
+    return {scene.records.begin() + 1, scene.records.begin() + 1 + scene.count};
 }
 
 }  // namespace molvex::testing

@@ -50,6 +50,13 @@ public:
         }
     }
 
+    // Adds the points to those entered, as clicks in the views do, and
+    // marks that points are being entered.
+    void enter_points(const std::vector<Point3>& points) {
+        for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
+        app.view.point_entry_flag = 1;
+    }
+
     // Colour of a pixel of the drawing area, by its local coordinates.
     int area_pixel(int x, int y) const { return app.io.gfx.pixel(drawing_left + x, drawing_top + y); }
 

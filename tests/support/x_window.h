@@ -1,5 +1,5 @@
-// Finding a window by its exact title on an X display and asking it to
-// close, for the tools that watch the program's window from outside: the
+// Finding a window by its exact title on an X display, asking it to close
+// and ignoring the X errors of a window that comes and goes, for the tools that watch the program's window from outside: the
 // window tests and the window benchmark.
 #pragma once
 
@@ -8,6 +8,11 @@
 #include <cstring>
 
 namespace molvex::testing {
+
+// An X error handler that ignores every error: reading a window that is not
+// mapped yet, or one that has just gone, only means "not yet" or "gone" to
+// these tools.
+inline int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // The first window under root (root included) titled exactly title, or 0.
 inline Window find_window(Display* display, Window root, const char* title) {

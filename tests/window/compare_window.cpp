@@ -20,8 +20,7 @@
 namespace {
 
 using molvex::testing::find_window;
-
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+using molvex::testing::ignore_x_error;
 
 // The first difference between the window and the screen picture, or "".
 std::string difference(Display* display, Window window, const molvex::testing::RgbImage& screen) {

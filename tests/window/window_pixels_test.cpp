@@ -11,7 +11,6 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -21,11 +20,14 @@
 
 #include "platform/graphics.h"
 #include "platform/sdl_window.h"
+#include "tests/support/x_window.h"
 
 namespace molvex {
 namespace {
 
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+using testing::ask_window_to_close;
+using testing::find_window;
+using testing::ignore_x_error;
 
 // The test's own connection to the X server, beside the program's.
 struct XConnection {
@@ -35,23 +37,6 @@ struct XConnection {
     }
     Display* display;
 };
-
-::Window find_window(Display* display, ::Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return root;
-    }
-    ::Window parent = 0, unused = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (XQueryTree(display, root, &unused, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
-        if (children) XFree(children);
-    }
-    return found;
-}
 
 // The window's pixels as 0xRRGGBB, row by row; empty when unreadable.
 struct WindowImage {
@@ -294,14 +279,7 @@ TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
     soon(
         [window] {
             XConnection other;
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = XInternAtom(other.display, "WM_PROTOCOLS", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(XInternAtom(other.display, "WM_DELETE_WINDOW", False));
-            XSendEvent(other.display, window, False, NoEventMask, &event);
-            XSync(other.display, False);
+            ask_window_to_close(other.display, window);
         },
         closer);
     int code = -1;

@@ -1,7 +1,8 @@
 // Sweep and Extrude driven by scripted answers: the exact lines of the mesh
 // file in each view, the quad split's triangle order, the profile turned
-// pass by pass, the record, and the checks that end a command. World
-// coordinates; files in a fresh current folder.
+// pass by pass and the record; the checks that end a command are tried with
+// those of the path generators. World coordinates; files in a fresh current
+// folder.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,11 +21,6 @@ namespace {
 using Command = std::function<void(App&)>;
 using testing::Session;
 
-void enter_points(App& app, const std::vector<Point3>& points) {
-    for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
-    app.view.point_entry_flag = 1;
-}
-
 struct MeshCase {
     const char* what;
     ViewCode view;
@@ -39,7 +35,7 @@ void expect_mesh(const MeshCase& c, const Command& command, const char* type) {
     folder.enter();
     Session s(c.script);
     s.use_view(c.view);
-    enter_points(s.app, c.entered);
+    s.enter_points(c.entered);
     ASSERT_TRUE(s.command(command));
     EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
     EXPECT_EQ(testing::read_file("M.RAW"), testing::with_crlf(c.lines));
@@ -99,7 +95,7 @@ TEST(Sweep, TheLastRedrawShowsTheTurnedProfile) {
     folder.enter();
     Session s("answer M.RAW\nanswer 90\nanswer 2\n");
     s.use_view(ViewCode::yz);
-    enter_points(s.app, {{1, 0, 0}, {1, 1, 0}});
+    s.enter_points({{1, 0, 0}, {1, 1, 0}});
     ASSERT_TRUE(s.command(sweep_profile));
     // Turned a right angle about y, the profile stands at z = -1 from y = 0
     // to y = 1; the YZ view shows z across and y up.
@@ -111,40 +107,6 @@ TEST(Sweep, TheLastRedrawShowsTheTurnedProfile) {
     EXPECT_EQ(last[last.size() - 2].y, bottom.y);
     EXPECT_EQ(last.back().x, top.x);
     EXPECT_EQ(last.back().y, top.y);
-}
-
-TEST(SweepAndExtrude, FailedChecksEndBeforeAnythingIsAdded) {
-    struct Case {
-        const char* what;
-        int entered;
-        Command command;
-        std::string script;  // the answers up to the one that fails
-    };
-    const Case cases[] = {
-        {"Sweep without points asks nothing", 0, sweep_profile, ""},
-        {"Sweep, empty name", 2, sweep_profile, "answer\n"},
-        {"Sweep, empty angle", 2, sweep_profile, "answer S\nanswer\n"},
-        {"Sweep, angle 0", 2, sweep_profile, "answer S\nanswer 0\n"},
-        {"Sweep, 1 segment", 2, sweep_profile, "answer S\nanswer 90\nanswer 1\n"},
-        {"Sweep, empty segments", 2, sweep_profile, "answer S\nanswer 90\nanswer\n"},
-        {"Extrude with one point asks nothing", 1, extrude_profile, ""},
-        {"Extrude, empty name", 2, extrude_profile, "answer\n"},
-        {"Extrude, empty length", 2, extrude_profile, "answer E\nanswer\n"},
-        {"Extrude, length -1", 2, extrude_profile, "answer E\nanswer -1\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        testing::TempDir folder;
-        folder.enter();
-        Session s(c.script);
-        enter_points(s.app, std::vector<Point3>(static_cast<std::size_t>(c.entered), Point3{1, 1, 0}));
-        EXPECT_TRUE(s.command(c.command)) << "the command asked for more answers";
-        EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
-        EXPECT_EQ(s.app.scene.count, 0);
-        EXPECT_TRUE(folder.entries().empty());
-        EXPECT_EQ(s.app.view.entered_count, c.entered);
-        EXPECT_EQ(s.app.view.point_entry_flag, 1);
-    }
 }
 
 }  // namespace

@@ -30,11 +30,6 @@ using testing::Session;
 
 constexpr const char* identity = " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
 
-void enter_points(App& app, const std::vector<Point3>& points) {
-    for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
-    app.view.point_entry_flag = 1;
-}
-
 TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
     struct Case {
         const char* what;
@@ -79,7 +74,7 @@ TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
         folder.enter();
         Session s(c.script);
         s.use_view(c.view);
-        enter_points(s.app, c.entered);
+        s.enter_points(c.entered);
         ASSERT_TRUE(s.command(c.command));
         EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
         EXPECT_EQ(testing::read_file(c.file), testing::with_crlf(c.bytes));
@@ -118,13 +113,23 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
         {"Helix, radius -1", 0, path_helix, "answer H\nanswer -1\n"},
         {"Helix, height -2", 0, path_helix, "answer H\nanswer 1\nanswer -2\n"},
         {"Helix, segments 0.5", 0, path_helix, "answer H\nanswer 1\nanswer 2\nanswer 0.5\n"},
+        {"Sweep without points asks nothing", 0, sweep_profile, ""},
+        {"Sweep, empty name", 2, sweep_profile, "answer\n"},
+        {"Sweep, empty angle", 2, sweep_profile, "answer S\nanswer\n"},
+        {"Sweep, angle 0", 2, sweep_profile, "answer S\nanswer 0\n"},
+        {"Sweep, 1 segment", 2, sweep_profile, "answer S\nanswer 90\nanswer 1\n"},
+        {"Sweep, empty segments", 2, sweep_profile, "answer S\nanswer 90\nanswer\n"},
+        {"Extrude with one point asks nothing", 1, extrude_profile, ""},
+        {"Extrude, empty name", 2, extrude_profile, "answer\n"},
+        {"Extrude, empty length", 2, extrude_profile, "answer E\nanswer\n"},
+        {"Extrude, length -1", 2, extrude_profile, "answer E\nanswer -1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir folder;
         folder.enter();
         Session s(c.script);
-        enter_points(s.app, std::vector<Point3>(static_cast<std::size_t>(c.entered), Point3{1, 1, 0}));
+        s.enter_points(std::vector<Point3>(static_cast<std::size_t>(c.entered), Point3{1, 1, 0}));
         ASSERT_TRUE(s.command(c.command)) << "the command asked for more answers";
         EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
         EXPECT_EQ(s.app.scene.count, 0);
@@ -162,7 +167,7 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
         {
             Session s("answer OUT\n" + c.answers);
             for (int i = 0; i < max_objects; ++i) append_record(s.app.scene, "UNION");
-            enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+            s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
             EXPECT_EQ(s.devices.bells(), 1);
             EXPECT_EQ(s.app.scene.count, max_objects);
@@ -172,7 +177,7 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
         {
             // A folder that is not there: the record is kept, the points too.
             Session s("answer nowhere/OUT\n" + c.answers);
-            enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+            s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
             EXPECT_EQ(s.app.scene.count, 1);
             EXPECT_TRUE(folder.entries().empty());
@@ -236,7 +241,7 @@ TEST(PathAndMeshCommands, AskTheirQuestionsInOrder) {
         folder.enter();
         testing::BasicSession<QuestionSpy> s(c.script);
         s.devices.screen = &s.app.io.gfx;
-        enter_points(s.app, {{0, 0, 0}, {1, 1, 0}});
+        s.enter_points({{0, 0, 0}, {1, 1, 0}});
         ASSERT_TRUE(s.command(c.command));
         std::vector<QuestionSpy::Ink> expected;
         for (const std::string& question : c.questions) expected.push_back(QuestionSpy::ink_of_question(question));
@@ -249,7 +254,7 @@ TEST(PathLoad, AppendsTheRecordAndDrawsTheFile) {
     folder.enter();
     folder.write("dos.pth", "0 0 0\r\n0.5 0.5 0\r\n1 0 0");
     Session s("answer DOS.PTH\nanswer\n");
-    enter_points(s.app, {{0, 1, 0}});
+    s.enter_points({{0, 1, 0}});
     ASSERT_TRUE(s.command(path_load));
     ASSERT_EQ(s.app.scene.count, 1);
     EXPECT_EQ(s.app.scene.records[1], std::string("PTH DOS.PTH") + identity);
@@ -277,7 +282,7 @@ TEST(PathSave, BakesEveryPathAsTheViewsPlaceIt) {
                                "PTH TURN.TXT 90 90 0.0 1 1 1 2 3 4"}) {
         append_record(s.app.scene, record);
     }
-    enter_points(s.app, {{1, 1, 0}});
+    s.enter_points({{1, 1, 0}});
     const SceneList before = s.app.scene;
     ASSERT_TRUE(s.command(path_save));
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,10 +47,7 @@ protected:
     SceneList& scene() { return session_->app.scene; }
     ViewState& view() { return session_->app.view; }
     int bells() const { return session_->devices.bells(); }
-    std::vector<std::string> records() const {
-        const SceneList& s = session_->app.scene;
-        return {s.records.begin() + 1, s.records.begin() + 1 + s.count};
-    }
+    std::vector<std::string> records() const { return testing::records_of(session_->app.scene); }
     std::vector<std::string> textures() const {
         const SceneList& s = session_->app.scene;
         return {s.textures.begin() + 1, s.textures.begin() + 1 + s.count};
