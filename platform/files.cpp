@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -68,17 +69,22 @@ bool write_all_at(int fd, const std::string& bytes, off_t offset) {
     return true;
 }
 
-std::optional<std::string> read_all(int fd) {
-    std::string bytes;
+// Reads until the end, an error or max_bytes + 1 bytes: one byte more than
+// allowed tells a text that is too long.
+TextRead read_up_to(int fd, std::size_t max_bytes, std::string& text) {
+    text.clear();
     char block[1 << 16];
-    off_t offset = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, block, sizeof block, offset);
+        const std::size_t room = std::min(sizeof block, max_bytes + 1 - text.size());
+        const ssize_t n = ::read(fd, block, room);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(block, static_cast<std::size_t>(n));
-        offset += n;
+        if (n < 0) return TextRead::failed;
+        if (n == 0) return TextRead::done;
+        text.append(block, static_cast<std::size_t>(n));
+        if (text.size() > max_bytes) {
+            text.resize(max_bytes);
+            return TextRead::too_long;
+        }
     }
 }
 
@@ -200,14 +206,14 @@ bool place_in_place(const Target& target) {
     if (fd < 0) return false;
     struct stat now {};
     bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
-    const std::optional<std::string> old = ok ? read_all(fd) : std::nullopt;
-    ok = ok && old.has_value();
+    std::string old;
+    ok = ok && read_up_to(fd, SIZE_MAX - 1, old) == TextRead::done;
     if (ok) {
         ok = write_all_at(fd, target.text, 0) &&
              ::ftruncate(fd, static_cast<off_t>(target.text.size())) == 0 && ::fsync(fd) == 0;
         if (!ok) {
-            write_all_at(fd, *old, 0);
-            if (::ftruncate(fd, static_cast<off_t>(old->size())) == 0) ::fsync(fd);
+            write_all_at(fd, old, 0);
+            if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
         }
     }
     ::close(fd);
@@ -244,24 +250,6 @@ std::optional<std::string> entry_ignoring_case(const std::string& folder, std::s
     return found;
 }
 
-// Reads until the end, an error or max_bytes + 1 bytes: one byte more than
-// allowed tells a text that is too long.
-TextRead read_up_to(int fd, std::size_t max_bytes, std::string& text) {
-    text.clear();
-    char block[1 << 16];
-    for (;;) {
-        const std::size_t room = std::min(sizeof block, max_bytes + 1 - text.size());
-        const ssize_t n = ::read(fd, block, room);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return TextRead::failed;
-        if (n == 0) return TextRead::done;
-        text.append(block, static_cast<std::size_t>(n));
-        if (text.size() > max_bytes) {
-            text.resize(max_bytes);
-            return TextRead::too_long;
-        }
-    }
-}
 
 // A descriptor opened without waiting, so that neither the open nor a read
 // of a pipe can block: takes it back to ordinary reads that wait.
