@@ -24,8 +24,6 @@ namespace molvex {
 namespace {
 
 // The nine transform words of an object at the origin, unturned, unit size.
-constexpr std::string_view identity_tail = "0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
-
 constexpr Point3 no_move{0, 0, 0};
 constexpr Point3 unit_scale{1, 1, 1};
 constexpr Point3 no_turn{0, 0, 0};
@@ -85,7 +83,7 @@ void create_plane(App& app, char axis) {
     std::string record = "PLN ";
     record += upper;
     record += ' ';
-    record += identity_tail;
+    record += identity_transform_words;
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) { draw_plane(app.view, app.io.gfx, w, lower, no_move, unit_scale, no_turn); });
 }
@@ -96,7 +94,7 @@ void create_cylinder(App& app) {
     const Answer length = ask_size(app, "Length", cancelled);
     if (cancelled) return;
     const std::string record =
-        "CYL " + radius.text + " " + length.text + " " + std::string(identity_tail);
+        "CYL " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
         draw_cylinder(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
@@ -109,7 +107,7 @@ void create_cone(App& app) {
     const Answer length = ask_size(app, "Length", cancelled);
     if (cancelled) return;
     const std::string record =
-        "CON " + radius.text + " " + length.text + " " + std::string(identity_tail);
+        "CON " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
         draw_cone(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
@@ -143,7 +141,7 @@ void create_ellipsoid(App& app) {
     const Answer c = ask_size(app, "Z radius", cancelled);
     if (cancelled) return;
     const std::string record = "ELI " + a.text + " " + b.text + " " + c.text + " " +
-                               std::string(identity_tail);
+                               std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
         draw_ellipsoid(app.view, app.io.gfx, w, a.value, b.value, c.value, no_move, unit_scale, no_turn);
@@ -157,7 +155,7 @@ void create_torus(App& app) {
     const Answer major = ask_size(app, "Major radius", cancelled);
     if (cancelled) return;
     const std::string record =
-        "TOR " + major.text + " " + minor.text + " " + std::string(identity_tail);
+        "TOR " + major.text + " " + minor.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&](int w) {
         draw_torus(app.view, app.io.gfx, w, major.value, minor.value, no_move, unit_scale, no_turn);
@@ -182,16 +180,14 @@ void create_box(App& app) {
 void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
-    const std::string record = "HFL " + name + " " + std::string(identity_tail);
-    if (!add_new_object(app, record)) return;
+    if (!add_new_object(app, file_object_record("HFL", name))) return;
     draw_new_object(app, [&](int w) { draw_height_field(app.view, app.io.gfx, w, no_move, unit_scale, no_turn); });
 }
 
 void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
-    const std::string record = "RAW " + name + " " + std::string(identity_tail);
-    if (!add_new_object(app, record)) return;
+    if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene);
 }
 

@@ -37,6 +37,15 @@ int word_count(const RecordWords& words) {
     return n;
 }
 
+std::string file_object_record(std::string_view type, std::string_view name) {
+    std::string record(type);
+    record += ' ';
+    record += name;
+    record += ' ';
+    record += identity_transform_words;
+    return record;
+}
+
 std::string_view record_word(const RecordWords& words, int n) {
     return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
                                                                    : std::string_view("");

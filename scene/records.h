@@ -39,6 +39,12 @@ struct RecordWords {
 
 // Number of words held, read from slot 0.
 int word_count(const RecordWords& words);
+
+// The transform words of an object just made: no turn, no move, scale 1.
+inline constexpr std::string_view identity_transform_words = "0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+// The record of a new object that names a file (a path, a mesh, a height
+// field): its type, the name as typed and the identity transform.
+std::string file_object_record(std::string_view type, std::string_view name);
 // Word n, or the empty word when the record is shorter. Either way a text
 // that may be copied: never a null pointer.
 std::string_view record_word(const RecordWords& words, int n);

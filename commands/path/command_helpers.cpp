@@ -22,6 +22,13 @@ ValueAnswer ask_value(App& app, std::string_view question) {
     return {!text.empty(), word_value(text)};
 }
 
+bool ask_size(App& app, std::string_view question, float& size) {
+    const ValueAnswer answer = ask_value(app, question);
+    if (!answer.given || !(answer.value > zero_threshold)) return false;
+    size = answer.value;
+    return true;
+}
+
 int ask_count(App& app, std::string_view question) {
     const ValueAnswer answer = ask_value(app, question);
     // Counts are 16-bit: a larger answer would otherwise ask for billions of
@@ -36,16 +43,8 @@ std::vector<Point3> entered_point_list(const App& app) {
     return {view.entered_points.begin(), view.entered_points.begin() + count};
 }
 
-std::string new_file_record(std::string_view type, std::string_view name) {
-    std::string record(type);
-    record += ' ';
-    record += name;
-    record += " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
-    return record;
-}
-
-bool add_file_record(App& app, std::string_view record) {
-    return add_object(app.scene, *app.io.devices, record);
+bool add_file_object(App& app, std::string_view type, std::string_view name) {
+    return add_object(app.scene, *app.io.devices, file_object_record(type, name));
 }
 
 }  // namespace molvex

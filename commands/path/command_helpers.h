@@ -22,6 +22,9 @@ struct ValueAnswer {
     float value = 0;
 };
 ValueAnswer ask_value(App& app, std::string_view question);
+// A size that must be above the zero threshold: false for an empty answer,
+// a negative one or one too small, which ends the command.
+bool ask_size(App& app, std::string_view question, float& size);
 
 // A count of segments or steps: the answer's value cut toward zero. An
 // empty answer, or a value outside 1 to 32767, gives 0, which every count
@@ -31,12 +34,9 @@ int ask_count(App& app, std::string_view question);
 // The entered points in entry order.
 std::vector<Point3> entered_point_list(const App& app);
 
-// The record of a new path or mesh: the type, the name as typed and the
-// identity transform.
-std::string new_file_record(std::string_view type, std::string_view name);
-
-// Appends the record, or rings the bell and changes nothing when the scene
-// is full or the record does not fit.
-bool add_file_record(App& app, std::string_view record);
+// Appends the record of a new path or mesh (the type, the name as typed and
+// the identity transform), or rings the bell and changes nothing when the
+// scene is full or the record does not fit.
+bool add_file_object(App& app, std::string_view type, std::string_view name);
 
 }  // namespace molvex

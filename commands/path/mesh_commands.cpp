@@ -53,7 +53,7 @@ void sweep_profile(App& app) {
     if (!(std::fabs(angle) > zero_threshold)) return;
     const int steps = ask_count(app, "# of segments (>1)");
     if (steps <= 1) return;
-    if (!add_file_record(app, new_file_record("SWP", name))) return;
+    if (!add_file_object(app, "SWP", name)) return;
     // The step is rounded to a float in degrees and again in radians.
     const float step_degrees = static_cast<float>(static_cast<long double>(angle) / steps);
     write_sweep_mesh(app, name, static_cast<float>(deg_to_rad(step_degrees)), steps);
@@ -64,14 +64,13 @@ void extrude_profile(App& app) {
     if (app.view.entered_count < 2) return;
     const std::string name = ask_file_name(app, "filename:");
     if (name.empty()) return;
-    const ValueAnswer length = ask_value(app, "Extrude length:");
-    if (!length.given || !(length.value > zero_threshold)) return;
-    const float l = length.value;
+    float l = 0;
+    if (!ask_size(app, "Extrude length:", l)) return;
     // Along the axis that the view does not show.
     Point3 displacement{0, 0, l};
     if (app.view.view_code == ViewCode::yz) displacement = {-l, 0, 0};
     else if (app.view.view_code == ViewCode::zx) displacement = {0, -l, 0};
-    if (!add_file_record(app, new_file_record("RAW", name))) return;
+    if (!add_file_object(app, "RAW", name)) return;
     write_extrude_mesh(app, name, displacement);
     finish_profile(app);
 }

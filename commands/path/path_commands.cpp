@@ -33,7 +33,7 @@ CurvePlane plane_of_view(ViewCode code) {
 // be written leaves the record and the points as they are.
 void finish_path(App& app, const std::string& name, const std::vector<Point3>& points,
                  bool redraw_when_unwritten = false) {
-    if (!add_file_record(app, new_file_record("PTH", name))) return;
+    if (!add_file_object(app, "PTH", name)) return;
     if (!write_path_file(name, points)) {
         if (redraw_when_unwritten) redraw_scene(app.io, app.view, app.scene);
         return;
@@ -43,13 +43,21 @@ void finish_path(App& app, const std::string& name, const std::vector<Point3>& p
     redraw_scene(app.io, app.view, app.scene);
 }
 
-// A size that must be above the zero threshold; an empty answer, a negative
-// one or one too small ends the command.
-bool ask_size(App& app, std::string_view question, float& size) {
-    const ValueAnswer answer = ask_value(app, question);
-    if (!answer.given || !(answer.value > zero_threshold)) return false;
-    size = answer.value;
-    return true;
+// The formula paths ask alike: a file name, two values that must both be
+// above the zero threshold (an empty answer, a negative one or one too
+// small ends the command), and a count; the points lie in the plane of the
+// view.
+using FormulaPath = std::vector<Point3> (*)(float first, float second, int segments, CurvePlane plane);
+
+void formula_path(App& app, std::string_view first_question, std::string_view second_question,
+                  FormulaPath points) {
+    const std::string name = ask_file_name(app, "Filename:");
+    if (name.empty()) return;
+    float first = 0, second = 0;
+    if (!ask_size(app, first_question, first) || !ask_size(app, second_question, second)) return;
+    const int segments = ask_count(app, "# of segments (>1)");
+    if (segments < 1) return;
+    finish_path(app, name, points(first, second, segments, plane_of_view(app.view.view_code)));
 }
 
 }  // namespace
@@ -70,48 +78,17 @@ void path_linear(App& app) {
     finish_path(app, name, linear_path(app.view.entered_points[0], app.view.entered_points[1], segments));
 }
 
-void path_circular(App& app) {
-    const std::string name = ask_file_name(app, "Filename:");
-    if (name.empty()) return;
-    float radius = 0;
-    if (!ask_size(app, "Enter radius", radius)) return;
-    // An empty arc reads as 0 and ends the command like any arc too small.
-    const float arc = ask_value(app, "Enter arc angle").value;
-    if (!(arc > zero_threshold)) return;
-    const int segments = ask_count(app, "# of segments (>1)");
-    if (segments < 1) return;
-    finish_path(app, name, circular_path(radius, arc, segments, plane_of_view(app.view.view_code)));
-}
+void path_circular(App& app) { formula_path(app, "Enter radius", "Enter arc angle", circular_path); }
 
-void path_parabola(App& app) {
-    const std::string name = ask_file_name(app, "Filename:");
-    if (name.empty()) return;
-    float coefficient = 0;
-    if (!ask_size(app, "Enter parabola coefficient", coefficient)) return;
-    const float height = ask_value(app, "Enter height").value;
-    if (!(height > zero_threshold)) return;
-    const int segments = ask_count(app, "# of segments (>1)");
-    if (segments < 1) return;
-    finish_path(app, name, parabola_path(coefficient, height, segments, plane_of_view(app.view.view_code)));
-}
+void path_parabola(App& app) { formula_path(app, "Enter parabola coefficient", "Enter height", parabola_path); }
 
-void path_helix(App& app) {
-    const std::string name = ask_file_name(app, "Filename:");
-    if (name.empty()) return;
-    float radius = 0;
-    if (!ask_size(app, "Enter radius", radius)) return;
-    const float height = ask_value(app, "Enter height").value;
-    if (!(height > zero_threshold)) return;
-    const int segments = ask_count(app, "# of segments (>1)");
-    if (segments < 1) return;
-    finish_path(app, name, helix_path(radius, height, segments, plane_of_view(app.view.view_code)));
-}
+void path_helix(App& app) { formula_path(app, "Enter radius", "Enter height", helix_path); }
 
 void path_load(App& app) {
     const std::string name = ask_file_name(app, "filename:");
     if (name.empty()) return;
     // The file is not read here: the redraw draws it when it exists.
-    if (!add_file_record(app, new_file_record("PTH", name))) return;
+    if (!add_file_object(app, "PTH", name)) return;
     redraw_scene(app.io, app.view, app.scene);
 }
 
