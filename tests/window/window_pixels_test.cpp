@@ -157,6 +157,11 @@ TEST(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
         Graphics screen;
         SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
         ASSERT_EQ(devices.open(screen), "");
+        // The window's own surface and the software renderer are there on
+        // every display; only the graphics driver's renderer may fall back.
+        if (c.renderer != WindowRenderer::accelerated) {
+            EXPECT_EQ(devices.renderer(), c.renderer);
+        }
         devices.set_cursor_visible(true);
         std::mt19937 random(5);
         paint_pattern(screen);
