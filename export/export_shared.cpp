@@ -47,6 +47,13 @@ bool triangle_is_finite(const Triangle& t) {
     return std::all_of(std::begin(v), std::end(v), [](float x) { return std::isfinite(x); });
 }
 
+bool is_scene_identifier(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !name.empty() && letter(name.front()) &&
+           std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
+}
+
 std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
     auto mesh = read_mesh_file(file_name);
     if (!mesh->opened) return nullptr;

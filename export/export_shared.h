@@ -45,6 +45,16 @@ inline char* put_vertex(char* p, const Point3& v, std::string_view separator) {
     return format_number_g(v.z, p);
 }
 
+// A texture or colour name goes into an export only when it is an
+// identifier of the raytracer's language: a letter or underscore, then
+// letters, digits and underscores (every name of the definition files is
+// one). Any other text would be read as scene source, and a scene file may
+// come from anyone. The name as written, or "" for a name not to be used.
+bool is_scene_identifier(std::string_view name);
+inline std::string_view name_for_export(std::string_view name) {
+    return is_scene_identifier(name) ? name : std::string_view();
+}
+
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);
 

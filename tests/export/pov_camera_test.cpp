@@ -56,13 +56,15 @@ TEST(CameraInclude, NameComesFromTheExportsBaseNameInItsFolder) {
 // The export and its camera written into a folder and rendered there at
 // the given size; the picture, or an empty one with the log's text in
 // failure when POV-Ray fails.
+// Declarations of the test's own are put ahead of the exported text.
 testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, const ViewState& view, int width,
-                         int height) {
+                         int height, const std::string& declarations = "") {
     testing::RgbImage picture;
     if (!write_pov_export(dir.file("SCENE.OUT"), scene, view, "SCENE.OUT", CalendarDate{1, 2, 2026})) {
         ADD_FAILURE() << "the export was not written";
         return picture;
     }
+    if (!declarations.empty()) dir.write("SCENE.OUT", declarations + testing::read_file(dir.file("SCENE.OUT")));
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" +
                                 std::to_string(width) + " +H" + std::to_string(height) +
                                 " -D +FN +OSCENE.png >povray.log 2>&1";
@@ -219,6 +221,20 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
     EXPECT_LT(middle_own, 60u);
 }
 
+// A light without a colour name is white, as in the Polyray export: a
+// sphere lit from the camera's side by such a light is bright.
+TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
+    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    testing::Session session;
+    session.use_view(ViewCode::yx);
+    testing::TempDir dir;
+    const testing::RgbImage picture =
+        render(dir, scene_of({{"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"LTS 0.0 0.0 0.0 0 0 -100 1 1 1", ""}}),
+               session.app.view, 16, 16);
+    ASSERT_EQ(picture.width, 16);
+    EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+}
+
 // Each view looks at the scene from the side a modeller expects in
 // POV-Ray's world: YX from the front (-z), ZX from above, YZ from the +x
 // side, Iso from above. A red sphere on that side of a white box hides it;
@@ -243,7 +259,8 @@ TEST(CameraInclude, EachViewLooksFromItsSide) {
         session.use_view(c.view);
         testing::TempDir dir;
         const testing::RgbImage picture =
-            render(dir, scene_of({{c.behind, ""}, {c.front, "pigment { color red 1 }"}}), session.app.view, 16, 16);
+            render(dir, scene_of({{c.behind, ""}, {c.front, "Test_Red"}}), session.app.view, 16, 16,
+                   "#declare Test_Red = texture { pigment { color red 1 } }\r\n");
         ASSERT_EQ(picture.width, 16);
         const uint32_t middle = picture.at(8, 8);
         EXPECT_GT(middle >> 16, 60u) << std::hex << middle;

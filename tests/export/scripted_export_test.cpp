@@ -208,7 +208,7 @@ object{
 
 // LIGHT_SOURCE
 object {
-  light_source{<5 0 -5> color 
+  light_source{<5 0 -5> color red 1 green 1 blue 1
     // If you need a spotlight, use the statements below
     // replace ? with proper values
     //spotlight
