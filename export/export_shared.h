@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "export/text_writer.h"
@@ -54,6 +55,16 @@ bool is_scene_identifier(std::string_view name);
 inline std::string_view name_for_export(std::string_view name) {
     return is_scene_identifier(name) ? name : std::string_view();
 }
+
+// What an export leaves out or cannot find that the user is told of, each
+// the first in scene order: a mesh file (the record is left out) or a
+// height field's picture (the raytracer will not find it) that is not
+// there, and an object whose texture or colour name is not used.
+struct ExportNotes {
+    std::string missing_file;  // as the record names it; "" when none
+    int unnamed_object = 0;    // its number in the scene; 0 when none
+};
+ExportNotes export_notes(const SceneList& scene);
 
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);

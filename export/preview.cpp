@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "export/pov_camera.h"
+#include "export/raytracer_box.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
@@ -129,7 +130,8 @@ void preview_render(App& app) {
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
     if (!picture) return refuse(app, failure_of(child, read_log(folder.file(log_name))));
-    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) refuse(app, why);
+    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) return refuse(app, why);
+    tell_what_export_left_out(app.io, app.scene);
 }
 
 }  // namespace molvex

@@ -21,6 +21,7 @@
 #include "shell/command_line.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
+#include "tests/support/notice.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scenes.h"
@@ -31,6 +32,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::notice_reads;
 using testing::povray_installed;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
@@ -46,18 +48,6 @@ std::string scene_state(const App& app) {
     std::string state = "steps " + std::to_string(app.history.undo_steps.size()) + "\n";
     for (const std::string& record : testing::records_of(app.scene)) state += record + "\n";
     return state;
-}
-
-// The notice's box stands from y = 200 about x = 350 inside a white frame;
-// the text inside it, in the prompt's lettering.
-::testing::AssertionResult notice_reads(const std::vector<uint8_t>& screen, std::string_view text) {
-    Graphics g;
-    std::copy(screen.begin(), screen.end(), const_cast<uint8_t*>(g.data()));
-    int left = 350, right = 350, bottom = 201;
-    while (left > 0 && g.pixel(left - 1, 205) != white) --left;
-    while (right < screen_width - 1 && g.pixel(right + 1, 205) != white) ++right;
-    while (bottom < screen_height - 1 && g.pixel(left, bottom + 1) != white) ++bottom;
-    return testing::shows_text(g, left, 201, right, bottom, text, black, light_grey, {small_font, horiz_dir, 5});
 }
 
 // Whether two screenshots are the same picture, without printing their bytes.

@@ -440,6 +440,8 @@ TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers)
     testing::TempDir dir;
     dir.write("mesh.raw", "1 2 3 4 5 6 7 8 9\r\n0 0 0 1 0 0 0 1 0\r\n");
     dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
+    // The height field's picture is there, so the exports have nothing to say.
+    dir.write("land.gif", "GIF89a");
     const std::string script = dir.write("session.txt", session);
     dir.enter();
     const int code = [&] {
