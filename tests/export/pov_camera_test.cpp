@@ -221,6 +221,34 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
     EXPECT_LT(middle_own, 60u);
 }
 
+// The camera stands back from the estimated reach of the scene: a plane,
+// which reaches no further than its position, is in front of the camera
+// and lit by its light also when it lies nearest to the camera, through
+// the origin or moved toward it.
+TEST(CameraInclude, APlaneAtTheEdgeOfTheReachRendersLit) {
+    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    struct Case {
+        const char* what;
+        ViewCode view;
+        const char* plane;
+    };
+    const Case cases[] = {
+        {"PLN Z through the origin in the YX view", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN Z moved toward the camera", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
+        {"PLN Y through the origin in the ZX view", ViewCode::zx, "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN X through the origin in the YZ view", ViewCode::yz, "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session;
+        session.use_view(c.view);
+        testing::TempDir dir;
+        const testing::RgbImage picture = render(dir, scene_of({{c.plane, ""}}), session.app.view, 16, 16);
+        ASSERT_EQ(picture.width, 16);
+        EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+    }
+}
+
 // A light without a colour name is white, as in the Polyray export: a
 // sphere lit from the camera's side by such a light is bright.
 TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
@@ -56,23 +57,31 @@ bool same_file(const std::string& a, const std::string& b) {
     return !bytes.empty() && bytes == testing::read_file(b);
 }
 
-// A stand-in for POV-Ray: a shell script named povray in a folder of its own.
+// A stand-in for POV-Ray: a shell script named povray in a folder of its
+// own, beside a small picture that it can copy where POV-Ray's would go.
 std::string stand_in(const testing::TempDir& dir, const std::string& body) {
     const std::string path = dir.write("povray", "#!/bin/sh\n" + body + "\n");
     ::chmod(path.c_str(), 0755);
+    RgbPicture picture{4, 3, std::vector<uint8_t>(4 * 3 * 3, 200)};
+    std::FILE* out = std::fopen(dir.file("picture.png").c_str(), "wb");
+    EXPECT_TRUE(out && write_png_picture(out, picture));
+    if (out) std::fclose(out);
     return dir.path().string();
 }
+// The stand-in's lines that leave its picture as the render's output (the
+// PATH holds only the stand-in's folder).
+const std::string leave_picture = "for a; do case $a in +O*) /bin/cp \"${0%/*}/picture.png\" \"${a#+O}\";; esac; done";
 
 TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::string script;
-        const char* povray;  // the stand-in's body, or nullptr for no povray at all
+        std::optional<std::string> povray;  // the stand-in's body, or none for no povray at all
         const char* notice;
     };
     const Case cases[] = {
         {"an empty scene", "move 100 440\n", "exit 0", "Nothing to render: the scene is empty"},
-        {"no povray on the PATH", yx_sphere, nullptr, "POV-Ray is not installed: no povray on the PATH"},
+        {"no povray on the PATH", yx_sphere, std::nullopt, "POV-Ray is not installed: no povray on the PATH"},
         // POV-Ray wraps a long message onto lines that begin with a blank.
         {"a parse error", yx_sphere,
          "echo \"Parsing...\"; echo \"File '$3' line 9: Parse Error: No matching } in 'texture',\";"
@@ -80,11 +89,14 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
          "POV-Ray: Parse Error: No matching } in 'texture', undeclared identifier 'Cloth' found instead"},
         {"a render ended by a signal", yx_sphere, "kill -9 $$", "POV-Ray was ended by signal 9"},
         {"no picture made", yx_sphere, "exit 0", "POV-Ray made no picture"},
+        // What a render that failed leaves behind is not shown.
+        {"a picture left by a render that failed", yx_sphere, leave_picture + "; exit 1",
+         "POV-Ray failed with exit code 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir work, programs, temporary;
-        const ScopedEnv path("PATH", c.povray ? stand_in(programs, c.povray) : programs.path().string());
+        const ScopedEnv path("PATH", c.povray ? stand_in(programs, *c.povray) : programs.path().string());
         const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
         work.enter();
         // The press that takes the notice away lies in the drawing area,
@@ -102,6 +114,24 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
         EXPECT_TRUE(temporary.entries().empty()) << "the temporary folder is gone";
         EXPECT_EQ(session.app.history.undo_steps.size(), c.script == yx_sphere ? 1u : 0u);
     }
+}
+
+// What the export left out is said once the picture is shown.
+TEST(Preview, AMissingFileIsSaidAfterThePicture) {
+    testing::TempDir work, programs, temporary;
+    const ScopedEnv path("PATH", stand_in(programs, leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.enter();
+    testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
+    session.devices.screen = &session.app.io.gfx;
+    session.run([](App& app) {
+        app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+                                       {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}});
+    });
+    EXPECT_EQ(session.devices.bells(), 0);
+    ASSERT_EQ(session.devices.screens.size(), 1u);
+    EXPECT_TRUE(notice_reads(session.devices.screens.back(), "Missing file: gone.raw"));
+    EXPECT_TRUE(fs::exists(work.file("preview.png")));
 }
 
 TEST(Preview, EscapeEndsTheRender) {
