@@ -18,6 +18,10 @@ struct App;
 // the screen.
 void preview_render(App& app);
 
+// Removes the temporary folders of previews whose program was killed
+// during the render; run once at start-up.
+void remove_abandoned_previews();
+
 // What a failed POV-Ray run reports in its log: the first line that tells
 // of an error, from the word before "Error", or "" when none does.
 std::string render_error_in_log(std::string_view log);

@@ -10,14 +10,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/env.h"
@@ -132,6 +136,74 @@ TEST(Preview, AMissingFileIsSaidAfterThePicture) {
     ASSERT_EQ(session.devices.screens.size(), 1u);
     EXPECT_TRUE(notice_reads(session.devices.screens.back(), "Missing file: gone.raw"));
     EXPECT_TRUE(fs::exists(work.file("preview.png")));
+}
+
+// The files of a folder and their bytes.
+std::map<std::string, std::string> contents_of(const testing::TempDir& dir) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : dir.entries()) contents[name] = testing::read_file(dir.file(name));
+    return contents;
+}
+
+// POV-Ray runs in its temporary folder, with the user's folder to read
+// from and no way to write there: a render that tries to write beside
+// itself and into each folder it is told of changes nothing of the user's.
+TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    testing::TempDir work, programs, temporary;
+    const ScopedEnv path("PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
+                                                    " esac; done\n" + leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    work.enter();
+    const std::map<std::string, std::string> before = contents_of(work);
+    testing::Session session("key f5\n");
+    session.run([](App& app) { app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}}); });
+    EXPECT_EQ(session.devices.bells(), 0);
+    std::map<std::string, std::string> after = contents_of(work);
+    EXPECT_EQ(after.erase("preview.png"), 1u) << "the picture is shown";
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(temporary.entries().empty());
+}
+
+// A povray.ini in the user's folder is not read, nor is a texture name that
+// is not an identifier written: neither steers the real POV-Ray into
+// writing over the scene.
+TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
+    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    testing::TempDir work, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    work.write("povray.ini", "Create_Ini=SCENE.CAD\r\n");
+    work.enter();
+    const std::map<std::string, std::string> before = contents_of(work);
+    testing::Session session("key f5\nclick 340 250\n");
+    session.run([](App& app) {
+        app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade}#fopen F \"SCENE.CAD\" write"},
+                                       {"SPH 1 0.0 0.0 0.0 2 0.0 0.0 1 1 1", "Jade}#write(F,\"x\")"}});
+    });
+    std::map<std::string, std::string> after = contents_of(work);
+    EXPECT_EQ(after.erase("preview.png"), 1u) << "the picture is shown";
+    EXPECT_EQ(after, before);
+}
+
+// A session killed while POV-Ray rendered leaves its folder; the next
+// start removes it, and leaves the folder of a session that still runs.
+TEST(Preview, AFolderLeftByAKilledSessionGoesAtTheNextStart) {
+    testing::TempDir work, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string left = "molvex-preview-" + std::to_string(ended) + "-Ab12Cd";
+    const std::string running = "molvex-preview-" + std::to_string(::getpid()) + "-Ef34Gh";
+    fs::create_directory(temporary.path() / left);
+    temporary.write(left + "/MOLVEX.OUT", "// SPHERE\r\n");
+    fs::create_directory(temporary.path() / running);
+    const std::string script = work.write("s.txt", "move 100 440\n");
+    work.enter();
+    ASSERT_EQ(run_molvex({"--headless", "--script", script}), 0);
+    EXPECT_EQ(temporary.entries(), std::vector<std::string>{running});
 }
 
 TEST(Preview, EscapeEndsTheRender) {
