@@ -112,8 +112,9 @@ void preview_render(App& app) {
     // may come from anyone: it runs in the temporary folder with a HOME of
     // its own, finds the user's files (height fields, includes) through its
     // library path, and can write nowhere but in the temporary folder.
-    // POV-Ray's own I/O restrictions are not relied on: the build this was
-    // made with ignores them.
+    // POV-Ray's own I/O restrictions are not relied on: Debian's 3.7.0.10
+    // lets a scene write anywhere whatever its povray.conf files say, even
+    // "read-only", so the kernel keeps the writes in.
     std::error_code no_folder;
     const std::string user_folder = std::filesystem::current_path(no_folder).string();
     if (no_folder) return refuse(app, "The current folder cannot be told to POV-Ray");
