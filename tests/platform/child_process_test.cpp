@@ -60,6 +60,24 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
     EXPECT_EQ(testing::read_file(victim), "kept");
 }
 
+// The real POV-Ray, confined, cannot follow a scene that opens a file
+// outside its folder for writing.
+TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    const std::string povray = find_on_path("povray");
+    if (povray.empty()) GTEST_SKIP() << "povray is not installed";
+    testing::TempDir inside, outside;
+    inside.write("S.POV", "#fopen G \"INSIDE.TXT\" write\n#write(G, \"y\")\n#fclose G\n"
+                          "#fopen F \"" + outside.file("SCENE.CAD") + "\" write\n#write(F, \"x\")\n#fclose F\n"
+                          "sphere { 0, 1 }\n");
+    ChildProcess::Setting setting;
+    setting.folder = inside.path().string();
+    setting.writable_folder = inside.path().string();
+    run_shell("exec " + povray + " -D +W8 +H8 +IS.POV +OS.PNG", setting, inside.file("log"));
+    EXPECT_TRUE(outside.entries().empty()) << testing::read_file(inside.file("log"));
+    EXPECT_EQ(testing::read_file(inside.file("INSIDE.TXT")), "y");
+}
+
 TEST(ChildProcess, RunsInItsFolderWithTheEnvironmentChanged) {
     testing::TempDir folder;
     const ScopedEnv kept("MOLVEX_TEST_KEPT", "yes");
