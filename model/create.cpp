@@ -7,13 +7,18 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "path/model_import.h"
+#include "path/point_files.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
 #include "ui/modal.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -184,9 +189,46 @@ void create_height_field(App& app) {
     draw_new_object(app, [&](int w) { draw_height_field(app.view, app.io.gfx, w, no_move, unit_scale, no_turn); });
 }
 
+namespace {
+
+void refuse(App& app, std::string_view why) {
+    app.io.devices->bell();
+    show_notice(app.io, why);
+}
+
+std::string size_text(float extent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(extent));
+    return text;
+}
+
+// Reads a model made by another tool, writes its triangles as a new
+// triangle file in the current folder and adds the RAW record naming it.
+// Everything is checked before the file is written, so a refusal leaves
+// both the folder and the scene as they were.
+void import_raw_object(App& app, std::string_view name) {
+    ImportedModel model = import_model(name);
+    if (!model.failure.empty()) return refuse(app, model.failure);
+    const std::string file = free_triangle_file_name(name, word_chars);
+    if (file.empty()) return refuse(app, "No free name for the triangle file");
+    const std::string record = file_object_record("RAW", file);
+    if (!can_append(app.scene, record)) return refuse(app, "The scene is full");
+    if (!write_mesh_file(file, model.triangles)) return refuse(app, file + ": cannot be written");
+    const std::size_t count = model.triangles.size();
+    std::vector<Triangle>().swap(model.triangles);
+    if (!add_new_object(app, record)) return;
+    redraw_scene(app.io, app.view, app.scene);
+    show_notice(app.io, std::to_string(count) + " triangles into " + file + ", size " +
+                            size_text(model.high.x - model.low.x) + " x " + size_text(model.high.y - model.low.y) +
+                            " x " + size_text(model.high.z - model.low.z));
+}
+
+}  // namespace
+
 void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
+    if (is_model_to_import(name)) return import_raw_object(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene);
 }
