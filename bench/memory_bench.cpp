@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 
+#include "bench/stl_surface.h"
 #include "path/point_files.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
@@ -159,6 +160,30 @@ BENCHMARK(BM_PeakMemoryOfAHeadlessSessionDrawingASurfaceMesh)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A session that answers RAW with a binary STL of a million triangles: the
+// model read, its triangle file written and drawn. The triangles' own size
+// is 36 bytes each, as the mesh writer takes them.
+void BM_PeakMemoryOfAHeadlessSessionImportingAnStl(benchmark::State& state) {
+    const testing::TempDir temporary;
+    const fs::path& folder = temporary.path();
+    const std::size_t triangles = bench::write_surface_stl((folder / "part.stl").string());
+    const std::string script = (folder / "import.txt").string();
+    std::FILE* text = std::fopen(script.c_str(), "wb");
+    std::fputs("menu 2 10\nanswer part.stl\nclick 320 240\n", text);
+    std::fclose(text);
+
+    long peak_kb = 0;
+    for (auto _ : state) {
+        fs::remove(folder / "part.RAW");
+        peak_kb = peak_kb_of_session(folder, script);
+    }
+    if (peak_kb < 0 || !fs::exists(folder / "part.RAW")) state.SkipWithError("the session failed");
+    state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(folder / "part.stl")) / megabyte;
+    state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
+}
+BENCHMARK(BM_PeakMemoryOfAHeadlessSessionImportingAnStl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace molvex
