@@ -218,7 +218,7 @@ void import_raw_object(App& app, std::string_view name) {
     std::vector<Triangle>().swap(model.triangles);
     if (!add_new_object(app, record)) return;
     redraw_scene(app.io, app.view, app.scene);
-    show_notice(app.io, std::to_string(count) + " triangles into " + file + ", size " +
+    show_notice(app.io, std::to_string(count) + (count == 1 ? " triangle" : " triangles") + " into " + file + ", size " +
                             size_text(model.high.x - model.low.x) + " x " + size_text(model.high.y - model.low.y) +
                             " x " + size_text(model.high.z - model.low.z));
 }

@@ -15,6 +15,7 @@
 #include "export/pov_scene.h"
 #include "model/create.h"
 #include "path/point_files.h"
+#include "shell/command_line.h"
 #include "tests/path/model_fixtures.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
@@ -83,24 +84,34 @@ TEST(ImportModel, RawWritesTheTriangleFileAndAddsItsRecord) {
 // What the command draws is the redraw of a RAW object naming the triangle
 // file, and the notice over it tells the count and the size on each axis.
 TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
-    TempDir folder;
-    folder.enter();
-    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
-    testing::BasicSession<testing::ScreenAtEachPress> imported("answer part.stl\nclick 320 240\n");
-    imported.devices.screen = &imported.app.io.gfx;
-    ASSERT_TRUE(imported.command(create_raw_object));
-    ASSERT_EQ(imported.devices.screens.size(), 1u);
+    const struct {
+        std::vector<Triangle> triangles;
+        const char* notice;
+    } cases[] = {
+        {testing::tetrahedron(), "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
+        {{{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}}, "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        TempDir folder;
+        folder.enter();
+        folder.write("part.stl", testing::binary_stl(c.triangles));
+        testing::BasicSession<testing::ScreenAtEachPress> imported("answer part.stl\nclick 320 240\n");
+        imported.devices.screen = &imported.app.io.gfx;
+        ASSERT_TRUE(imported.command(create_raw_object));
+        ASSERT_EQ(imported.devices.screens.size(), 1u);
 
-    Session redrawn;
-    ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
-    redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
-    EXPECT_FALSE(redrawn.trace.segments.empty());
-    EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
-    EXPECT_EQ(testing::screen_copy(imported.app.io.gfx), testing::screen_copy(redrawn.app.io.gfx))
-        << "the notice puts back what it covered";
-    {
-        const NoticeBox notice(redrawn.app.io, "4 triangles into part.RAW, size 1.625 x 4 x 2.8125");
-        EXPECT_EQ(imported.devices.screens[0], testing::screen_copy(redrawn.app.io.gfx));
+        Session redrawn;
+        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
+        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
+        EXPECT_FALSE(redrawn.trace.segments.empty());
+        EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
+        EXPECT_EQ(testing::screen_copy(imported.app.io.gfx), testing::screen_copy(redrawn.app.io.gfx))
+            << "the notice puts back what it covered";
+        {
+            const NoticeBox notice(redrawn.app.io, c.notice);
+            EXPECT_EQ(imported.devices.screens[0], testing::screen_copy(redrawn.app.io.gfx));
+        }
     }
 }
 
@@ -189,6 +200,29 @@ TEST(ImportModel, FullSceneIsRefusedBeforeTheFileIsWritten) {
     EXPECT_EQ(s.devices.bells(), 1);
     EXPECT_EQ(s.app.scene.count, max_objects);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.stl"});
+}
+
+// The whole road a user takes, through the menus: RAW answered with an STL,
+// the notice closed, a texture picked, the scene exported for POV-Ray.
+TEST(ImportModel, ImportedModelIsTexturedAndExportedLikeAnyMesh) {
+    TempDir folder;
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    const std::string script = folder.write("session.txt",
+                                            "menu 2 10\nanswer part.stl\nclick 320 240\n"
+                                            "menu 5\nclick 200 129\n"
+                                            "menu 0 6\nclick 207 207\nanswer scene.pov\n");
+    folder.enter();
+    EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
+    const std::string exported = testing::read_file(folder.file("scene.pov"));
+    ASSERT_NE(exported, "");
+    for (const Triangle& t : testing::tetrahedron()) {
+        char line[200];
+        std::snprintf(line, sizeof line, "triangle{<%g %g %g> <%g %g %g> <%g %g %g>}", double(t.v1.x), double(t.v1.y),
+                      double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x), double(t.v3.y),
+                      double(t.v3.z));
+        EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
+    }
+    EXPECT_NE(exported.find("Jade"), std::string::npos) << exported;
 }
 
 // An imported plate seen face on in the YX view, textured and exported,
