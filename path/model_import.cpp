@@ -4,7 +4,12 @@
 // coordinates, and the free name for the triangle file that holds them.
 #include "path/model_import.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <assimp/IOStream.hpp>
@@ -15,6 +20,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <set>
@@ -29,6 +38,9 @@ namespace {
 
 // A notice holds one line; the library's messages can be long.
 constexpr std::size_t max_reason_chars = 72;
+// The memory the library may take beyond what the program holds: a
+// binary STL of the most triangles taken reads in about half of it.
+constexpr std::uint64_t max_child_memory_bytes = std::uint64_t{6} << 30;
 
 std::string_view base_name(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
@@ -217,22 +229,12 @@ bool is_model_to_import(std::string_view name) {
     return false;
 }
 
-ImportedModel import_model(std::string_view name, std::size_t max_triangles, std::uint64_t max_bytes) {
-    ImportedModel model;
-    const std::string path = find_record_file(name);
-    {
-        InputFile file = open_input_file(path);
-        if (!file.is_open()) {
-            struct stat info {};
-            model.failure = reason(name, ::stat(path.c_str(), &info) == 0 ? "not a file" : "no such file");
-            return model;
-        }
-        if (static_cast<std::uint64_t>(file.info().st_size) > max_bytes) {
-            model.failure = reason(name, "too large to import");
-            return model;
-        }
-    }
+namespace {
 
+// The library's part of an import, run in the child process.
+ImportedModel read_with_library(std::string_view name, const std::string& path, std::size_t max_triangles,
+                                std::uint64_t max_bytes) {
+    ImportedModel model;
     ReadBudget budget;
     budget.bytes_left = max_bytes;
     Assimp::Importer importer;
@@ -292,6 +294,111 @@ ImportedModel import_model(std::string_view name, std::size_t max_triangles, std
         return model;
     }
 
+    return model;
+}
+
+// What the child sends back through the pipe: this header, then the
+// failure's text, then the triangles as they lie in memory.
+struct ChildReport {
+    std::uint32_t failure_chars = 0;
+    std::uint64_t triangles = 0;
+};
+
+bool write_all(int fd, const void* bytes, std::size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void run_child(int out, std::string_view name, const std::string& path, std::size_t max_triangles,
+                            std::uint64_t max_bytes) {
+    // The child ends with the program, whatever ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A library that stops on a broken file leaves no core and says nothing
+    // on the terminal; its message, when it has one, comes back as the reason.
+    const struct rlimit no_core {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::dup2(null, STDOUT_FILENO);
+    // The memory the library may take beyond what the program holds now:
+    // enough for the largest model taken, never the whole machine.
+    struct rlimit memory {};
+    if (::getrlimit(RLIMIT_AS, &memory) == 0) {
+        std::uint64_t used = 0;
+        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(status, "%lu", &pages) == 1) used = std::uint64_t{pages} * ::sysconf(_SC_PAGESIZE);
+            std::fclose(status);
+        }
+        const std::uint64_t wanted = used + max_child_memory_bytes;
+        if (memory.rlim_max == RLIM_INFINITY || wanted < memory.rlim_max) {
+            memory.rlim_cur = static_cast<rlim_t>(wanted);
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+    }
+    ImportedModel model;
+    try {
+        model = read_with_library(name, path, max_triangles, max_bytes);
+    } catch (...) {
+        model = ImportedModel();
+        model.failure = reason(name, "too large for the memory");
+    }
+    ChildReport report;
+    report.failure_chars = static_cast<std::uint32_t>(model.failure.size());
+    report.triangles = model.triangles.size();
+    const bool sent = write_all(out, &report, sizeof report) &&
+                      write_all(out, model.failure.data(), model.failure.size()) &&
+                      write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+    ::_exit(sent ? 0 : 1);
+}
+
+// Reads what the child sends; false when the child ended first or ran out
+// of time.
+class ChildReader {
+public:
+    ChildReader(int fd, std::chrono::milliseconds time) : fd_(fd), end_(std::chrono::steady_clock::now() + time) {}
+    bool read(void* into, std::size_t size) {
+        char* at = static_cast<char*>(into);
+        while (size > 0) {
+            if (!wait_for_bytes()) return false;
+            const ssize_t n = ::read(fd_, at, std::min<std::size_t>(size, 1 << 20));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool out_of_time = false;
+
+private:
+    bool wait_for_bytes() {
+        for (;;) {
+            const auto left = end_ - std::chrono::steady_clock::now();
+            if (left <= left.zero()) {
+                out_of_time = true;
+                return false;
+            }
+            struct pollfd ready {fd_, POLLIN, 0};
+            const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+            const int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left_ms, 1000)));
+            if (n > 0) return true;
+            if (n < 0 && errno != EINTR) return false;
+        }
+    }
+
+    int fd_;
+    std::chrono::steady_clock::time_point end_;
+};
+
+void find_box(ImportedModel& model) {
     model.low = model.high = model.triangles.front().v1;
     for (const Triangle& t : model.triangles) {
         for (const Point3& p : {t.v1, t.v2, t.v3}) {
@@ -299,6 +406,78 @@ ImportedModel import_model(std::string_view name, std::size_t max_triangles, std
             model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y), std::max(model.high.z, p.z)};
         }
     }
+}
+
+}  // namespace
+
+ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
+    const std::size_t max_triangles = limits.triangles;
+    const std::uint64_t max_bytes = limits.bytes;
+    ImportedModel model;
+    const std::string path = find_record_file(name);
+    {
+        InputFile file = open_input_file(path);
+        if (!file.is_open()) {
+            struct stat info {};
+            model.failure = reason(name, ::stat(path.c_str(), &info) == 0 ? "not a file" : "no such file");
+            return model;
+        }
+        if (static_cast<std::uint64_t>(file.info().st_size) > max_bytes) {
+            model.failure = reason(name, "too large to import");
+            return model;
+        }
+    }
+
+    // The library runs in a child process: a file that makes it stop, loop
+    // or take all memory ends the child, never the program.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        model.failure = reason(name, "cannot start the importer");
+        return model;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        run_child(ends[1], name, path, max_triangles, max_bytes);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        model.failure = reason(name, "cannot start the importer");
+        return model;
+    }
+
+    ChildReader reader(ends[0], limits.time);
+    ChildReport report;
+    bool received = reader.read(&report, sizeof report) && report.failure_chars <= 4096 &&
+                    report.triangles <= max_triangles;
+    if (received) {
+        model.failure.resize(report.failure_chars);
+        received = reader.read(model.failure.data(), model.failure.size());
+    }
+    if (received && model.failure.empty()) {
+        try {
+            model.triangles.resize(static_cast<std::size_t>(report.triangles));
+            received = reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+        } catch (const std::bad_alloc&) {
+            model.failure = reason(name, "too large for the memory");
+        }
+    }
+    ::kill(child, SIGKILL);
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (!received && model.failure.empty()) {
+        model.failure =
+            reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");
+    }
+    if (!model.failure.empty() || !received) {
+        std::vector<Triangle>().swap(model.triangles);
+        return model;
+    }
+    find_box(model);
     return model;
 }
 

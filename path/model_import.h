@@ -6,6 +6,7 @@
 // (no change of axes, no change of units): world coordinates as floats.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,13 +18,16 @@
 
 namespace molvex {
 
-// The most triangles a session takes from one model: 20 million triangles
-// are 720 MB as the mesh holds them, about what one session may use.
-inline constexpr std::size_t max_imported_triangles = 20'000'000;
-// The most bytes the library may read for one model, its side files (an
-// OBJ's materials, a glTF's buffers) included: the library holds what it
-// reads in memory, and a binary STL of 20 million triangles is 1 GB.
-inline constexpr std::uint64_t max_model_bytes = std::uint64_t{1} << 30;
+// What one import may take. 20 million triangles are 720 MB as the mesh
+// holds them, about what one session may use. The library holds what it
+// reads in memory, the model's side files (an OBJ's materials, a glTF's
+// buffers) included, and a binary STL of 20 million triangles is 1 GB. A
+// binary STL of that size reads in well under the time.
+struct ImportLimits {
+    std::size_t triangles = 20'000'000;
+    std::uint64_t bytes = std::uint64_t{1} << 30;
+    std::chrono::milliseconds time = std::chrono::minutes(2);
+};
 
 struct ImportedModel {
     // Empty when the model was read; else one line that says why not.
@@ -42,11 +46,12 @@ struct ImportedModel {
 bool is_model_to_import(std::string_view name);
 
 // Reads the model. Only ordinary files are opened, the model's and any it
-// names, each without waiting, and no more than the bytes above are read;
-// a model with more triangles than max_triangles is refused before any are
-// taken. Never throws for a bad file.
-ImportedModel import_model(std::string_view name, std::size_t max_triangles = max_imported_triangles,
-                           std::uint64_t max_bytes = max_model_bytes);
+// names, each without waiting, and no more bytes than the limit are read;
+// a model with more triangles than the limit is refused before any are
+// taken. The library reads in a child process of its own, bounded in time
+// and memory, so a file that makes it stop or loop is refused like any
+// other bad file.
+ImportedModel import_model(std::string_view name, const ImportLimits& limits = {});
 
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and

@@ -181,6 +181,8 @@ TEST(ModelImport, BadFilesAreRefusedWithAReason) {
         {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", true},
         {"far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n", true},
         {"nothing.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n1\n", true},
+        // Faces promised and none given: the library stops on an assertion.
+        {"cut.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n", true},
         {"broken.gltf", "{\"asset\":{\"version\":\"2.0\"},\"meshes\":[{", true},
         {"binary.bin.glb", "glTF\x02\0\0\0", true},
         {"folder.stl", "", false},
@@ -207,11 +209,28 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     folder.write("lit.obj", "mtllib lit.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     folder.write("lit.mtl", "newmtl a\n" + std::string(4000, '#') + "\n");
 
-    EXPECT_EQ(import_model("part.stl", 4).failure, "");
-    EXPECT_EQ(import_model("part.stl", 3).failure, "part.stl: more than 3 triangles");
-    EXPECT_EQ(import_model("part.stl", 4, stl.size()).failure, "");
-    EXPECT_EQ(import_model("part.stl", 4, stl.size() - 1).failure, "part.stl: too large to import");
-    EXPECT_EQ(import_model("lit.obj", 4, 1000).failure, "lit.obj: too large to import");
+    const struct {
+        const char* name;
+        ImportLimits limits;
+        const char* failure;
+    } cases[] = {
+        {"part.stl", {.triangles = 4}, ""},
+        {"part.stl", {.triangles = 3}, "part.stl: more than 3 triangles"},
+        {"part.stl", {.bytes = stl.size()}, ""},
+        {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
+        {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+}
+
+// A header the library reads for ever: the import ends at its time limit.
+TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
+    TempDir folder;
+    folder.enter();
+    folder.write("endless.ply", "ply\nformat ascii 1.0\nend_headr\n");
+    const ImportedModel model = import_model("endless.ply", {.time = std::chrono::milliseconds(300)});
+    EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
+    EXPECT_TRUE(model.triangles.empty());
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
