@@ -320,8 +320,8 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
                             std::uint64_t max_bytes) {
     // The child ends with the program, whatever ends it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // A library that stops on a broken file leaves no core and says nothing
-    // on the terminal; its message, when it has one, comes back as the reason.
+    // A library that stops on a broken file leaves no core and writes
+    // nothing on the terminal: the parent tells the user why, in one line.
     const struct rlimit no_core {0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
