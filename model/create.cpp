@@ -2,7 +2,8 @@
 // command asks for its values with the text prompt, builds the new object's
 // record from the answers exactly as they were typed, appends it and draws its
 // wireframe at once over the drawing area (world coordinates through the
-// current view), without redrawing the rest of the scene.
+// current view), without redrawing the rest of the scene. RAW answered with a
+// model made by another tool imports it into a triangle file of its own.
 #include "model/create.h"
 
 #include <cctype>
@@ -218,9 +219,10 @@ void import_raw_object(App& app, std::string_view name) {
     std::vector<Triangle>().swap(model.triangles);
     if (!add_new_object(app, record)) return;
     redraw_scene(app.io, app.view, app.scene);
-    show_notice(app.io, std::to_string(count) + (count == 1 ? " triangle" : " triangles") + " into " + file + ", size " +
-                            size_text(model.high.x - model.low.x) + " x " + size_text(model.high.y - model.low.y) +
-                            " x " + size_text(model.high.z - model.low.z));
+    const std::string size = size_text(model.high.x - model.low.x) + " x " + size_text(model.high.y - model.low.y) +
+                             " x " + size_text(model.high.z - model.low.z);
+    show_notice(app.io, std::to_string(count) + (count == 1 ? " triangle" : " triangles") + " into " + file +
+                            ", size " + size);
 }
 
 }  // namespace
