@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/app.h"
 #include "path/model_import.h"
@@ -203,26 +202,55 @@ std::string size_text(float extent) {
     return text;
 }
 
-// Reads a model made by another tool, writes its triangles as a new
-// triangle file in the current folder and adds the RAW record naming it.
-// Everything is checked before the file is written, so a refusal leaves
-// both the folder and the scene as they were.
-void import_raw_object(App& app, std::string_view name) {
+// What an import came to: the triangle file written, or why not.
+struct ImportResult {
+    std::string failure;
+    std::string file;
+    std::size_t triangles = 0;
+    Point3 size{0, 0, 0};
+};
+
+// Reads the model and writes its triangles as a new triangle file in the
+// current folder. Everything is checked before the file is written, so a
+// failure leaves the folder as it was.
+ImportResult import_into_triangle_file(const App& app, std::string_view name) {
+    ImportResult result;
     ImportedModel model = import_model(name);
-    if (!model.failure.empty()) return refuse(app, model.failure);
-    const std::string file = free_triangle_file_name(name, word_chars);
-    if (file.empty()) return refuse(app, "No free name for the triangle file");
-    const std::string record = file_object_record("RAW", file);
-    if (!can_append(app.scene, record)) return refuse(app, "The scene is full");
-    if (!write_mesh_file(file, model.triangles)) return refuse(app, file + ": cannot be written");
-    const std::size_t count = model.triangles.size();
-    std::vector<Triangle>().swap(model.triangles);
-    if (!add_new_object(app, record)) return;
+    if (!model.failure.empty()) {
+        result.failure = model.failure;
+        return result;
+    }
+    result.file = free_triangle_file_name(name, word_chars);
+    if (result.file.empty()) {
+        result.failure = "No free name for the triangle file";
+    } else if (!can_append(app.scene, file_object_record("RAW", result.file))) {
+        result.failure = "The scene is full";
+    } else if (!write_mesh_file(result.file, model.triangles)) {
+        result.failure = result.file + ": cannot be written";
+    }
+    result.triangles = model.triangles.size();
+    result.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
+    return result;
+}
+
+// Imports a model made by another tool and adds the RAW record naming its
+// triangle file, or refuses it with the bell and the reason, changing
+// nothing. Reading and writing a large model take seconds: a notice says
+// what the program is doing meanwhile.
+void import_raw_object(App& app, std::string_view name) {
+    ImportResult result;
+    {
+        const NoticeBox working(app.io, "Importing " + std::string(name) + "...");
+        app.io.devices->delay(0);
+        result = import_into_triangle_file(app, name);
+    }
+    if (!result.failure.empty()) return refuse(app, result.failure);
+    if (!add_new_object(app, file_object_record("RAW", result.file))) return;
     redraw_scene(app.io, app.view, app.scene);
-    const std::string size = size_text(model.high.x - model.low.x) + " x " + size_text(model.high.y - model.low.y) +
-                             " x " + size_text(model.high.z - model.low.z);
-    show_notice(app.io, std::to_string(count) + (count == 1 ? " triangle" : " triangles") + " into " + file +
-                            ", size " + size);
+    const std::string size =
+        size_text(result.size.x) + " x " + size_text(result.size.y) + " x " + size_text(result.size.z);
+    show_notice(app.io, std::to_string(result.triangles) + (result.triangles == 1 ? " triangle" : " triangles") +
+                            " into " + result.file + ", size " + size);
 }
 
 }  // namespace

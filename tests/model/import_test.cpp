@@ -115,6 +115,41 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
     }
 }
 
+// Script devices that keep a copy of the screen at each delay, when the
+// picture is presented, and whether part.RAW was there then.
+class ScreenAtEachDelay : public ScriptDevices {
+public:
+    explicit ScreenAtEachDelay(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
+    void delay(int delay_ms) override {
+        if (screen) screens.push_back(testing::screen_copy(*screen));
+        file_there.push_back(fs::exists("part.RAW"));
+        ScriptDevices::delay(delay_ms);
+    }
+    const Graphics* screen = nullptr;
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<bool> file_there;
+};
+
+// Reading and writing a large model take seconds: the screen presented
+// meanwhile says what is being done.
+TEST(ImportModel, NoticeIsShownWhileTheModelIsImported) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    testing::BasicSession<ScreenAtEachDelay> s("answer part.stl\nclick 320 240\n");
+    std::vector<uint8_t> expected;
+    {
+        const NoticeBox notice(s.app.io, "Importing part.stl...");
+        expected = testing::screen_copy(s.app.io.gfx);
+    }
+    s.devices.screen = &s.app.io.gfx;
+    ASSERT_TRUE(s.command(create_raw_object));
+    ASSERT_FALSE(s.devices.screens.empty()) << "the picture is presented before the model is read";
+    EXPECT_EQ(s.devices.screens.back(), expected);
+    EXPECT_FALSE(s.devices.file_there.back()) << "the notice stands before the triangle file is written";
+    EXPECT_TRUE(fs::exists(folder.path() / "part.RAW"));
+}
+
 TEST(ImportModel, TakenNamesAreLeftAloneAndANewNameIsChosen) {
     TempDir folder;
     folder.enter();
