@@ -2,9 +2,7 @@
 // forms the edit operations write into them.
 #include "model/transform_words.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "scene/record_type.h"
 
@@ -29,14 +27,6 @@ void write_translation(RecordWords& words, int n, Point3 t) {
     words.slot[static_cast<size_t>(translation_word(n, 0))] = fixed_word(t.x);
     words.slot[static_cast<size_t>(translation_word(n, 1))] = fixed_word(t.y);
     words.slot[static_cast<size_t>(translation_word(n, 2))] = fixed_word(t.z);
-}
-
-int whole_value(const std::string& text) {
-    // strtol gives the nearest long for a number beyond its range.
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace molvex

@@ -34,9 +34,4 @@ std::string fixed_word(float value);
 // Writes the three translation words of a record of n words.
 void write_translation(RecordWords& words, int n, Point3 t);
 
-// The standard text-to-integer conversion: an optional sign and the digits
-// that follow, the rest ignored ("2.5" gives 2, an empty text 0), held within
-// the int range.
-int whole_value(const std::string& text);
-
 }  // namespace molvex
