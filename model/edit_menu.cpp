@@ -151,7 +151,9 @@ void copy_rotated(App& app, EditTarget& target) {
             write_translation(target.words, target.n, add_points(rotate_about(axis, relative, angle), click));
             // The words carry the turn from pass to pass: copy i is turned
             // i times the angle.
-            target.words.slot[turned_word] = fixed_word(word_value(target.words.slot[turned_word]) + angle_deg);
+            // The sum stays in extended precision until it is written.
+            target.words.slot[turned_word] =
+                fixed_word(static_cast<long double>(word_value(target.words.slot[turned_word])) + angle_deg);
             if (!append_edited_copy(app, target.words)) break;
         }
     }

@@ -15,10 +15,10 @@ bool has_end_transform(const RecordWords& words) {
     return n >= 1 + 9;
 }
 
-std::string fixed_word(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    std::string word = text;
+std::string fixed_word(long double value) {
+    const int length = std::snprintf(nullptr, 0, "%Lf", value);
+    std::string word(static_cast<size_t>(length), '\0');
+    std::snprintf(word.data(), word.size() + 1, "%Lf", value);
     if (word.front() == '-' && word.find_first_not_of("-0.") == std::string::npos) word.erase(0, 1);
     return word;
 }
