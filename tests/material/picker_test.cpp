@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Row k of the picker's list (x 100 to 340): its band k.
-std::string picker_row(int k) { return "click 200 " + std::to_string(117 + 12 * k) + "\n"; }
+// Row k of the picker's list (x 100 to 340): its band k. Band 0 is the
+// strip above the first row, y 118 to 122.
+std::string picker_row(int k) { return "click 200 " + std::to_string(k == 0 ? 120 : 117 + 12 * k) + "\n"; }
 
 TEST(DefinitionNames, AreTheWordsOfTheFile) {
     std::string two_hundred;
