@@ -98,6 +98,29 @@ TEST_F(Picker, ThePressedNameBecomesTheCurrentObjectsTexture) {
     }
 }
 
+// The menu commands name the current object, wherever it stands in the
+// list, and no other.
+TEST_F(Picker, TheCommandsNameTheCurrentObjectWhereverItStands) {
+    here_.write("TEXTURES.DEF", "Jade\r\nRuby\r\n");
+    here_.write("COLORS.DEF", "Red\r\nGreen\r\n");
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        std::string name;
+    };
+    const Case cases[] = {{"Texture", choose_texture, "Ruby"}, {"Colors", choose_colour, "Green"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(picker_row(2));
+        for (int i = 0; i < 3; ++i) append_record(session.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+        session.app.scene.current = 2;
+        ASSERT_TRUE(session.command(c.command));
+        EXPECT_EQ(session.app.scene.textures[1], "");
+        EXPECT_EQ(session.app.scene.textures[2], c.name);
+        EXPECT_EQ(session.app.scene.textures[3], "");
+    }
+}
+
 TEST_F(Picker, TheShippedFileServesWhenTheFolderHasNone) {
     shipped_.write("TEXTURES.DEF", "Shipped\r\n");
     pick(picker_row(1));
