@@ -190,6 +190,10 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
         // The second sphere comes after the signal and is never made.
         EXPECT_EXIT(
             {
+                // A parent may ignore the signal (a test run under nohup
+                // ignores SIGHUP), and the program rightly leaves an ignored
+                // signal alone: the child starts from the default action.
+                ::signal(signal_number, SIG_DFL);
                 testing::BasicSession<SignallingDevices> s(sphere_a + "move 300 300\n" + sphere_b);
                 s.devices.scene = &s.app.scene;
                 s.devices.signal_number = signal_number;
