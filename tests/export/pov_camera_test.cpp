@@ -26,7 +26,6 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::povray_installed;
 using testing::scene_of;
 
 int count_of(const std::string& text, std::string_view word) {
@@ -83,7 +82,7 @@ bool lit(const testing::RgbImage& picture, int x, int y) { return (picture.at(x,
 // windows are off the origin, one of them mirrored, and two spheres lie far
 // along the view axis.
 TEST(CameraInclude, EachViewRendersWhereItDraws) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;
@@ -136,7 +135,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
 // YX view fills the same pixels in the render as inside its outline in the
 // view, to the pixel.
 TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     ASSERT_EQ(set_world_window(session.app.view, 0, -2, -1, 3, 4), 1);
@@ -204,7 +203,7 @@ TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {
 // behind the sphere leaves its face toward the camera dark but for the
 // ambient light, where the camera's light would have lit it.
 TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     const std::pair<std::string, std::string> sphere = {"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""};
@@ -224,7 +223,7 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
 // side, Iso from above. A red sphere on that side of a white box hides it;
 // in the Iso view a red sphere stands on a ground plane and is seen.
 TEST(CameraInclude, EachViewLooksFromItsSide) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;

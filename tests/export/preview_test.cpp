@@ -31,7 +31,6 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::povray_installed;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
 
@@ -168,7 +167,7 @@ void expect_render_on_wireframe(const testing::RgbImage& render, const testing::
 // The program as a user runs it headless, in the YX view and in the Iso
 // view with a ZX-placed box beside the sphere.
 TEST(Preview, ScriptedSessionWritesTheRenderWhereTheViewDrawsTheScene) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         std::string script;
@@ -211,7 +210,7 @@ public:
 // In the program's own state: the scene and its history are as they were,
 // and the recovery copy, taken away just before F5, is not written again.
 TEST(Preview, LeavesNoUndoStepAndNoRecoveryCopy) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::TempDir work, state;
     work.enter();
     testing::BasicSession<HookAtF5> session(yx_sphere + "key f5\n");
