@@ -95,12 +95,49 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
         testing::Session s(script);
         s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
         s.run();
-        const std::string copy = copy_text(state.path(), stamp);
+        // The session's copy now: New and Open go on in a new one.
+        const std::string current = fs::path(s.app.history.recovery.cad_path()).stem().string();
+        const std::string copy = copy_text(state.path(), current);
         EXPECT_EQ(!copy.empty(), step.copy);
         if (step.copy) {
             EXPECT_EQ(copy, saved_text(s.app));
         }
-        EXPECT_EQ(fs::exists(state.path() / (std::string(stamp) + ".RUN")), step.copy) << "the marker";
+        EXPECT_EQ(fs::exists(state.path() / (current + ".RUN")), step.copy) << "the marker";
+    }
+}
+
+// New and Open over changes not saved leave the copy of the scene they
+// replace, which an undo could still bring back, and go on in a new copy.
+TEST(RecoverySession, NewAndOpenLeaveTheCopyOfTheSceneTheyReplace) {
+    // Sphere B saved as KEPT, then a new scene, so that Open finds KEPT.
+    const std::string kept = sphere_b + "menu 0 4\nanswer kept\nmenu 0 0\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"File/New", sphere_a + "menu 0 0\n"},
+        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 129\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool undone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (undone ? ", then undone" : ""));
+            testing::TempDir work, state;
+            work.enter();
+            testing::Session s(c.script + (undone ? "key ctrl+z\n" : ""));
+            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            s.run();
+            EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), sphere_a_file)
+                << "the replaced scene's copy";
+            // The undone replacement brings sphere A back, in a copy of its own.
+            std::vector<std::string> copies;
+            for (const std::string& name : names_in(state.path()))
+                if (name.ends_with(".CAD") && name != std::string(stamp) + ".CAD") copies.push_back(name);
+            EXPECT_EQ(copies.size(), undone ? 1u : 0u);
+            if (undone && copies.size() == 1) {
+                EXPECT_EQ(testing::read_file(state.file(copies[0])), sphere_a_file);
+                EXPECT_EQ(copy_text(state.path(), copies[0].substr(0, copies[0].size() - 4)), saved_text(s.app));
+            }
+        }
     }
 }
 
