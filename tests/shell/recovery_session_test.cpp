@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,17 +207,26 @@ class SignallingDevices : public ScriptDevices {
 public:
     explicit SignallingDevices(ScriptDevices&& script) : ScriptDevices(std::move(script)) {}
     ButtonPresses take_presses() override {
-        if (signal_number != 0 && scene != nullptr && scene->count == 1) {
+        if (!with_a_press) send_when_due();
+        const ButtonPresses presses = ScriptDevices::take_presses();
+        if (with_a_press && (presses.left != 0 || presses.right != 0)) send_when_due();
+        return presses;
+    }
+    void send_when_due() {
+        if (signal_number != 0 && scene != nullptr && scene->count == when_count) {
             ::kill(::getpid(), signal_number);
             signal_number = 0;
             // Bounded, so that a program that never takes it fails the test
             // rather than hanging it.
             for (int i = 0; i < 5000 && !end_requested(); ++i) ::usleep(1000);
         }
-        return ScriptDevices::take_presses();
     }
     const SceneList* scene = nullptr;
     int signal_number = 0;
+    // The signal goes once the scene holds this many objects, when presses
+    // are taken (or only when they bring a press, which is then acted on).
+    int when_count = 1;
+    bool with_a_press = false;
 };
 
 TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
@@ -244,6 +254,54 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
         EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")),
                   sphere_a_file);
     }
+}
+
+// A redraw of many records that name one large mesh is long; SIGTERM that
+// comes during it ends the program there, as it does between commands,
+// rather than after the last record.
+TEST(RecoverySession, SigtermDuringALongRedrawEndsTheSessionAsExitDoes) {
+    testing::TempDir work, state;
+    work.enter();
+    constexpr int records = 100, triangles = 2000;
+    std::string mesh, cad, tex;
+    for (int i = 0; i < triangles; ++i) {
+        const std::string x = std::to_string(i % 50 * 0.02), y = std::to_string(i / 50 * 0.02);
+        mesh += x + " " + y + " 0 " + x + " 0.5 0 0.3 " + y + " 0\r\n";
+    }
+    for (int i = 0; i < records; ++i) {
+        cad += "\"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n";
+        tex += "\"\"\r\n";
+    }
+    work.write("BIG.RAW", mesh);
+    work.write("MANY.CAD", cad);
+    work.write("MANY.TEX", tex);
+    work.write("MANY.WRL", "-1.000000 -1.000000\r\n1.000000 1.000000\r\n");
+    // Open draws the scene once; the signal comes as the side panel's Up is
+    // pressed after it, which moves the world limits (so the scene differs
+    // from its files) and draws the scene again.
+    const std::string script = "menu 0 1\nclick 270 129\npanel 13\n";
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, SIG_DFL);
+            testing::BasicSession<SignallingDevices> s(script);
+            s.devices.scene = &s.app.scene;
+            s.devices.signal_number = SIGTERM;
+            s.devices.when_count = records;
+            s.devices.with_a_press = true;
+            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            const int code = run_until_end(s.app);
+            // What one whole drawing of the scene takes, and what was drawn.
+            const std::size_t whole = static_cast<std::size_t>(records) * triangles * 3;
+            const std::size_t drawn = s.trace.segments.size();
+            std::exit(code == 0 && drawn < whole + whole / 2 ? 0 : 10 + static_cast<int>(drawn / whole));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> left = state.entries();
+    EXPECT_EQ(std::find(left.begin(), left.end(), std::string(stamp) + ".RUN"), left.end()) << "a clean end";
+    ASSERT_NE(std::find(left.begin(), left.end(), std::string(stamp) + ".CAD"), left.end()) << "the copy";
+    EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), cad);
+    EXPECT_NE(testing::read_file(state.file(std::string(stamp) + ".WRL")), testing::read_file(work.file("MANY.WRL")))
+        << "the limits as moved";
 }
 
 TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
