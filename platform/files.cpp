@@ -18,6 +18,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -264,8 +265,9 @@ struct FolderListing {
 constexpr std::size_t kept_listings = 4;
 constexpr std::size_t most_entries_kept = 1000000;
 std::vector<FolderListing> listings;
-
 std::size_t folder_reads = 0;
+// The folders read last and the count of readings, for any thread.
+std::mutex listings_lock;
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -319,6 +321,7 @@ std::optional<std::string> entry_ignoring_case(const std::string& given_folder, 
     ::clock_gettime(CLOCK_REALTIME, &read_at);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    const std::lock_guard guard(listings_lock);
     for (const FolderListing& listing : listings)
         if (unchanged(listing, folder, info)) return entry_in(listing, part);
     FolderListing listing = read_listing(folder, info);
@@ -365,7 +368,10 @@ std::string find_file_ignoring_case(std::string_view name) {
     return found;
 }
 
-std::size_t folder_name_reads() { return folder_reads; }
+std::size_t folder_name_reads() {
+    const std::lock_guard guard(listings_lock);
+    return folder_reads;
+}
 
 std::string find_record_file(std::string_view name) {
     std::string slashed(name);
