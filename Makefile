@@ -16,8 +16,10 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
 run: build
 	./$(BUILD)/molvex $(ARGS)
 
+# The renders are part of the run: povray is installed by then, so a test
+# that cannot find it fails instead of skipping.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j2
+	cd $(BUILD) && MOLVEX_REQUIRE_POVRAY=1 ctest --output-on-failure -j2
 
 # The benchmarks, then the window measured from outside under a virtual X
 # server (for each renderer in BENCH_RENDERERS), printed as one table of
@@ -66,7 +68,7 @@ install: build
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOLVEX_SANITIZE=ON
 	cmake --build build-asan
-	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 MOLVEX_REQUIRE_POVRAY=1 \
 	  ctest --output-on-failure -j2 -E '^window[.]'
 
 # The fuzz targets (clang's libFuzzer under AddressSanitizer and UBSan) in a

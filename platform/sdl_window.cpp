@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_request.h"
 #include "platform/rgb_picture.h"
 
 namespace molvex {
@@ -323,6 +324,17 @@ SdlDevices::SdlDevices(WindowOptions options, std::optional<WindowRenderer> rend
 
 SdlDevices::~SdlDevices() { close(); }
 
+namespace {
+
+// Whether the window's close or a quit waits among its events, which the
+// main loop has not read while a long redraw runs. The events stay queued.
+bool window_quit_waiting() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+}  // namespace
+
 std::string SdlDevices::open(Graphics& screen) {
     screen_ = &screen;
     WindowRenderer wanted = renderer_.value_or(WindowRenderer::surface);
@@ -402,6 +414,7 @@ std::string SdlDevices::open(Graphics& screen) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     whole_window_ = true;
+    set_window_end_check(window_quit_waiting);
     const std::lock_guard lock(window_events_mutex);
     window_events_open = true;
     return "";
@@ -416,6 +429,7 @@ void push_window_quit_event() {
 }
 
 void SdlDevices::close() {
+    set_window_end_check(nullptr);
     {
         const std::lock_guard lock(window_events_mutex);
         window_events_open = false;

@@ -201,6 +201,19 @@ void RecoveryCopy::remove() {
     end_cleanly();
 }
 
+RecoveryCopy RecoveryCopy::successor(std::time_t now, long process_id) const {
+    if (!enabled()) return {};
+    // Stamps order by their time first: a later one sorts after this copy,
+    // so pruning takes this one before the copy that follows it.
+    const FolderStamps stamps = stamps_in(folder_);
+    for (;; ++now) {
+        const std::string stem = session_stamp(now, process_id);
+        if (stem != stamp_ && !older(stem, stamp_) && !stamps.with_copy.contains(stem) &&
+            !stamps.with_marker.contains(stem))
+            return RecoveryCopy(folder_, stem);
+    }
+}
+
 void RecoveryCopy::end_cleanly() {
     if (!enabled()) return;
     if (lock_fd_ >= 0) ::unlink(path_of(marker_extension).c_str());

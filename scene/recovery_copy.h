@@ -59,6 +59,11 @@ public:
     void remove();
     // The clean end of the session: the marker goes, a copy stays.
     void end_cleanly();
+    // A copy for the same session to go on in, in the same folder, stamped
+    // with the time given and the process id and named like no copy there
+    // (a later second where the name is taken), so that this one can be
+    // left standing.
+    RecoveryCopy successor(std::time_t now, long process_id) const;
 
 private:
     std::string path_of(std::string_view extension) const;

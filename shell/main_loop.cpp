@@ -205,6 +205,7 @@ int run_until_end(App& app) {
 }
 
 void new_scene(App& app) {
+    leave_copy_of_replaced_scene(app);
     clear_scene(app.scene);
     reset_view_for_new(app.view, app.io);
     mark_scene_saved(app);

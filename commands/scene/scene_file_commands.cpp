@@ -105,6 +105,7 @@ void open_scene(App& app) {
         return;
     }
 
+    leave_copy_of_replaced_scene(app);
     SceneList& scene = app.scene;
     clear_scene(scene);
     add_stored_objects(scene, stored);

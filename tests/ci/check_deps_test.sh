@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The dependency check run against this machine's Debian packages: the list
-# the build wrote passes with the Makefile's packages and fails without
-# povray-includes, and single files pass or fail as their packages say,
-# through alternatives, merged /usr, links of development packages and
-# direct dependencies.
+# The dependency checker's own cases, run against this machine's Debian
+# packages: a few files of the list the build wrote pass with the Makefile's
+# packages and fail without povray-includes, and single files pass or fail
+# as their packages say, through alternatives, merged /usr, links of
+# development packages and direct dependencies. The whole list is checked
+# by `make check-deps`, not here: each file costs a look into dpkg's
+# database, and the cases below need only a few.
 #   check_deps_test.sh SOURCE_DIR OUTSIDE_FILES MAKE
 set -euo pipefail
 source_dir=$1
@@ -45,11 +47,13 @@ one() {
     echo "$file"
 }
 
-expect "this build with the Makefile's packages" 0 "come from the packages in PACKAGES" \
-    "$outside" $packages
-expect "this build without povray-includes" 1 \
+# A few lines of the build's own list: the font, colors.inc and libpng.
+awk -F'\t' '$2 == "HERSHEY_FONT" || $2 == "POVRAY_COLORS_INC" || $2 == "PNG::PNG"' "$outside" >"$work/some.txt"
+expect "files of this build with the Makefile's packages" 0 "all 3 outside files come from the packages in PACKAGES" \
+    "$work/some.txt" $packages
+expect "files of this build without povray-includes" 1 \
     "comes from the Debian package povray-includes, which is missing from PACKAGES: add it to PACKAGES in the Makefile" \
-    "$outside" $(tr ' ' '\n' <<<"$packages" | grep -vx povray-includes)
+    "$work/some.txt" $(tr ' ' '\n' <<<"$packages" | grep -vx povray-includes)
 
 expect "a font whose package is listed" 0 "hershey-fonts-data" \
     "$(one file HERSHEY_FONT "$hershey")" hershey-fonts-data

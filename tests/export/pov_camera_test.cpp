@@ -26,7 +26,6 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::povray_installed;
 using testing::scene_of;
 
 int count_of(const std::string& text, std::string_view word) {
@@ -85,7 +84,7 @@ bool lit(const testing::RgbImage& picture, int x, int y) { return (picture.at(x,
 // windows are off the origin, one of them mirrored, and two spheres lie far
 // along the view axis.
 TEST(CameraInclude, EachViewRendersWhereItDraws) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;
@@ -138,7 +137,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
 // YX view fills the same pixels in the render as inside its outline in the
 // view, to the pixel.
 TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     ASSERT_EQ(set_world_window(session.app.view, 0, -2, -1, 3, 4), 1);
@@ -206,7 +205,7 @@ TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {
 // behind the sphere leaves its face toward the camera dark but for the
 // ambient light, where the camera's light would have lit it.
 TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     const std::pair<std::string, std::string> sphere = {"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""};
@@ -226,7 +225,7 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
 // and lit by its light also when it lies nearest to the camera, through
 // the origin or moved toward it.
 TEST(CameraInclude, APlaneAtTheEdgeOfTheReachRendersLit) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;
@@ -252,7 +251,7 @@ TEST(CameraInclude, APlaneAtTheEdgeOfTheReachRendersLit) {
 // A light without a colour name is white, as in the Polyray export: a
 // sphere lit from the camera's side by such a light is bright.
 TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     testing::TempDir dir;
@@ -268,7 +267,7 @@ TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
 // side, Iso from above. A red sphere on that side of a white box hides it;
 // in the Iso view a red sphere stands on a ground plane and is seen.
 TEST(CameraInclude, EachViewLooksFromItsSide) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;

@@ -38,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::notice_reads;
-using testing::povray_installed;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
 
@@ -170,7 +169,7 @@ TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
 // is not an identifier written: neither steers the real POV-Ray into
 // writing over the scene.
 TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::TempDir work, temporary;
     const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
@@ -260,7 +259,7 @@ void expect_render_on_wireframe(const testing::RgbImage& render, const testing::
 // The program as a user runs it headless, in the YX view and in the Iso
 // view with a ZX-placed box beside the sphere.
 TEST(Preview, ScriptedSessionWritesTheRenderWhereTheViewDrawsTheScene) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         std::string script;
@@ -303,7 +302,7 @@ public:
 // In the program's own state: the scene and its history are as they were,
 // and the recovery copy, taken away just before F5, is not written again.
 TEST(Preview, LeavesNoUndoStepAndNoRecoveryCopy) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::TempDir work, state;
     work.enter();
     testing::BasicSession<HookAtF5> session(yx_sphere + "key f5\n");

@@ -263,7 +263,7 @@ TEST(ImportModel, ImportedModelIsTexturedAndExportedLikeAnyMesh) {
 // An imported plate seen face on in the YX view, textured and exported,
 // fills in the render the pixels inside its outline in the view.
 TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
-    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     TempDir folder;
     folder.enter();
     // x from 0.2 to 1.2, y from -0.5 to 2.5, in the plane z = 0.

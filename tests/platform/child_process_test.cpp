@@ -64,8 +64,8 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
 // outside its folder for writing.
 TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    MOLVEX_NEEDS_POVRAY();
     const std::string povray = find_on_path("povray");
-    if (povray.empty()) GTEST_SKIP() << "povray is not installed";
     testing::TempDir inside, outside;
     inside.write("S.POV", "#fopen G \"INSIDE.TXT\" write\n#write(G, \"y\")\n#fclose G\n"
                           "#fopen F \"" + outside.file("SCENE.CAD") + "\" write\n#write(F, \"x\")\n#fclose F\n"

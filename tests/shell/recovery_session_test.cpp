@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,49 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
         testing::Session s(script);
         s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
         s.run();
-        const std::string copy = copy_text(state.path(), stamp);
+        // The session's copy now: New and Open go on in a new one.
+        const std::string current = fs::path(s.app.history.recovery.cad_path()).stem().string();
+        const std::string copy = copy_text(state.path(), current);
         EXPECT_EQ(!copy.empty(), step.copy);
         if (step.copy) {
             EXPECT_EQ(copy, saved_text(s.app));
         }
-        EXPECT_EQ(fs::exists(state.path() / (std::string(stamp) + ".RUN")), step.copy) << "the marker";
+        EXPECT_EQ(fs::exists(state.path() / (current + ".RUN")), step.copy) << "the marker";
+    }
+}
+
+// New and Open over changes not saved leave the copy of the scene they
+// replace, which an undo could still bring back, and go on in a new copy.
+TEST(RecoverySession, NewAndOpenLeaveTheCopyOfTheSceneTheyReplace) {
+    // Sphere B saved as KEPT, then a new scene, so that Open finds KEPT.
+    const std::string kept = sphere_b + "menu 0 4\nanswer kept\nmenu 0 0\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"File/New", sphere_a + "menu 0 0\n"},
+        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 129\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool undone : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (undone ? ", then undone" : ""));
+            testing::TempDir work, state;
+            work.enter();
+            testing::Session s(c.script + (undone ? "key ctrl+z\n" : ""));
+            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            s.run();
+            EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), sphere_a_file)
+                << "the replaced scene's copy";
+            // The undone replacement brings sphere A back, in a copy of its own.
+            std::vector<std::string> copies;
+            for (const std::string& name : names_in(state.path()))
+                if (name.ends_with(".CAD") && name != std::string(stamp) + ".CAD") copies.push_back(name);
+            EXPECT_EQ(copies.size(), undone ? 1u : 0u);
+            if (undone && copies.size() == 1) {
+                EXPECT_EQ(testing::read_file(state.file(copies[0])), sphere_a_file);
+                EXPECT_EQ(copy_text(state.path(), copies[0].substr(0, copies[0].size() - 4)), saved_text(s.app));
+            }
+        }
     }
 }
 
@@ -169,17 +207,26 @@ class SignallingDevices : public ScriptDevices {
 public:
     explicit SignallingDevices(ScriptDevices&& script) : ScriptDevices(std::move(script)) {}
     ButtonPresses take_presses() override {
-        if (signal_number != 0 && scene != nullptr && scene->count == 1) {
+        if (!with_a_press) send_when_due();
+        const ButtonPresses presses = ScriptDevices::take_presses();
+        if (with_a_press && (presses.left != 0 || presses.right != 0)) send_when_due();
+        return presses;
+    }
+    void send_when_due() {
+        if (signal_number != 0 && scene != nullptr && scene->count == when_count) {
             ::kill(::getpid(), signal_number);
             signal_number = 0;
             // Bounded, so that a program that never takes it fails the test
             // rather than hanging it.
             for (int i = 0; i < 5000 && !end_requested(); ++i) ::usleep(1000);
         }
-        return ScriptDevices::take_presses();
     }
     const SceneList* scene = nullptr;
     int signal_number = 0;
+    // The signal goes once the scene holds this many objects, when presses
+    // are taken (or only when they bring a press, which is then acted on).
+    int when_count = 1;
+    bool with_a_press = false;
 };
 
 TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
@@ -190,6 +237,10 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
         // The second sphere comes after the signal and is never made.
         EXPECT_EXIT(
             {
+                // A parent may ignore the signal (a test run under nohup
+                // ignores SIGHUP), and the program rightly leaves an ignored
+                // signal alone: the child starts from the default action.
+                ::signal(signal_number, SIG_DFL);
                 testing::BasicSession<SignallingDevices> s(sphere_a + "move 300 300\n" + sphere_b);
                 s.devices.scene = &s.app.scene;
                 s.devices.signal_number = signal_number;
@@ -203,6 +254,54 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
         EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")),
                   sphere_a_file);
     }
+}
+
+// A redraw of many records that name one large mesh is long; SIGTERM that
+// comes during it ends the program there, as it does between commands,
+// rather than after the last record.
+TEST(RecoverySession, SigtermDuringALongRedrawEndsTheSessionAsExitDoes) {
+    testing::TempDir work, state;
+    work.enter();
+    constexpr int records = 100, triangles = 2000;
+    std::string mesh, cad, tex;
+    for (int i = 0; i < triangles; ++i) {
+        const std::string x = std::to_string(i % 50 * 0.02), y = std::to_string(i / 50 * 0.02);
+        mesh += x + " " + y + " 0 " + x + " 0.5 0 0.3 " + y + " 0\r\n";
+    }
+    for (int i = 0; i < records; ++i) {
+        cad += "\"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n";
+        tex += "\"\"\r\n";
+    }
+    work.write("BIG.RAW", mesh);
+    work.write("MANY.CAD", cad);
+    work.write("MANY.TEX", tex);
+    work.write("MANY.WRL", "-1.000000 -1.000000\r\n1.000000 1.000000\r\n");
+    // Open draws the scene once; the signal comes as the side panel's Up is
+    // pressed after it, which moves the world limits (so the scene differs
+    // from its files) and draws the scene again.
+    const std::string script = "menu 0 1\nclick 270 129\npanel 13\n";
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, SIG_DFL);
+            testing::BasicSession<SignallingDevices> s(script);
+            s.devices.scene = &s.app.scene;
+            s.devices.signal_number = SIGTERM;
+            s.devices.when_count = records;
+            s.devices.with_a_press = true;
+            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            const int code = run_until_end(s.app);
+            // What one whole drawing of the scene takes, and what was drawn.
+            const std::size_t whole = static_cast<std::size_t>(records) * triangles * 3;
+            const std::size_t drawn = s.trace.segments.size();
+            std::exit(code == 0 && drawn < whole + whole / 2 ? 0 : 10 + static_cast<int>(drawn / whole));
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::vector<std::string> left = state.entries();
+    EXPECT_EQ(std::find(left.begin(), left.end(), std::string(stamp) + ".RUN"), left.end()) << "a clean end";
+    ASSERT_NE(std::find(left.begin(), left.end(), std::string(stamp) + ".CAD"), left.end()) << "the copy";
+    EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), cad);
+    EXPECT_NE(testing::read_file(state.file(std::string(stamp) + ".WRL")), testing::read_file(work.file("MANY.WRL")))
+        << "the limits as moved";
 }
 
 TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
