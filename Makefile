@@ -12,7 +12,10 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
 
 .PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers example docs clean
 
-run: build
+# Only the program and the files it reads: the tests and the benchmarks
+# wait for `make test`.
+run: configure
+	cmake --build $(BUILD) --target molvex molvex_definition_files
 	./$(BUILD)/molvex $(ARGS)
 
 test: build
