@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "commands/scene/scene_file_commands.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
+#include "scene/records.h"
 #include "scene/recovery_copy.h"
 #include "shell/help.h"
 #include "shell/main_loop.h"
@@ -56,6 +59,21 @@ RecoveryCopy session_recovery_copy(bool scripted) {
     return RecoveryCopy(folder, session_stamp(std::time(nullptr), static_cast<long>(::getpid())));
 }
 
+// Makes the scene's folder the current one, where the names in its records
+// are found and the files of the session go, and checks that the scene can
+// be opened there. Sets file to its name in that folder. Returns "" or one
+// line saying what is wrong.
+std::string enter_scene_folder(const std::string& scene, std::string& file) {
+    const std::filesystem::path path(scene);
+    const std::string shown = "cannot open scene '" + visible_text(scene, max_name_chars) + "'";
+    file = path.filename().string();
+    if (file.empty()) return shown + ": not a file";
+    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0) return shown + ": no such folder";
+    if (!is_regular_file(find_file_ignoring_case(file))) return shown + ": not a readable file";
+    if (!scene_file_opens(file)) return shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects";
+    return "";
+}
+
 }  // namespace
 
 std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options) {
@@ -79,7 +97,7 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             options.fullscreen = true;
         } else if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
@@ -87,6 +105,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             if (!value(options.script)) return "--script needs a file name";
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return "--screenshot needs a file name";
+        } else if (arg.empty() || arg[0] != '-') {
+            if (!options.scene.empty()) return "one scene at a time, not '" + visible_text(arg) + "' as well";
+            options.scene = arg;
         } else {
             return "unknown option '" + visible_text(arg) + "'";
         }
@@ -129,6 +150,16 @@ int run_molvex(const std::vector<std::string>& args) {
         script->sound_bells(true);
     }
 
+    std::string scene_file;
+    if (!options.scene.empty()) {
+        // The screenshot is named from where the program was started.
+        if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
+        if (const std::string wrong = enter_scene_folder(options.scene, scene_file); !wrong.empty()) {
+            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+            return 2;
+        }
+    }
+
     const WindowOptions window{options.scale, options.fullscreen};
     std::unique_ptr<Devices> devices;
     if (!script) {
@@ -140,7 +171,7 @@ int run_molvex(const std::vector<std::string>& args) {
 
     auto app = std::make_unique<App>(chosen);
     app->history.recovery = session_recovery_copy(!options.script.empty());
-    const int code = run_until_end(*app);
+    const int code = run_until_end(*app, scene_file);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());
     }

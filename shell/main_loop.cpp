@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/history.h"
 #include "app/main_screen.h"
+#include "commands/scene/scene_file_commands.h"
 #include "export/preview.h"
 #include "model/edit_menu.h"
 #include "model/pick.h"
@@ -187,16 +188,17 @@ void main_loop_pass(App& app) {
     press_on_menu_bar(app, at);
 }
 
-void run_program(App& app) {
+void run_program(App& app, const std::string& scene_file) {
     start_up(app);
+    if (!scene_file.empty() && open_scene_file(app, scene_file)) after_command(app);
     for (;;) main_loop_pass(app);
 }
 
-int run_until_end(App& app) {
+int run_until_end(App& app, const std::string& scene_file) {
     const EndSignals signals;
     int code = 0;
     try {
-        run_program(app);
+        run_program(app, scene_file);
     } catch (const ProgramExit& exit) {
         code = exit.code;
     }

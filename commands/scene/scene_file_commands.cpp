@@ -94,15 +94,20 @@ std::string scene_name_of_answer(const std::string& answer) { return base_name(a
 
 void open_scene(App& app) {
     const std::string name = picked_scene(app);
-    const StoredScene stored = name.empty() ? StoredScene{} : read_stored_scene(name, max_objects);
-    if (!stored.opened) {
-        show_name_and_limits(app);
-        return;
-    }
+    if (name.empty() || !open_scene_file(app, name)) show_name_and_limits(app);
+}
+
+bool scene_file_opens(const std::string& name) {
+    const StoredScene stored = read_stored_scene(name, max_objects);
+    return stored.opened && stored.fits;
+}
+
+bool open_scene_file(App& app, const std::string& name) {
+    const StoredScene stored = read_stored_scene(name, max_objects);
+    if (!stored.opened) return false;
     if (!stored.fits) {
         app.io.devices->bell();
-        show_name_and_limits(app);
-        return;
+        return false;
     }
 
     SceneList& scene = app.scene;
@@ -119,6 +124,7 @@ void open_scene(App& app) {
     scene.scene_file_name = name;
     mark_scene_saved(app);
     show_name_and_limits(app);
+    return true;
 }
 
 void merge_scene(App& app) {
