@@ -105,6 +105,10 @@ public:
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;
 
+    // Gives the window the title, UTF-8 (what the scene is, whether it is
+    // saved); devices without a window have no use for it.
+    virtual void set_title(const std::string& title) { (void)title; }
+
     // Shows a full-colour picture apart from the screen and returns once it
     // is closed: the window opens a second window at the picture's size
     // times the window's scale, which any key or a click closes; a script

@@ -84,9 +84,25 @@ void press_on_side_panel(App& app, PointerPosition at) {
     }
 }
 
+// Waits for the next press while a pull-down is open, as wait_for_press
+// does; Escape ends the wait as a press that hits nothing (nullopt). Other
+// keys are kept for the next prompt.
+std::optional<PointerPosition> wait_in_pulldown(App& app) {
+    PointerPosition at = mouse_position(app.io);
+    for (;;) {
+        if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
+            if (!stroke->extended && stroke->code == key::escape) return std::nullopt;
+            app.io.devices->keep_stroke(*stroke);
+        }
+        if (mouse_presses(app.io) != 0) return at;
+        at = mouse_position(app.io);
+    }
+}
+
 // A title with items opens its pull-down and waits for the next press; a
 // press on an item runs it, a press on another title opens that menu at once
-// (or runs it when it has no items), and a press anywhere else only closes.
+// (or runs it when it has no items), and a press anywhere else or Escape
+// only closes.
 void open_menu(App& app, int menu) {
     MainScreen& screen = app.screen;
     for (;;) {
@@ -98,8 +114,10 @@ void open_menu(App& app, int menu) {
             return;
         }
         open_pulldown(app.io, screen.pulldowns[menu][0], n, light_grey);
-        const PointerPosition at = wait_for_press(app.io).at;
+        const std::optional<PointerPosition> pressed = wait_in_pulldown(app);
         close_pulldown(app.io, screen.pulldowns[menu][0]);
+        if (!pressed) return;
+        const PointerPosition at = *pressed;
         for (int k = 0; k < n; ++k) {
             if (button_hit(screen.pulldowns[menu][k], at.x, at.y)) {
                 dispatch_command(app, menu, k);
@@ -165,6 +183,9 @@ void start_up(App& app) {
 
 void main_loop_pass(App& app) {
     if (end_requested()) throw ProgramExit{0};
+    // Whatever the last pass did (a command, an undo, a save), the title
+    // tells it before the next input.
+    show_window_title(app);
     const PointerPosition at = mouse_position(app.io);
     if (!(at == app.screen.last_pointer)) {
         coordinate_readout(app.io, app.view, at.x, at.y, 0);
