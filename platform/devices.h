@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace molvex {
 
@@ -54,6 +55,12 @@ struct KeyStroke {
 struct ProgramExit {
     int code = 0;
 };
+
+// The first line of the reason a window could not open when no display
+// answered: what is wrong and what to do. The window system's own message
+// follows on the next line.
+inline constexpr std::string_view no_display_reason =
+    "no display: set DISPLAY to the X display to use, or SDL_VIDEODRIVER=offscreen to run a script without one";
 
 class Devices {
 public:

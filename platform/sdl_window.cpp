@@ -366,7 +366,7 @@ std::string SdlDevices::open(Graphics& screen) {
     if (!earlier_x_error_handler) earlier_x_error_handler = XSetErrorHandler(ignore_late_wakeup);
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::string reason = SDL_GetError();
+        std::string reason = std::string(no_display_reason) + "\n" + SDL_GetError();
         close();
         return reason;
     }
@@ -378,8 +378,8 @@ std::string SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return "no window system answered (SDL offers only its '" + driver +
-               "' driver; set SDL_VIDEODRIVER=" + driver + " to run without a display)";
+        return std::string(no_display_reason) + "\nno window system answered (SDL offers only its '" + driver +
+               "' driver)";
     }
     int scale = options_.scale;
     if (scale <= 0) {

@@ -242,6 +242,12 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 namespace molvex {
 namespace {
 
+// The first line the program prints without a display: what is wrong and
+// what to do.
+constexpr std::string_view no_display_line =
+    "molvex: no display: set DISPLAY to the X display to use, or SDL_VIDEODRIVER=offscreen to run a script "
+    "without one\n";
+
 // With no display the window system's stand-ins (SDL's offscreen and dummy
 // drivers) would run the program where nobody sees it: they serve only
 // when asked for by name.
@@ -252,8 +258,7 @@ TEST(CommandLine, NoDisplayEndsWithCodeOneUnlessADriverWithoutOneIsAskedFor) {
     const testing::ChildResult bare = testing::run_program({"--scale", "1"}, no_display, "", 30);
     ASSERT_TRUE(bare.finished) << "the program ran with no display to show it";
     EXPECT_EQ(bare.code, 1);
-    EXPECT_EQ(bare.out.rfind("VGA graphics card required.\n", 0), 0u) << bare.out;
-    EXPECT_NE(bare.out.find("SDL_VIDEODRIVER"), std::string::npos) << bare.out;
+    EXPECT_EQ(bare.out.rfind(no_display_line, 0), 0u) << bare.out;
 
     // A refusal rings the bell as one BEL on standard output, in the window
     // as in a headless session.
@@ -288,8 +293,9 @@ TEST(CommandLine, NoWindowSystemEndsWithCodeOneAndTheReason) {
         const std::string text = ::testing::internal::GetCapturedStdout();
         unsetenv("SDL_VIDEODRIVER");
         EXPECT_EQ(code, 1);
-        ASSERT_EQ(text.rfind("VGA graphics card required.\n", 0), 0u) << text;
-        EXPECT_GT(text.size(), std::string("VGA graphics card required.\n").size() + 1) << text;
+        // The window system's own message follows.
+        ASSERT_EQ(text.rfind(no_display_line, 0), 0u) << text;
+        EXPECT_GT(text.size(), no_display_line.size() + 1) << text;
     }
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }
