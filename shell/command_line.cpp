@@ -45,12 +45,16 @@ std::string read_script_text(const std::string& name, std::string& text) {
 }
 
 // This session's recovery copy, in the folder that the environment gives.
-// Before the session changes anything, the newest copy that a session which
-// did not end cleanly left there is named on standard error.
-RecoveryCopy session_recovery_copy(bool scripted) {
+// A copy that an earlier session left with changes not saved is offered to
+// a window session (offered: the path of its .CAD file); a scripted one
+// names a copy of a session that did not end cleanly on standard error,
+// once per copy.
+RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
     const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
     if (folder.empty()) return {};
-    if (const std::string left = newest_unclean_copy(folder); !left.empty()) {
+    if (!scripted) {
+        offered = copy_to_offer(folder);
+    } else if (const std::string left = copy_to_tell_once(folder); !left.empty()) {
         std::fprintf(stderr,
                      "molvex: a session that did not end cleanly left its unsaved scene in %s; to open it, copy "
                      "that file and the .TEX and .WRL files beside it into a folder and use File/Open there\n",
@@ -170,8 +174,9 @@ int run_molvex(const std::vector<std::string>& args) {
     Devices& chosen = devices ? *devices : *script;
 
     auto app = std::make_unique<App>(chosen);
-    app->history.recovery = session_recovery_copy(!options.script.empty());
-    const int code = run_until_end(*app, scene_file);
+    Opening opening{scene_file, ""};
+    app->history.recovery = session_recovery_copy(!options.script.empty(), opening.offered_copy);
+    const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());
     }

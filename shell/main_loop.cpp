@@ -20,6 +20,7 @@
 #include "model/pick.h"
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
+#include "shell/recovery_offer.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "view/readout.h"
@@ -209,17 +210,21 @@ void main_loop_pass(App& app) {
     press_on_menu_bar(app, at);
 }
 
-void run_program(App& app, const std::string& scene_file) {
+void run_program(App& app, const Opening& opening) {
     start_up(app);
-    if (!scene_file.empty() && open_scene_file(app, scene_file)) after_command(app);
+    if (!opening.scene_file.empty()) {
+        if (open_scene_file(app, opening.scene_file)) after_command(app);
+    } else if (!opening.offered_copy.empty()) {
+        offer_recovery_copy(app, opening.offered_copy);
+    }
     for (;;) main_loop_pass(app);
 }
 
-int run_until_end(App& app, const std::string& scene_file) {
+int run_until_end(App& app, const Opening& opening) {
     const EndSignals signals;
     int code = 0;
     try {
-        run_program(app, scene_file);
+        run_program(app, opening);
     } catch (const ProgramExit& exit) {
         code = exit.code;
     }

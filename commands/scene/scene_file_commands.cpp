@@ -42,9 +42,9 @@ struct StoredScene {
     std::vector<std::string> textures;
 };
 
-StoredScene read_stored_scene(const std::string& name, int room) {
+StoredScene read_stored_scene(const std::string& name, int room, bool any_path = false) {
     StoredScene stored;
-    if (!usable_scene_name(name)) {
+    if (!any_path && !usable_scene_name(name)) {
         stored.opened = true;
         stored.fits = false;
         return stored;
@@ -90,6 +90,10 @@ void save_under(App& app, const std::string& name) {
 // extension was typed.
 std::string scene_name_of_answer(const std::string& answer) { return base_name(answer) + ".CAD"; }
 
+// Open's work on a named file; any_path lets a file with a long path or a
+// name longer than a scene's be read.
+bool open_scene_path(App& app, const std::string& name, bool any_path);
+
 }  // namespace
 
 void open_scene(App& app) {
@@ -102,8 +106,24 @@ bool scene_file_opens(const std::string& name) {
     return stored.opened && stored.fits;
 }
 
-bool open_scene_file(App& app, const std::string& name) {
-    const StoredScene stored = read_stored_scene(name, max_objects);
+bool open_scene_file(App& app, const std::string& name) { return open_scene_path(app, name, false); }
+
+bool restore_scene_copy(App& app, const std::string& cad_path, const std::string& name) {
+    const SceneSnapshot before = take_snapshot(app);
+    if (!open_scene_path(app, cad_path, true)) return false;
+    app.scene.scene_file_name = name;
+    // Not saved: the scene differs from the one the session started with,
+    // which is kept as the last saved state; the change is an undo step.
+    app.history.saved = before;
+    record_change(app, before);
+    show_file_name(app);
+    return true;
+}
+
+namespace {
+
+bool open_scene_path(App& app, const std::string& name, bool any_path) {
+    const StoredScene stored = read_stored_scene(name, max_objects, any_path);
     if (!stored.opened) return false;
     if (!stored.fits) {
         app.io.devices->bell();
@@ -126,6 +146,8 @@ bool open_scene_file(App& app, const std::string& name) {
     show_name_and_limits(app);
     return true;
 }
+
+}  // namespace
 
 void merge_scene(App& app) {
     const std::string name = picked_scene(app);
