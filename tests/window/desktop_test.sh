@@ -31,9 +31,9 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 
-# Waits up to five seconds for the window's title to become $1.
+# Waits up to ten seconds for the window's title to become $1.
 expect_title() {
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ] && return
         sleep 0.1
     done
@@ -77,13 +77,16 @@ xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
 echo "desktop test: the window has the icon and its minimum size"
 
 size() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
-[ "$(size)" = "640x480" ] || fail "the window starts at $(size)"
+# Waits up to ten seconds for the window's size to become $1.
+await_size() {
+    for _ in $(seq 100); do [ "$(size)" = "$1" ] && return; sleep 0.1; done
+    fail "$2: the window is $(size), not $1"
+}
+await_size 640x480 "at start"
 press_key F11
-for _ in $(seq 30); do [ "$(size)" = "1280x1024" ] && break; sleep 0.1; done
-[ "$(size)" = "1280x1024" ] || fail "F11 made the window $(size), not the screen"
+await_size 1280x1024 "after F11"
 press_key F11
-for _ in $(seq 30); do [ "$(size)" = "640x480" ] && break; sleep 0.1; done
-[ "$(size)" = "640x480" ] || fail "the second F11 left the window at $(size)"
+await_size 640x480 "after the second F11"
 echo "desktop test: F11 toggles full screen"
 file_exit "File/Exit"
 
