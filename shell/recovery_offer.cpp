@@ -11,8 +11,7 @@
 namespace molvex {
 
 std::string restore_question(const std::string& cad_path) {
-    // Two lines: the box is narrower than the whole question.
-    return "Restore the unsaved scene of\n" + copy_time_text(cad_path) + "?";
+    return "Restore the unsaved scene of " + copy_time_text(cad_path) + "?";
 }
 
 void offer_recovery_copy(App& app, const std::string& cad_path) {

@@ -27,13 +27,7 @@ int confirm(Services& io, int object_count, std::string_view question) {
         gfx.bar3d(150, 150, 400, 220, 0, 0);
         for (const Button& b : buttons) draw_button(io, b);
         gfx.setcolor(black);
-        // A question in two lines has them one below the other.
-        int y = 160;
-        for (std::string_view rest = question; !rest.empty(); y += 12) {
-            const std::size_t end = rest.find('\n');
-            gfx.outtextxy(160, y, rest.substr(0, end));
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        }
+        gfx.outtextxy(160, 160, question);
         gfx.setcolor(colour);
     }
 

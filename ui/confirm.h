@@ -9,7 +9,7 @@ namespace molvex {
 
 struct Services;
 
-// Shows the question (lines parted by '\n') with " Yes" and " No" and waits for a press of either
+// Shows the question with " Yes" and " No" and waits for a press of either
 // mouse button; 1 when the press lies strictly inside " Yes", else 0. With
 // no object in the scene (object_count 0 or less) it answers 0 at once and
 // draws nothing: there is nothing to remove.

@@ -26,6 +26,7 @@
 #include "shell/recovery_offer.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/pixels.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -300,8 +301,14 @@ TEST(RecoverySession, TheQuestionGivesWhenTheCopyWasLastWritten) {
     std::tm parts{};
     localtime_r(&when, &parts);
     char expected[64];
-    std::strftime(expected, sizeof expected, "Restore the unsaved scene of\n%Y-%m-%d %H:%M?", &parts);
+    std::strftime(expected, sizeof expected, "Restore the unsaved scene of %Y-%m-%d %H:%M?", &parts);
     EXPECT_EQ(restore_question(cad), expected);
+    // The box shows it whole, inside its panel; the script ends while the
+    // box waits for the answer.
+    testing::Session session;
+    EXPECT_FALSE(session.command([&](App& app) { offer_recovery_copy(app, cad); }));
+    EXPECT_TRUE(testing::shows_text(session.app.io.gfx, 152, 152, 398, 196, expected, black, light_grey,
+                                    session.app.io.gfx.gettextsettings()));
 }
 
 }  // namespace
