@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace molvex {
 
@@ -54,6 +55,12 @@ struct KeyStroke {
 struct ProgramExit {
     int code = 0;
 };
+
+// The first line of the reason a window could not open when no display
+// answered: what is wrong and what to do. The window system's own message
+// follows on the next line.
+inline constexpr std::string_view no_display_reason =
+    "no display: set DISPLAY to the X display to use, or SDL_VIDEODRIVER=offscreen to run a script without one";
 
 class Devices {
 public:
@@ -109,6 +116,10 @@ public:
 
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;
+
+    // Gives the window the title, UTF-8 (what the scene is, whether it is
+    // saved); devices without a window have no use for it.
+    virtual void set_title(const std::string& title) { (void)title; }
 
     // Shows a full-colour picture apart from the screen and returns once it
     // is closed: the window opens a second window at the picture's size

@@ -4,7 +4,9 @@
 // SIGHUP as by Exit; left with its marker by a killed process, and then
 // named at the next start; never written by a script without
 // XDG_STATE_HOME.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,8 +24,10 @@
 #include "scene/recovery_copy.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
+#include "shell/recovery_offer.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/pixels.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
@@ -331,6 +336,78 @@ TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(cad), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("File/Open"), std::string::npos) << run.err;
+    // Once per copy: the next scripted start names it no more.
+    const testing::ChildResult again = run_script({"XDG_STATE_HOME=" + state.path().string()}, script);
+    EXPECT_EQ(again.err, "");
+}
+
+// A copy an earlier session left: the start offers it with the Yes/No box.
+// Yes brings its scene back exactly, with the name it had and its world
+// limits, as a scene not saved (kept in this session's own copy at once);
+// No leaves the scene new. Either way the copy stays on disk and is not
+// offered again.
+TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
+    const struct {
+        const char* what;
+        const char* press;
+        bool restored;
+    } cases[] = {
+        {"Yes", "click 207 207\n", true},
+        {"No", "click 322 207\n", false},
+        {"a press beside the box", "click 100 400\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir work, state;
+        work.enter();
+        const fs::path folder = state.path() / "molvex";
+        // The left session: two spheres, the view zoomed in, saved once as
+        // BALL.CAD and changed since, then ended without a save.
+        std::string left_text;
+        {
+            testing::Session s(sphere_a + "menu 0 4\nanswer ball\n" + sphere_b + "panel 7\n");
+            s.app.history.recovery = RecoveryCopy(folder.string(), stamp);
+            s.run();
+            left_text = saved_text(s.app);
+            end_session(s.app);
+        }
+        const std::string cad = (folder / (std::string(stamp) + ".CAD")).string();
+        ASSERT_EQ(copy_to_offer(folder.string()), cad);
+
+        testing::Session s(std::string(c.press) + "move 300 300\n");
+        s.app.history.recovery = RecoveryCopy(folder.string(), "20250101-000001-2");
+        s.run([&](App& app) { offer_recovery_copy(app, cad); });
+        EXPECT_EQ(copy_text(folder, stamp), left_text) << "the copy stays as it was";
+        EXPECT_EQ(copy_to_offer(folder.string()), "") << "offered again";
+        if (!c.restored) {
+            EXPECT_EQ(s.app.scene.count, 0);
+            EXPECT_FALSE(has_unsaved_changes(s.app));
+            continue;
+        }
+        EXPECT_EQ(saved_text(s.app), left_text);
+        EXPECT_EQ(s.app.scene.scene_file_name, "BALL.CAD");
+        EXPECT_TRUE(has_unsaved_changes(s.app));
+        EXPECT_EQ(copy_text(folder, "20250101-000001-2"), left_text) << "this session's copy";
+    }
+}
+
+TEST(RecoverySession, TheQuestionGivesWhenTheCopyWasLastWritten) {
+    testing::TempDir state;
+    const std::string cad = state.write("20250101-000000-1.CAD", "");
+    const std::time_t when = 1700000000;
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, cad.c_str(), times, 0), 0);
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char expected[64];
+    std::strftime(expected, sizeof expected, "Restore the unsaved scene of %Y-%m-%d %H:%M?", &parts);
+    EXPECT_EQ(restore_question(cad), expected);
+    // The box shows it whole, inside its panel; the script ends while the
+    // box waits for the answer.
+    testing::Session session;
+    EXPECT_FALSE(session.command([&](App& app) { offer_recovery_copy(app, cad); }));
+    EXPECT_TRUE(testing::shows_text(session.app.io.gfx, 152, 152, 398, 196, expected, black, light_grey,
+                                    session.app.io.gfx.gettextsettings()));
 }
 
 }  // namespace
