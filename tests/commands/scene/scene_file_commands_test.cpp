@@ -159,10 +159,42 @@ TEST_F(SceneFileCommands, WhatTheSceneCannotHoldIsRefusedWhole) {
         EXPECT_EQ(scene().current, 3);
         EXPECT_EQ(scene().scene_file_name, "");
     }
-    // Exactly full is not too full.
+    // Exactly full is not too full; one object more is.
     ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
     EXPECT_EQ(scene().count, 100);
     EXPECT_EQ(bells(), 0);
+    ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0], three[1]}));
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(records(), (std::vector<std::string>{three[0].record, three[1].record}));
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", ""}));
+}
+
+TEST_F(SceneFileCommands, TextureLinesBeyondTheObjectsAreIgnored) {
+    // The lines after the last object would not fit a slot or the scene;
+    // they are not read at all.
+    dir_.write("more.cad", "\"SPH 1\"\r\n\"SPH 2\"\r\n");
+    dir_.write("more.tex", "\"Jade\"\r\n\"Gold\"\r\n\"Ruby\"\r\n\"" + std::string(60, 't') + "\"\r\n");
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        std::vector<Object> before;
+        std::vector<std::string> textures;
+    };
+    std::vector<std::string> after_98(98, "");
+    after_98.insert(after_98.end(), {"Jade", "Gold"});
+    const Case cases[] = {
+        {"open", open_scene, three, {"Jade", "Gold"}},
+        {"merge", merge_scene, {three[0]}, {"Jade", "Jade", "Gold"}},
+        {"merge into a scene that has room for the objects only", merge_scene,
+         std::vector<Object>(98, three[1]), after_98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run(c.command, browser_row(1), c.before));
+        EXPECT_EQ(bells(), 0);
+        EXPECT_EQ(textures(), c.textures);
+        EXPECT_EQ(records().back(), "SPH 2");
+    }
 }
 
 TEST_F(SceneFileCommands, AFailedSaveRingsTheBellAndLeavesTheOldFiles) {
