@@ -3,6 +3,7 @@
 // file costs no more than the scene it could hold.
 #include "scene/scene_files.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/files.h"
@@ -130,14 +131,17 @@ int read_world_limits(std::string_view name, WorldLimits& limits) {
 }
 
 int read_world_limits(NumberStream& numbers, WorldLimits& limits) {
-    int read = 0;
+    int taken = 0;
     for (float& limit : limits) {
         float value = 0;
         if (!numbers.next(value)) break;
+        // "nan" or a number beyond the float range would leave a view that
+        // neither zooms nor pans, and be saved back as it was read.
+        if (!std::isfinite(value)) continue;
         limit = value;
-        ++read;
+        ++taken;
     }
-    return read;
+    return taken;
 }
 
 }  // namespace molvex

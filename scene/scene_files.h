@@ -62,8 +62,9 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
 
 // Reads up to four numbers as the scanf conversion "%f" does, any white
 // space between them, into the limits in order; the limits it does not
-// reach stay as they were. Returns the count read, or -1 when the file
-// cannot be opened (or is no ordinary file).
+// reach stay as they were, and so does a limit whose number is no finite
+// float ("nan", "inf", "1e40"). Returns the count of limits taken, or -1
+// when the file cannot be opened (or is no ordinary file).
 int read_world_limits(std::string_view name, WorldLimits& limits);
 int read_world_limits(NumberStream& numbers, WorldLimits& limits);
 

@@ -121,6 +121,12 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
         {"-5\n\t-6", 2, {-5, -6, 7, 8}},
         {"none", 0, {5, 6, 7, 8}},
         {"", 0, {5, 6, 7, 8}},
+        // A limit that is no finite float is passed over; the others apply.
+        {"nan -2 3 4", 3, {5, -2, 3, 4}},
+        {"-1 1e40 -inf 4", 2, {-1, 6, 7, 4}},
+        {"-1 -2 3 -1e39", 3, {-1, -2, 3, 8}},
+        {"NAN INF -NaN infinity", 0, {5, 6, 7, 8}},
+        {"-1 1e38 3 4", 4, {-1, 1e38f, 3, 4}},
     };
     for (const Case& c : cases) {
         dir.write("s.wrl", c.text);
