@@ -258,6 +258,17 @@ void wait_on_reads(int fd) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+// Editors on some systems begin a UTF-8 text with a byte-order mark. Every
+// file opened here is read as text, and the mark is no part of it: left in,
+// it would stick to the first word (a record's type, a first number).
+void skip_byte_order_mark(int fd) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    char start[3] = {};
+    if (::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(mark.size()) &&
+        std::string_view(start, sizeof start) == mark)
+        ::lseek(fd, static_cast<off_t>(mark.size()), SEEK_SET);
+}
+
 }  // namespace
 
 std::string find_file_ignoring_case(std::string_view name) {
@@ -345,6 +356,7 @@ InputFile open_input_file(std::string_view name) {
         return file;
     }
     wait_on_reads(fd);
+    skip_byte_order_mark(fd);
     file.fd_ = fd;
     file.info_ = info;
     return file;

@@ -77,7 +77,8 @@ private:
 // or a socket counts as none, so a reader never blocks on it or reads it for
 // ever: the name is opened without waiting (a pipe with no writer cannot
 // hold the open up) and the kind is checked on what was opened, never on a
-// name that may change in between.
+// name that may change in between. The file is read as text: a UTF-8
+// byte-order mark at its start is passed over.
 InputFile open_input_file(std::string_view name);
 // The same as a stream, for readers that take a character at a time;
 // nullptr when there is no ordinary file.

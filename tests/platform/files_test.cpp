@@ -238,5 +238,35 @@ TEST(FileLookup, OpensOnlyOrdinaryFilesWhateverTheCaseOfTheirNames) {
     EXPECT_EQ(open_file_for_reading(dir.file("none.tex")), nullptr);
 }
 
+TEST(FileLookup, ALeadingByteOrderMarkIsNoPartOfTheText) {
+    testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a mark before the first line", "\xEF\xBB\xBF\"SPH 1\"\r\n", "\"SPH 1\"\r\n"},
+        {"a mark alone", "\xEF\xBB\xBF", ""},
+        {"two marks: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
+        {"part of a mark is text", "\xEF\xBBx", "\xEF\xBBx"},
+        {"a mark inside the text is text", "x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+        {"no mark", "1 2 3", "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("t.txt", c.bytes);
+        InputFile file = open_input_file(dir.file("T.TXT"));
+        ASSERT_TRUE(file.is_open());
+        char bytes[32] = {};
+        EXPECT_EQ(std::string(bytes, file.read(bytes, sizeof bytes)), c.text);
+
+        std::FILE* stream = open_file_for_reading(dir.file("t.txt"));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, stream)), c.text);
+        std::fclose(stream);
+    }
+}
+
 }  // namespace
 }  // namespace molvex

@@ -138,5 +138,19 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
     EXPECT_EQ(read_world_limits(dir.file("none.wrl"), limits), -1);
 }
 
+TEST(SceneFiles, FilesBeginningWithAByteOrderMarkLoseNoRecord) {
+    testing::TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.write("m.cad", mark + "\"SPH 1\"\r\n\"BOX 2\"\r\n");
+    dir.write("m.tex", mark + "\"Jade\"\r\n");
+    dir.write("m.wrl", mark + "-3 -4\r\n3 4\r\n");
+    EXPECT_EQ(read_quoted_lines(dir.file("m.cad"), 99, 100, ExtraLines::refused).lines,
+              (std::vector<std::string>{"SPH 1", "BOX 2"}));
+    EXPECT_EQ(read_quoted_lines(dir.file("m.tex"), 49, 1, ExtraLines::ignored).lines, std::vector<std::string>{"Jade"});
+    WorldLimits limits = {5, 6, 7, 8};
+    EXPECT_EQ(read_world_limits(dir.file("m.wrl"), limits), 4);
+    EXPECT_EQ(limits, (WorldLimits{-3, -4, 3, 4}));
+}
+
 }  // namespace
 }  // namespace molvex
