@@ -24,6 +24,11 @@ namespace molvex {
 // and a new file "sub/new.raw" goes into the folder "Sub".
 std::string find_file_ignoring_case(std::string_view name);
 
+// Every entry of the name's folder (found as above) whose name matches the
+// last part of the name ignoring case, in byte order, each named with the
+// folder as found: all the files that the name could mean.
+std::vector<std::string> find_all_ignoring_case(std::string_view name);
+
 // Finds a file named in a record, which may come from a DOS scene: "\" and
 // "/" both part the folders, and every part is found whatever its case. The
 // same for reading and writing, so a file written under such a name is the
@@ -110,11 +115,21 @@ TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text);
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();
 
-// One file for write_files: its name, found whatever its case, and what is
-// written into it. Writing reports its faults through the stream.
+// Where a file may be written: wherever the caller names it, or, for a name
+// read from a record (a record may come from someone else's scene), only
+// into the current folder or below it, its folder taken with every link
+// resolved, and never where the name itself is a symbolic link.
+enum class WritePlace { anywhere, below_current_folder };
+
+// One file for write_files: its name, found whatever its case unless it is
+// exact (the caller has already chosen between names that differ only in
+// case), what is written into it, and where it may be. Writing reports its
+// faults through the stream.
 struct FileToWrite {
     std::string name;
     std::function<void(std::FILE*)> write;
+    bool exact = false;
+    WritePlace place = WritePlace::anywhere;
 };
 
 // Writes several files as one save. First every file's text is made in full

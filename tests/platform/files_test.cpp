@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -185,6 +187,86 @@ TEST(FileWriter, ASaveOfSeveralFilesChangesNoneWhenOneCannotBeWritten) {
 
     ASSERT_TRUE(write_files(save));
     EXPECT_EQ(testing::read_file(dir.file("S.WRL")), "new wrl\r\n");
+}
+
+TEST(FileWriter, ASaveWrittenInPlaceChangesNoneWhenOneCannotGoInWhole) {
+    // Every file has a second hard link, so each is written in place.
+    testing::TempDir dir, links;
+    const std::vector<std::string> names = {"S.CAD", "S.TEX", "S.WRL"};
+    for (const std::string& name : names) {
+        dir.write(name, "old " + name + "\r\n");
+        fs::create_hard_link(dir.file(name), links.path() / name);
+    }
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text("new cad\r\n")},
+        {dir.file("S.TEX"), text(std::string(8192, 't'))},
+        {dir.file("S.WRL"), text("new wrl\r\n")},
+    };
+    EXPECT_FALSE(with_size_limit(2048, [&] { return write_files(save); }));
+    for (const std::string& name : names) EXPECT_EQ(testing::read_file(dir.file(name)), "old " + name + "\r\n");
+    EXPECT_EQ(dir.entries(), names);
+
+    ASSERT_TRUE(write_files(save));
+    EXPECT_EQ(testing::read_file(links.file("S.CAD")), "new cad\r\n");
+    EXPECT_EQ(testing::read_file(links.file("S.TEX")), std::string(8192, 't'));
+}
+
+TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
+    testing::TempDir dir;
+    constexpr std::size_t megabytes = 24;
+    const std::string file = dir.write("BIG.POV", std::string(megabytes << 20, 'o'));
+    fs::create_hard_link(file, dir.path() / "LINK.POV");
+    const testing::ChildResult result = testing::run_in_child(60, [&] {
+        return write_whole_file(file, [](std::FILE* out) {
+            const std::string line(1023, 'n');
+            for (std::size_t i = 0; i < (megabytes << 10); ++i) std::fprintf(out, "%s\n", line.c_str());
+        });
+    });
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_LT(result.memory_growth_kb, 8 * 1024) << "a text of " << megabytes << " MB, old and new";
+    EXPECT_EQ(fs::file_size(dir.path() / "LINK.POV"), megabytes << 20);
+    EXPECT_EQ(testing::read_file(dir.file("LINK.POV")).substr(0, 4), "nnnn");
+}
+
+TEST(FileWriter, TemporaryFilesOfKilledSessionsGoAtTheNextWrite) {
+    testing::TempDir dir;
+    // A session killed while its text is being made leaves its temporary
+    // file behind.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        write_whole_file(dir.file("SCENE.CAD"), [](std::FILE* out) {
+            std::fputs("half", out);
+            std::fflush(out);
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = dir.entries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".molvex-" + std::to_string(child) + "-")) << left[0];
+
+    // Temporary files of processes that still run, of another machine, or
+    // not named by this system stay.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::vector<std::string> kept = {
+        ".molvex-" + std::to_string(::getpid()) + "-" + host + "-aB3dE9",
+        ".molvex-" + std::to_string(child) + "-another.host-aB3dE9",
+        ".molvex-aB3dE9",
+        ".molvex-" + std::to_string(child) + "-" + host + "-notes.txt",
+    };
+    for (const std::string& name : kept) dir.write(name, "busy");
+
+    ASSERT_TRUE(write_whole_file(dir.file("OTHER.CAD"), text("x\r\n")));
+    std::vector<std::string> expected = kept;
+    expected.push_back("OTHER.CAD");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
 }
 
 TEST(DirectorySearch, PatternsMatchIgnoringCase) {
