@@ -80,12 +80,39 @@ std::string base_name(std::string_view file_name) {
     return std::string(file_name.substr(0, dot));
 }
 
+std::string companion_file(std::string_view cad_name, std::string_view extension) {
+    const std::string cad = find_file_ignoring_case(cad_name);
+    const std::string base = base_name(cad);
+    const std::string wanted = base + std::string(extension);
+    const std::vector<std::string> found = find_all_ignoring_case(wanted);
+    // The scene's own: its base name exactly, the extension in any case.
+    for (const std::string& name : found)
+        if (name == wanted) return name;
+    for (const std::string& name : found)
+        if (base_name(name) == base) return name;
+    // A base name in another case: a scene copied from DOS, unless another
+    // scene has that base name exactly.
+    for (const std::string& name : found) {
+        const std::string other = base_name(name);
+        bool other_scene = false;
+        for (const std::string& scene : find_all_ignoring_case(other + ".CAD"))
+            other_scene = other_scene || (scene != cad && base_name(scene) == other);
+        if (!other_scene) return name;
+    }
+    return "";
+}
+
 bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits) {
-    const std::string base = base_name(cad_name);
+    const std::string cad = find_file_ignoring_case(cad_name);
+    // A companion not there yet is made under the scene's base name exactly.
+    auto companion = [&](std::string_view extension) {
+        const std::string found = companion_file(cad, extension);
+        return found.empty() ? base_name(cad) + std::string(extension) : found;
+    };
     const FileToWrite files[] = {
-        {cad_name, [&](std::FILE* out) { write_cad_text(out, scene); }},
-        {base + ".TEX", [&](std::FILE* out) { write_tex_text(out, scene); }},
-        {base + ".WRL", [&](std::FILE* out) { write_wrl_text(out, limits); }},
+        {cad, [&](std::FILE* out) { write_cad_text(out, scene); }, true},
+        {companion(".TEX"), [&](std::FILE* out) { write_tex_text(out, scene); }, true},
+        {companion(".WRL"), [&](std::FILE* out) { write_wrl_text(out, limits); }, true},
     };
     return write_files(files);
 }
