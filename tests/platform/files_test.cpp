@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,6 +210,47 @@ TEST(FileWriter, ASaveWrittenInPlaceChangesNoneWhenOneCannotGoInWhole) {
     ASSERT_TRUE(write_files(save));
     EXPECT_EQ(testing::read_file(links.file("S.CAD")), "new cad\r\n");
     EXPECT_EQ(testing::read_file(links.file("S.TEX")), std::string(8192, 't'));
+}
+
+// A folder on a file system of its own, 64 KiB small, for the length of a
+// test; mounting needs privileges that a test run may not have.
+class SmallDisk {
+public:
+    SmallDisk() { mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k") == 0; }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const testing::TempDir& dir() const { return dir_; }
+
+private:
+    testing::TempDir dir_;
+    bool mounted_ = false;
+};
+
+TEST(FileWriter, AFullDiskChangesNoFileOfASaveWrittenInPlace) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    const testing::TempDir& dir = disk.dir();
+    const std::vector<std::string> names = {"S.CAD", "S.TEX", "S.WRL"};
+    for (const std::string& name : names) {
+        dir.write(name, "old " + name + "\r\n");
+        fs::create_hard_link(dir.file(name), dir.path() / ("LINK_" + name));
+    }
+    // Room for the new .CAD, not for the new .TEX.
+    dir.write("FILLER", std::string(40 << 10, 'f'));
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text(std::string(4096, 'c'))},
+        {dir.file("S.TEX"), text(std::string(32 << 10, 't'))},
+        {dir.file("S.WRL"), text("new wrl\r\n")},
+    };
+    EXPECT_FALSE(write_files(save));
+    for (const std::string& name : names) EXPECT_EQ(testing::read_file(dir.file(name)), "old " + name + "\r\n");
+
+    // With the room there, the same save goes through.
+    fs::remove(dir.path() / "FILLER");
+    ASSERT_TRUE(write_files(save));
+    EXPECT_EQ(testing::read_file(dir.file("LINK_S.TEX")), std::string(32 << 10, 't'));
 }
 
 TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
