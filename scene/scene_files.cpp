@@ -80,8 +80,18 @@ std::string base_name(std::string_view file_name) {
     return std::string(file_name.substr(0, dot));
 }
 
+std::string find_scene_file(std::string_view name) {
+    const std::vector<std::string> found = find_all_ignoring_case(name);
+    for (const std::string& file : found)
+        if (file == name) return file;
+    const std::string base = base_name(name);
+    for (const std::string& file : found)
+        if (base_name(file) == base) return file;
+    return find_file_ignoring_case(name);
+}
+
 std::string companion_file(std::string_view cad_name, std::string_view extension) {
-    const std::string cad = find_file_ignoring_case(cad_name);
+    const std::string cad = find_scene_file(cad_name);
     const std::string base = base_name(cad);
     const std::string wanted = base + std::string(extension);
     const std::vector<std::string> found = find_all_ignoring_case(wanted);
@@ -103,7 +113,7 @@ std::string companion_file(std::string_view cad_name, std::string_view extension
 }
 
 bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits) {
-    const std::string cad = find_file_ignoring_case(cad_name);
+    const std::string cad = find_scene_file(cad_name);
     // A companion not there yet is made under the scene's base name exactly.
     auto companion = [&](std::string_view extension) {
         const std::string found = companion_file(cad, extension);

@@ -33,7 +33,13 @@ bool usable_scene_name(std::string_view file_name);
 // maximum.
 using WorldLimits = std::array<float, 4>;
 
-// The file beside a scene's .CAD file (the name found whatever its case)
+// The .CAD file that a scene name means: the name as given when it exists;
+// else, of the files that match it ignoring case, the one whose base name
+// is the name's exactly ("a.CAD" means "a.cad" beside "A.CAD"); else the
+// one find_file_ignoring_case finds.
+std::string find_scene_file(std::string_view name);
+
+// The file beside a scene's .CAD file (the name found by find_scene_file)
 // that holds its textures (".TEX") or limits (".WRL"). Names that differ
 // only in case are one file, but never two files that both exist: a file
 // whose base name is the scene's exactly comes first; one whose base name

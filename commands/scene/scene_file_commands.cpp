@@ -77,7 +77,7 @@ void save_under(App& app, const std::string& name) {
         app.io.devices->bell();
         return;
     }
-    const std::string file = find_file_ignoring_case(name);
+    const std::string file = find_scene_file(name);
     if (!write_scene_files(file, app.scene, requested_limits(app.view))) {
         app.io.devices->bell();
         return;
@@ -119,7 +119,7 @@ void open_scene(App& app) {
     redraw_drawing_area(app);
     scene.current = scene.count;
     scene.scene_file_name = name;
-    scene.scene_file_path = find_file_ignoring_case(name);
+    scene.scene_file_path = find_scene_file(name);
     mark_scene_saved(app);
     show_name_and_limits(app);
 }

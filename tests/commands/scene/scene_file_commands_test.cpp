@@ -149,6 +149,14 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         ASSERT_TRUE(run(open_scene, browser_row(1)));
         EXPECT_EQ(textures(), (std::vector<std::string>{"Gold", "Ruby"}));
         EXPECT_EQ(view().world_xmax, 9);
+
+        // A name typed in the small scene's case means the small scene.
+        ASSERT_TRUE(run(save_scene_as, "answer a\n", {three[0]}));
+        EXPECT_EQ(bells(), 0);
+        expect_unchanged(big);
+        EXPECT_EQ(testing::read_file("a.cad"), "\"" + three[0].record + "\"\r\n");
+        EXPECT_EQ(testing::read_file(tex), "\"Jade\"\r\n");
+        EXPECT_EQ(dir_.entries().size(), 6u);
     }
 }
 
