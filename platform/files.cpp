@@ -86,18 +86,24 @@ bool copy_bytes(int from, int to, off_t size) {
     return true;
 }
 
-// A file with no name in the temporary folder ($TMPDIR, else /tmp), gone
-// when closed: room for a text that must not be held in memory.
+// A file with no name in the temporary folder ($TMPDIR, or /tmp when that
+// takes none), gone when closed: room for a text that must not be held in
+// memory.
 int anonymous_file() {
     const char* tmpdir = std::getenv("TMPDIR");
-    const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    // A file system without unnamed files: a named one, unlinked at once.
-    std::string name = folder + "/.molvex-spool-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
+    for (const std::string& folder : {std::string(tmpdir != nullptr ? tmpdir : ""), std::string("/tmp")}) {
+        if (folder.empty()) continue;
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string name = folder + "/.molvex-spool-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::unlink(name.c_str());
+            return fd;
+        }
+    }
+    return -1;
 }
 
 std::string host_name() {
@@ -578,7 +584,31 @@ std::string program_folder() {
     return exe.parent_path().string();
 }
 
+namespace {
+
+// Past a file-size limit ("ulimit -f") the system ends the process with
+// SIGXFSZ unless the signal is ignored. Ignored while files are written, a
+// file too large is a write that fails, and the save is refused whole.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &old_);
+    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &old_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+}  // namespace
+
 bool write_files(std::span<const FileToWrite> files) {
+    const FileSizeSignalIgnored size_limit_fails_writes;
     std::vector<Target> targets(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!plan(files[i], targets[i])) return false;

@@ -212,6 +212,26 @@ TEST(FileWriter, ASaveWrittenInPlaceChangesNoneWhenOneCannotGoInWhole) {
     EXPECT_EQ(testing::read_file(links.file("S.TEX")), std::string(8192, 't'));
 }
 
+TEST(FileWriter, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
+    testing::TempDir dir;
+    dir.write("OLD.CAD", "old\r\n");
+    fs::create_hard_link(dir.file("OLD.CAD"), dir.path() / "LINK.CAD");
+    // The signal at its default, as a program started under "ulimit -f" has it.
+    const testing::ChildResult result = testing::run_in_child(30, [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 2048;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const std::string big(8192, 'x');
+        return !write_whole_file(dir.file("NEW.CAD"), text(big)) && !write_whole_file(dir.file("OLD.CAD"), text(big));
+    });
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0) << "128 + " << SIGXFSZ << " when the signal ended it";
+    EXPECT_EQ(testing::read_file(dir.file("LINK.CAD")), "old\r\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.CAD", "OLD.CAD"}));
+}
+
 // A folder on a file system of its own, 64 KiB small, for the length of a
 // test; mounting needs privileges that a test run may not have.
 class SmallDisk {
