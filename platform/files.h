@@ -133,23 +133,30 @@ struct FileToWrite {
 };
 
 // Writes several files as one save. First every file's text is made in full
-// and stored beside its target (a temporary file, flushed and synced); only
-// when all of them are ready does each take its target's place, by a rename.
+// and stored beside its target (a temporary file named ".molvex-PID-HOST-…",
+// flushed and synced); only when all of them are ready does each take its
+// target's place, by a rename, after which the folder is synced. Temporary
+// files of this machine's processes that no longer run (a session killed
+// during a save) are removed at the next write in their folder.
 // Where a rename cannot keep the target (its folder is not writable while
 // the file is, or the file has other hard links) the text is written over
-// the file in place, keeping its inode. A link is followed: the file it
-// points to changes. A replaced file keeps its mode (and its owner where the
-// system allows); a new one gets the mode of a plain create (0666 less the
-// umask). A file with no write permission, a folder, a pipe or a device is
-// never written.
+// the file in place, keeping its inode: the text is made in the temporary
+// folder, never whole in memory, and before any target changes the room of
+// every such file is reserved on its disk and its old text kept aside. A
+// link is followed (unless the place forbids links): the file it points to
+// changes. A replaced file keeps its mode (and its owner where the system
+// allows); a new one gets the mode of a plain create (0666 less the umask).
+// A file with no write permission, a folder, a pipe or a device is never
+// written. A file-size limit makes a write fail; it does not end the
+// program.
 //
 // Returns true when every file was written. False when any step failed:
 // then, if the failure came before the first target changed (every check,
-// every text made and stored), no target changed at all; a failure while
-// the targets take their places (a rename or an in-place write refused
-// after every check passed) leaves the targets already placed new and the
-// others as they were, and an in-place write that fails puts the old bytes
-// back.
+// every text made and stored, every room reserved), no target changed at
+// all; a failure while the targets take their places (a rename or an
+// in-place write refused after every check passed) leaves the targets
+// already placed new and the others as they were, and an in-place write
+// that fails puts the old bytes back.
 bool write_files(std::span<const FileToWrite> files);
 bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
 // The same for a file whose text an encoder makes and may fail to make (a
