@@ -84,6 +84,11 @@ public:
     // The next key stroke when one has been typed, without waiting; nullopt
     // when none is there. A stroke it returns is taken, as by read_stroke.
     virtual std::optional<KeyStroke> poll_stroke() = 0;
+    // Forgets every stroke typed and not yet taken. A box that reads no keys
+    // calls it as it closes, so that keys typed at it answer no later
+    // prompt. The strokes handed back with keep_stroke were typed before
+    // such a box opened, and stay.
+    virtual void drop_typed_strokes() = 0;
 
     // The next value of the DOS keyboard stream, made from the strokes: the
     // strokes handed back with keep_stroke first, in the order they came.
@@ -108,8 +113,9 @@ public:
     // Shows a full-colour picture apart from the screen and returns once it
     // is closed: the window opens a second window at the picture's size
     // times the window's scale, which any key or a click closes; a script
-    // writes it as preview.png in the current folder instead. Returns "" or
-    // why it could not be shown.
+    // writes it as preview.png in the current folder instead. Keys typed
+    // while the picture is shown are dropped with it. Returns "" or why it
+    // could not be shown.
     virtual std::string show_picture(const RgbPicture& picture) = 0;
 
     // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.

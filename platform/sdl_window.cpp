@@ -592,9 +592,11 @@ std::string SdlDevices::show_picture(const RgbPicture& picture) {
         }
     }
     // The key that closed the picture is not the program's: its text, which
-    // comes after it, goes too.
+    // comes after it, goes too, and so does any other key typed at the
+    // picture.
     SDL_PumpEvents();
-    SDL_FlushEvent(SDL_TEXTINPUT);
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    keys_.clear();
     // The pointer may have moved over the preview, whose window's events
     // say nothing of the main window's: where it stands now is asked.
     int global_x = 0, global_y = 0, window_x = 0, window_y = 0, window_width = 0, window_height = 0;
@@ -681,6 +683,13 @@ std::optional<KeyStroke> SdlDevices::poll_stroke() {
     return stroke;
 }
 
+void SdlDevices::drop_typed_strokes() {
+    // The window's own events are taken first, so that a key still waiting
+    // in them goes too.
+    pump_events();
+    keys_.clear();
+}
+
 void SdlDevices::delay(int delay_ms) {
     const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(std::max(delay_ms, 0));
     present_if_needed();
@@ -737,6 +746,11 @@ KeyStroke ScriptedWindowDevices::read_stroke() {
 std::optional<KeyStroke> ScriptedWindowDevices::poll_stroke() {
     follow_script();
     return script_.poll_stroke();
+}
+
+void ScriptedWindowDevices::drop_typed_strokes() {
+    window_.drop_typed_strokes();
+    script_.drop_typed_strokes();
 }
 
 void ScriptedWindowDevices::set_cursor_visible(bool visible) {

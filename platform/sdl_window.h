@@ -42,6 +42,7 @@ public:
     ButtonPresses take_presses() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
+    void drop_typed_strokes() override;
     void delay(int delay_ms) override;
     void set_cursor_visible(bool visible) override;
     void bell() override;
@@ -110,6 +111,7 @@ public:
     ButtonPresses take_presses() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
+    void drop_typed_strokes() override;
     void delay(int delay_ms) override { window_.delay(delay_ms); }
     void set_cursor_visible(bool visible) override;
     void bell() override { window_.bell(); }

@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "export/preview.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
@@ -138,6 +139,8 @@ int run_molvex(const std::vector<std::string>& args) {
     }
     Devices& chosen = devices ? *devices : *script;
 
+    // A session killed while POV-Ray rendered left its temporary folder.
+    remove_abandoned_previews();
     auto app = std::make_unique<App>(chosen);
     app->history.recovery = session_recovery_copy(!options.script.empty());
     const int code = run_until_end(*app);

@@ -65,6 +65,15 @@ expect "a runtime library a listed package depends on" 0 "(through libpng-dev)" 
     "$(one library PNG "$png_runtime")" libpng-dev
 expect "the same library with nothing that brings it" 1 "which is missing from PACKAGES" \
     "$(one library PNG "$png_runtime")" cmake
+# A library that an imported target names bare (the model importer's
+# "minizip") is listed by the file the linker takes for it.
+minizip=$(recorded minizip)
+if [ -z "$minizip" ] || [ ! -e "$minizip" ]; then
+    echo "FAIL: the build's list lacks the library assimp::assimp names bare"
+    failed=1
+fi
+expect "a library named bare, through the package that depends on it" 0 "(through libassimp-dev)" \
+    "$(one library minizip "${minizip:-/nonexistent}")" libassimp-dev
 expect "a find that failed" 1 "POVRAY was not found when the build was configured" \
     "$(one missing POVRAY)" povray
 expect "a file of no package" 1 "was not installed by any Debian package" \

@@ -56,13 +56,15 @@ TEST(CameraInclude, NameComesFromTheExportsBaseNameInItsFolder) {
 // The export and its camera written into a folder and rendered there at
 // the given size; the picture, or an empty one with the log's text in
 // failure when POV-Ray fails.
+// Declarations of the test's own are put ahead of the exported text.
 testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, const ViewState& view, int width,
-                         int height) {
+                         int height, const std::string& declarations = "") {
     testing::RgbImage picture;
     if (!write_pov_export(dir.file("SCENE.OUT"), scene, view, "SCENE.OUT", CalendarDate{1, 2, 2026})) {
         ADD_FAILURE() << "the export was not written";
         return picture;
     }
+    if (!declarations.empty()) dir.write("SCENE.OUT", declarations + testing::read_file(dir.file("SCENE.OUT")));
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" +
                                 std::to_string(width) + " +H" + std::to_string(height) +
                                 " -D +FN +OSCENE.png >povray.log 2>&1";
@@ -219,6 +221,48 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
     EXPECT_LT(middle_own, 60u);
 }
 
+// The camera stands back from the estimated reach of the scene: a plane,
+// which reaches no further than its position, is in front of the camera
+// and lit by its light also when it lies nearest to the camera, through
+// the origin or moved toward it.
+TEST(CameraInclude, APlaneAtTheEdgeOfTheReachRendersLit) {
+    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    struct Case {
+        const char* what;
+        ViewCode view;
+        const char* plane;
+    };
+    const Case cases[] = {
+        {"PLN Z through the origin in the YX view", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN Z moved toward the camera", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
+        {"PLN Y through the origin in the ZX view", ViewCode::zx, "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN X through the origin in the YZ view", ViewCode::yz, "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session;
+        session.use_view(c.view);
+        testing::TempDir dir;
+        const testing::RgbImage picture = render(dir, scene_of({{c.plane, ""}}), session.app.view, 16, 16);
+        ASSERT_EQ(picture.width, 16);
+        EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+    }
+}
+
+// A light without a colour name is white, as in the Polyray export: a
+// sphere lit from the camera's side by such a light is bright.
+TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
+    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    testing::Session session;
+    session.use_view(ViewCode::yx);
+    testing::TempDir dir;
+    const testing::RgbImage picture =
+        render(dir, scene_of({{"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"LTS 0.0 0.0 0.0 0 0 -100 1 1 1", ""}}),
+               session.app.view, 16, 16);
+    ASSERT_EQ(picture.width, 16);
+    EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+}
+
 // Each view looks at the scene from the side a modeller expects in
 // POV-Ray's world: YX from the front (-z), ZX from above, YZ from the +x
 // side, Iso from above. A red sphere on that side of a white box hides it;
@@ -243,7 +287,8 @@ TEST(CameraInclude, EachViewLooksFromItsSide) {
         session.use_view(c.view);
         testing::TempDir dir;
         const testing::RgbImage picture =
-            render(dir, scene_of({{c.behind, ""}, {c.front, "pigment { color red 1 }"}}), session.app.view, 16, 16);
+            render(dir, scene_of({{c.behind, ""}, {c.front, "Test_Red"}}), session.app.view, 16, 16,
+                   "#declare Test_Red = texture { pigment { color red 1 } }\r\n");
         ASSERT_EQ(picture.width, 16);
         const uint32_t middle = picture.at(8, 8);
         EXPECT_GT(middle >> 16, 60u) << std::hex << middle;

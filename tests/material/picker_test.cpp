@@ -18,8 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Row k of the picker's list (x 100 to 340): its band k.
-std::string picker_row(int k) { return "click 200 " + std::to_string(117 + 12 * k) + "\n"; }
+// Row k of the picker's list (x 100 to 340): its band k. Band 0 is the
+// strip above the first row, y 118 to 122.
+std::string picker_row(int k) { return "click 200 " + std::to_string(k == 0 ? 120 : 117 + 12 * k) + "\n"; }
 
 TEST(DefinitionNames, AreTheWordsOfTheFile) {
     std::string two_hundred;
@@ -94,6 +95,29 @@ TEST_F(Picker, ThePressedNameBecomesTheCurrentObjectsTexture) {
         EXPECT_EQ(scene().textures[2], c.texture);
         EXPECT_EQ(scene().textures[1], "");
         EXPECT_EQ(session_->devices.bells(), 0);
+    }
+}
+
+// The menu commands name the current object, wherever it stands in the
+// list, and no other.
+TEST_F(Picker, TheCommandsNameTheCurrentObjectWhereverItStands) {
+    here_.write("TEXTURES.DEF", "Jade\r\nRuby\r\n");
+    here_.write("COLORS.DEF", "Red\r\nGreen\r\n");
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        std::string name;
+    };
+    const Case cases[] = {{"Texture", choose_texture, "Ruby"}, {"Colors", choose_colour, "Green"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(picker_row(2));
+        for (int i = 0; i < 3; ++i) append_record(session.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+        session.app.scene.current = 2;
+        ASSERT_TRUE(session.command(c.command));
+        EXPECT_EQ(session.app.scene.textures[1], "");
+        EXPECT_EQ(session.app.scene.textures[2], c.name);
+        EXPECT_EQ(session.app.scene.textures[3], "");
     }
 }
 
