@@ -126,10 +126,11 @@ void forget_cached_mesh(const std::string& path) {
 // The writers drop the cached mesh of the file that a reader of the name
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
-bool write_points_file(std::string_view name, const std::function<void(std::FILE*)>& write) {
+bool write_points_file(std::string_view name, WritePlace place, const std::function<void(std::FILE*)>& write) {
     const std::string path = find_record_file(name);
     forget_cached_mesh(path);
-    return write_whole_file(path, write);
+    const FileToWrite file{path, write, true, place};
+    return write_files(std::span<const FileToWrite>(&file, 1));
 }
 
 int print_number(char* out, std::size_t size, float value) {
@@ -181,8 +182,8 @@ namespace {
 
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
-bool write_points(std::string_view name, const std::vector<Point3>& points, bool final_line_end) {
-    return write_points_file(name, [&](std::FILE* file) {
+bool write_points(std::string_view name, const std::vector<Point3>& points, bool final_line_end, WritePlace place) {
+    return write_points_file(name, place, [&](std::FILE* file) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             char x[32], y[32], z[32];
             print_number(x, sizeof x, points[i].x);
@@ -196,16 +197,16 @@ bool write_points(std::string_view name, const std::vector<Point3>& points, bool
 
 }  // namespace
 
-bool write_path_file(std::string_view name, const std::vector<Point3>& points) {
-    return write_points(name, points, false);
+bool write_path_file(std::string_view name, const std::vector<Point3>& points, WritePlace place) {
+    return write_points(name, points, false, place);
 }
 
-bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points) {
-    return write_points(name, points, true);
+bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points, WritePlace place) {
+    return write_points(name, points, true, place);
 }
 
-bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles) {
-    return write_points_file(name, [&](std::FILE* file) {
+bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles, WritePlace place) {
+    return write_points_file(name, place, [&](std::FILE* file) {
         for (const Triangle& t : triangles) {
             const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
             char line[9 * 32 + 4];

@@ -45,12 +45,16 @@ struct MeshFile {
 std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name);
 
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
-// system's one file writer (write_whole_file), the name found as the
-// readers find it.
+// system's one file writer, the name found as the readers find it; a name
+// from a record is written only where WritePlace::below_current_folder
+// allows. False when the file was not written.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
-bool write_path_file(std::string_view name, const std::vector<Point3>& points);
+bool write_path_file(std::string_view name, const std::vector<Point3>& points,
+                     WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points);
-bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles);
+bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points,
+                                WritePlace place = WritePlace::anywhere);
+bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles,
+                     WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

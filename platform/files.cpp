@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,15 +62,91 @@ mode_t new_file_mode() {
 bool has_write_permission(const struct stat& info) { return (info.st_mode & 0222) != 0; }
 
 // Writes all the bytes at the offset, going on after short writes.
-bool write_all_at(int fd, const std::string& bytes, off_t offset) {
+bool write_all_at(int fd, const char* bytes, std::size_t size, off_t offset) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Copies the first size bytes of one file over the start of another, a
+// block at a time, so that a text of any size costs one block of memory.
+bool copy_bytes(int from, int to, off_t size) {
+    std::vector<char> block(std::size_t{1} << 16);
+    for (off_t done = 0; done < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(block.size()), size - done));
+        const ssize_t n = ::pread(from, block.data(), want, done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        if (!write_all_at(to, block.data(), static_cast<std::size_t>(n), done)) return false;
+        done += n;
+    }
+    return true;
+}
+
+// A file with no name in the temporary folder ($TMPDIR, or /tmp when that
+// takes none), gone when closed: room for a text that must not be held in
+// memory.
+int anonymous_file() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    for (const std::string& folder : {std::string(tmpdir != nullptr ? tmpdir : ""), std::string("/tmp")}) {
+        if (folder.empty()) continue;
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string name = folder + "/.molvex-spool-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd >= 0) {
+            ::unlink(name.c_str());
+            return fd;
+        }
+    }
+    return -1;
+}
+
+std::string host_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return "host";
+    return name;
+}
+
+// Temporary files beside a target are named ".molvex-PID-HOST-XXXXXX", so
+// that one left behind by a process that was killed can be told from one
+// still being written.
+constexpr std::string_view temporary_prefix = ".molvex-";
+
+std::string temporary_template(const fs::path& folder) {
+    return (folder / (std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + host_name() + "-XXXXXX"))
+        .string();
+}
+
+// Removes the temporary files of this machine's processes that no longer
+// run: a session killed during a save leaves its file, and the next write
+// in that folder takes it away. A file of a process that still runs, or of
+// another machine sharing the folder, is left alone.
+void remove_abandoned_temporaries(const fs::path& folder) {
+    const std::string host = host_name();
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(temporary_prefix)) continue;
+        std::size_t at = temporary_prefix.size();
+        long long pid = 0;
+        while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) && pid < 1'000'000'000)
+            pid = pid * 10 + (name[at++] - '0');
+        const std::string_view rest = std::string_view(name).substr(at);
+        const std::size_t random_chars = 6;
+        if (pid <= 0 || rest.size() != host.size() + 2 + random_chars || rest[0] != '-' ||
+            rest.substr(1, host.size()) != host || rest[1 + host.size()] != '-')
+            continue;
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat info {};
+        if (::lstat(entry->path().c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(entry->path().c_str());
+    }
 }
 
 // Reads until the end, an error or max_bytes + 1 bytes: one byte more than
@@ -107,22 +185,51 @@ struct Target {
     struct stat old {};
     bool in_place = false;
     std::string temp;  // the text stored beside the target, when renamed
-    std::string text;  // the text itself, when written in place
+    // When written in place: the new text in the temporary folder, the
+    // target opened once its room is reserved, and its old text kept aside
+    // until the new one is in place.
+    int spool = -1;
+    off_t spool_size = 0;
+    int fd = -1;
+    int backup = -1;
+    off_t old_size = 0;
+    bool reserved = false, placed = false;
 
     Target() = default;
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
     ~Target() {
         if (!temp.empty()) ::unlink(temp.c_str());
+        // A save given up after the room was reserved hands the room back.
+        if (reserved && !placed && spool_size > old_size)
+            ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old_size, spool_size - old_size);
+        for (const int open_fd : {spool, fd, backup})
+            if (open_fd >= 0) ::close(open_fd);
     }
 };
 
+// True when the name is no symbolic link and its folder, every link
+// resolved, is the current folder or one below it. A folder that is not
+// there takes no file either.
+bool lies_below_current_folder(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return false;
+    std::error_code error;
+    const fs::path here = fs::canonical(fs::current_path(error), error);
+    if (error) return false;
+    const fs::path folder = fs::canonical(path.has_parent_path() ? path.parent_path() : fs::path("."), error);
+    if (error) return false;
+    return std::mismatch(here.begin(), here.end(), folder.begin(), folder.end()).first == here.end();
+}
+
 // Decides where and how a file is written, or refuses it: the name is found
 // whatever its case and a link is followed to the file it points to.
-bool plan(const std::string& name, Target& target) {
+bool plan(const FileToWrite& file, Target& target) {
+    const std::string& name = file.name;
     if (name.empty()) return false;
     std::error_code error;
-    fs::path path(find_file_ignoring_case(name));
+    fs::path path(file.exact ? name : find_file_ignoring_case(name));
+    if (file.place == WritePlace::below_current_folder && !lies_below_current_folder(path)) return false;
     if (fs::is_symlink(path, error)) {
         const fs::path real = fs::weakly_canonical(path, error);
         if (error) return false;
@@ -150,7 +257,8 @@ bool plan(const std::string& name, Target& target) {
 // Makes the text in a temporary file beside the target, flushed and synced.
 // Returns false when the temporary file cannot be made there.
 bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& write, bool& written) {
-    std::string temp = (target.folder / ".molvex-XXXXXX").string();
+    remove_abandoned_temporaries(target.folder);
+    std::string temp = temporary_template(target.folder);
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
     target.temp = temp;
@@ -174,18 +282,47 @@ bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& wr
     return true;
 }
 
-// Makes the text in memory, for a target written in place.
-bool prepare_in_memory(Target& target, const std::function<void(std::FILE*)>& write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
-    if (out == nullptr) return false;
+// Makes the text in the temporary folder, for a target written in place:
+// never whole in memory, however large it is.
+bool prepare_spool(Target& target, const std::function<void(std::FILE*)>& write) {
+    target.spool = anonymous_file();
+    if (target.spool < 0) return false;
+    const int stream_fd = ::dup(target.spool);
+    std::FILE* out = stream_fd >= 0 ? ::fdopen(stream_fd, "wb") : nullptr;
+    if (out == nullptr) {
+        if (stream_fd >= 0) ::close(stream_fd);
+        return false;
+    }
     write(out);
     bool ok = std::fflush(out) == 0 && std::ferror(out) == 0;
     ok = std::fclose(out) == 0 && ok;
-    if (ok) target.text.assign(buffer, size);
-    std::free(buffer);
+    struct stat info {};
+    ok = ok && ::fstat(target.spool, &info) == 0;
+    target.spool_size = info.st_size;
     return ok;
+}
+
+// Before any file of a save changes: opens a target written in place and
+// makes sure that its new text will go in whole. The disk keeps room for
+// all of it (where the file system can say so), the size is within what
+// the process may write, and the old text is kept aside, so that a write
+// failing part of the way can still be undone. Nothing of the file changes.
+bool reserve(Target& target) {
+    target.fd = ::open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (target.fd < 0) return false;
+    struct stat now {};
+    if (::fstat(target.fd, &now) != 0 || !S_ISREG(now.st_mode)) return false;
+    target.old_size = now.st_size;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(target.spool_size) > limit.rlim_cur)
+        return false;
+    if (target.spool_size > 0) {
+        if (::fallocate(target.fd, FALLOC_FL_KEEP_SIZE, 0, target.spool_size) == 0) target.reserved = true;
+        else if (errno != EOPNOTSUPP && errno != ENOSYS) return false;
+    }
+    target.backup = anonymous_file();
+    return target.backup >= 0 && copy_bytes(target.fd, target.backup, target.old_size);
 }
 
 bool prepare(Target& target, const std::function<void(std::FILE*)>& write) {
@@ -198,27 +335,20 @@ bool prepare(Target& target, const std::function<void(std::FILE*)>& write) {
         if (!target.exists) return false;
         target.in_place = true;
     }
-    return prepare_in_memory(target, write);
+    return prepare_spool(target, write);
 }
 
 // Writes the text over the file, keeping its inode, and cuts it to length.
 // A write that fails part of the way puts the old bytes back.
-bool place_in_place(const Target& target) {
-    const int fd = ::open(target.path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat now {};
-    bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode);
-    std::string old;
-    ok = ok && read_up_to(fd, SIZE_MAX - 1, old) == TextRead::done;
-    if (ok) {
-        ok = write_all_at(fd, target.text, 0) &&
-             ::ftruncate(fd, static_cast<off_t>(target.text.size())) == 0 && ::fsync(fd) == 0;
-        if (!ok) {
-            write_all_at(fd, old, 0);
-            if (::ftruncate(fd, static_cast<off_t>(old.size())) == 0) ::fsync(fd);
-        }
+bool place_in_place(Target& target) {
+    const int fd = target.fd;
+    target.placed = true;
+    const bool ok = copy_bytes(target.spool, fd, target.spool_size) && ::ftruncate(fd, target.spool_size) == 0 &&
+                    ::fsync(fd) == 0;
+    if (!ok) {
+        copy_bytes(target.backup, fd, target.old_size);
+        if (::ftruncate(fd, target.old_size) == 0) ::fsync(fd);
     }
-    ::close(fd);
     return ok;
 }
 
@@ -341,6 +471,17 @@ void wait_on_reads(int fd) {
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+// Editors on some systems begin a UTF-8 text with a byte-order mark. Every
+// file opened here is read as text, and the mark is no part of it: left in,
+// it would stick to the first word (a record's type, a first number).
+void skip_byte_order_mark(int fd) {
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    char start[3] = {};
+    if (::pread(fd, start, sizeof start, 0) == static_cast<ssize_t>(mark.size()) &&
+        std::string_view(start, sizeof start) == mark)
+        ::lseek(fd, static_cast<off_t>(mark.size()), SEEK_SET);
+}
+
 }  // namespace
 
 std::string find_file_ignoring_case(std::string_view name) {
@@ -371,6 +512,21 @@ std::string find_file_ignoring_case(std::string_view name) {
 std::size_t folder_name_reads() {
     const std::lock_guard guard(listings_lock);
     return folder_reads;
+}
+
+std::vector<std::string> find_all_ignoring_case(std::string_view name) {
+    const std::size_t slash = name.rfind('/');
+    const std::string_view part = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const std::string folder = slash == std::string_view::npos ? "" : find_file_ignoring_case(name.substr(0, slash + 1));
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string entry_name = entry->path().filename().string();
+        if (same_ignoring_case(entry_name, part)) found.push_back(folder + entry_name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 std::string find_record_file(std::string_view name) {
@@ -433,6 +589,7 @@ InputFile open_input_file(std::string_view name) {
         return file;
     }
     wait_on_reads(fd);
+    skip_byte_order_mark(fd);
     file.fd_ = fd;
     file.info_ = info;
     return file;
@@ -515,12 +672,38 @@ std::string program_folder() {
     return exe.parent_path().string();
 }
 
+namespace {
+
+// Past a file-size limit ("ulimit -f") the system ends the process with
+// SIGXFSZ unless the signal is ignored. Ignored while files are written, a
+// file too large is a write that fails, and the save is refused whole.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &old_);
+    }
+    ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &old_, nullptr); }
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+private:
+    struct sigaction old_ {};
+};
+
+}  // namespace
+
 bool write_files(std::span<const FileToWrite> files) {
+    const FileSizeSignalIgnored size_limit_fails_writes;
     std::vector<Target> targets(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!plan(files[i].name, targets[i])) return false;
+        if (!plan(files[i], targets[i])) return false;
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!prepare(targets[i], files[i].write)) return false;
+    for (Target& target : targets)
+        if (target.in_place && !reserve(target)) return false;
     for (Target& target : targets)
         if (!place(target)) return false;
     return true;

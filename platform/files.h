@@ -33,6 +33,11 @@ std::size_t folder_name_reads();
 // would leave its times as they were.
 inline constexpr int folder_settle_seconds = 2;
 
+// Every entry of the name's folder (found as above) whose name matches the
+// last part of the name ignoring case, in byte order, each named with the
+// folder as found: all the files that the name could mean.
+std::vector<std::string> find_all_ignoring_case(std::string_view name);
+
 // Finds a file named in a record, which may come from a DOS scene: "\" and
 // "/" both part the folders, and every part is found whatever its case. The
 // same for reading and writing, so a file written under such a name is the
@@ -86,7 +91,8 @@ private:
 // or a socket counts as none, so a reader never blocks on it or reads it for
 // ever: the name is opened without waiting (a pipe with no writer cannot
 // hold the open up) and the kind is checked on what was opened, never on a
-// name that may change in between.
+// name that may change in between. The file is read as text: a UTF-8
+// byte-order mark at its start is passed over.
 InputFile open_input_file(std::string_view name);
 // The same as a stream, for readers that take a character at a time;
 // nullptr when there is no ordinary file.
@@ -118,31 +124,48 @@ TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text);
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();
 
-// One file for write_files: its name, found whatever its case, and what is
-// written into it. Writing reports its faults through the stream.
+// Where a file may be written: wherever the caller names it, or, for a name
+// read from a record (a record may come from someone else's scene), only
+// into the current folder or below it, its folder taken with every link
+// resolved, and never where the name itself is a symbolic link.
+enum class WritePlace { anywhere, below_current_folder };
+
+// One file for write_files: its name, found whatever its case unless it is
+// exact (the caller has already chosen between names that differ only in
+// case), what is written into it, and where it may be. Writing reports its
+// faults through the stream.
 struct FileToWrite {
     std::string name;
     std::function<void(std::FILE*)> write;
+    bool exact = false;
+    WritePlace place = WritePlace::anywhere;
 };
 
 // Writes several files as one save. First every file's text is made in full
-// and stored beside its target (a temporary file, flushed and synced); only
-// when all of them are ready does each take its target's place, by a rename.
+// and stored beside its target (a temporary file named ".molvex-PID-HOST-…",
+// flushed and synced); only when all of them are ready does each take its
+// target's place, by a rename, after which the folder is synced. Temporary
+// files of this machine's processes that no longer run (a session killed
+// during a save) are removed at the next write in their folder.
 // Where a rename cannot keep the target (its folder is not writable while
 // the file is, or the file has other hard links) the text is written over
-// the file in place, keeping its inode. A link is followed: the file it
-// points to changes. A replaced file keeps its mode (and its owner where the
-// system allows); a new one gets the mode of a plain create (0666 less the
-// umask). A file with no write permission, a folder, a pipe or a device is
-// never written.
+// the file in place, keeping its inode: the text is made in the temporary
+// folder, never whole in memory, and before any target changes the room of
+// every such file is reserved on its disk and its old text kept aside. A
+// link is followed (unless the place forbids links): the file it points to
+// changes. A replaced file keeps its mode (and its owner where the system
+// allows); a new one gets the mode of a plain create (0666 less the umask).
+// A file with no write permission, a folder, a pipe or a device is never
+// written. A file-size limit makes a write fail; it does not end the
+// program.
 //
 // Returns true when every file was written. False when any step failed:
 // then, if the failure came before the first target changed (every check,
-// every text made and stored), no target changed at all; a failure while
-// the targets take their places (a rename or an in-place write refused
-// after every check passed) leaves the targets already placed new and the
-// others as they were, and an in-place write that fails puts the old bytes
-// back.
+// every text made and stored, every room reserved), no target changed at
+// all; a failure while the targets take their places (a rename or an
+// in-place write refused after every check passed) leaves the targets
+// already placed new and the others as they were, and an in-place write
+// that fails puts the old bytes back.
 bool write_files(std::span<const FileToWrite> files);
 bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
 // The same for a file whose text an encoder makes and may fail to make (a

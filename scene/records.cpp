@@ -147,6 +147,7 @@ bool remove_object(SceneList& scene, int index) {
     --scene.count;
     scene.current = scene.count == 1 ? 1 : 0;
     scene.scene_file_name.clear();
+    scene.scene_file_path.clear();
     // The depth is counted again from the brackets that are left, so that the
     // "CSG" mark and the next closer agree with the scene whichever record
     // went. While the depth agreed with the scene before, removing one record
@@ -184,6 +185,7 @@ void clear_scene(SceneList& scene) {
     scene.count = 0;
     scene.current = 0;
     scene.scene_file_name.clear();
+    scene.scene_file_path.clear();
     assert_invariants(scene);
 }
 

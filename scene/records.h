@@ -29,6 +29,10 @@ struct SceneList {
     int16_t current = 0;    // 0: no object is current
     int16_t csg_depth = 0;  // CSG groups opened and not yet closed
     std::string scene_file_name;
+    // The .CAD file the scene came from or was saved into, as the folder
+    // names it (scene_file_name is shown in capitals, and another scene's
+    // file may bear that name); empty when that is not known.
+    std::string scene_file_path;
 };
 
 // A record split into words: slot 0 holds the number of words as decimal

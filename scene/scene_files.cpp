@@ -3,6 +3,7 @@
 // file costs no more than the scene it could hold.
 #include "scene/scene_files.h"
 
+#include <cmath>
 #include <memory>
 
 #include "platform/files.h"
@@ -79,12 +80,49 @@ std::string base_name(std::string_view file_name) {
     return std::string(file_name.substr(0, dot));
 }
 
+std::string find_scene_file(std::string_view name) {
+    const std::vector<std::string> found = find_all_ignoring_case(name);
+    for (const std::string& file : found)
+        if (file == name) return file;
+    const std::string base = base_name(name);
+    for (const std::string& file : found)
+        if (base_name(file) == base) return file;
+    return find_file_ignoring_case(name);
+}
+
+std::string companion_file(std::string_view cad_name, std::string_view extension) {
+    const std::string cad = find_scene_file(cad_name);
+    const std::string base = base_name(cad);
+    const std::string wanted = base + std::string(extension);
+    const std::vector<std::string> found = find_all_ignoring_case(wanted);
+    // The scene's own: its base name exactly, the extension in any case.
+    for (const std::string& name : found)
+        if (name == wanted) return name;
+    for (const std::string& name : found)
+        if (base_name(name) == base) return name;
+    // A base name in another case: a scene copied from DOS, unless another
+    // scene has that base name exactly.
+    for (const std::string& name : found) {
+        const std::string other = base_name(name);
+        bool other_scene = false;
+        for (const std::string& scene : find_all_ignoring_case(other + ".CAD"))
+            other_scene = other_scene || (scene != cad && base_name(scene) == other);
+        if (!other_scene) return name;
+    }
+    return "";
+}
+
 bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits) {
-    const std::string base = base_name(cad_name);
+    const std::string cad = find_scene_file(cad_name);
+    // A companion not there yet is made under the scene's base name exactly.
+    auto companion = [&](std::string_view extension) {
+        const std::string found = companion_file(cad, extension);
+        return found.empty() ? base_name(cad) + std::string(extension) : found;
+    };
     const FileToWrite files[] = {
-        {cad_name, [&](std::FILE* out) { write_cad_text(out, scene); }},
-        {base + ".TEX", [&](std::FILE* out) { write_tex_text(out, scene); }},
-        {base + ".WRL", [&](std::FILE* out) { write_wrl_text(out, limits); }},
+        {cad, [&](std::FILE* out) { write_cad_text(out, scene); }, true},
+        {companion(".TEX"), [&](std::FILE* out) { write_tex_text(out, scene); }, true},
+        {companion(".WRL"), [&](std::FILE* out) { write_wrl_text(out, limits); }, true},
     };
     return write_files(files);
 }
@@ -130,14 +168,17 @@ int read_world_limits(std::string_view name, WorldLimits& limits) {
 }
 
 int read_world_limits(NumberStream& numbers, WorldLimits& limits) {
-    int read = 0;
+    int taken = 0;
     for (float& limit : limits) {
         float value = 0;
         if (!numbers.next(value)) break;
+        // "nan" or a number beyond the float range would leave a view that
+        // neither zooms nor pans, and be saved back as it was read.
+        if (!std::isfinite(value)) continue;
         limit = value;
-        ++read;
+        ++taken;
     }
-    return read;
+    return taken;
 }
 
 }  // namespace molvex

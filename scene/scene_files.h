@@ -33,12 +33,28 @@ bool usable_scene_name(std::string_view file_name);
 // maximum.
 using WorldLimits = std::array<float, 4>;
 
+// The .CAD file that a scene name means: the name as given when it exists;
+// else, of the files that match it ignoring case, the one whose base name
+// is the name's exactly ("a.CAD" means "a.cad" beside "A.CAD"); else the
+// one find_file_ignoring_case finds.
+std::string find_scene_file(std::string_view name);
+
+// The file beside a scene's .CAD file (the name found by find_scene_file)
+// that holds its textures (".TEX") or limits (".WRL"). Names that differ
+// only in case are one file, but never two files that both exist: a file
+// whose base name is the scene's exactly comes first; one whose base name
+// differs in case is the scene's only when no other .CAD file has that base
+// name exactly (it is then the other scene's). Empty when there is none: a
+// save then makes it under the scene's base name exactly.
+std::string companion_file(std::string_view cad_name, std::string_view extension);
+
 void write_cad_text(std::FILE* out, const SceneList& scene);
 void write_tex_text(std::FILE* out, const SceneList& scene);
 void write_wrl_text(std::FILE* out, const WorldLimits& limits);
 // The three files of a scene, written as one save through the one file
-// writer: the .CAD under its name, the .TEX and .WRL beside it under its
-// base name. False, with no file changed, when any cannot be written.
+// writer: the .CAD under its name (found whatever its case), the .TEX and
+// .WRL beside it (companion_file). False, with no file changed, when any
+// cannot be written.
 bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits);
 
 // The lines of a .CAD or .TEX file. Every double quote is dropped wherever
@@ -62,8 +78,9 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
 
 // Reads up to four numbers as the scanf conversion "%f" does, any white
 // space between them, into the limits in order; the limits it does not
-// reach stay as they were. Returns the count read, or -1 when the file
-// cannot be opened (or is no ordinary file).
+// reach stay as they were, and so does a limit whose number is no finite
+// float ("nan", "inf", "1e40"). Returns the count of limits taken, or -1
+// when the file cannot be opened (or is no ordinary file).
 int read_world_limits(std::string_view name, WorldLimits& limits);
 int read_world_limits(NumberStream& numbers, WorldLimits& limits);
 

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "view/view_state.h"
 
@@ -43,6 +44,25 @@ std::vector<Point3> entered_point_list(const App& app) {
 
 bool add_file_object(App& app, std::string_view type, std::string_view name) {
     return add_object(app.scene, *app.io.devices, file_object_record(type, name));
+}
+
+bool add_written_file_object(App& app, std::string_view type, std::string_view name,
+                             const std::function<bool()>& write) {
+    const std::string record = file_object_record(type, name);
+    if (!can_append(app.scene, record)) {
+        app.io.devices->bell();
+        return false;
+    }
+    if (!write()) {
+        report_unwritten(app, name);
+        return false;
+    }
+    return add_object(app.scene, *app.io.devices, record);
+}
+
+void report_unwritten(App& app, std::string_view name) {
+    app.io.devices->bell();
+    show_notice(app.io, "Could not write " + std::string(name));
 }
 
 }  // namespace molvex

@@ -3,6 +3,7 @@
 // new file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,16 @@ std::vector<Point3> entered_point_list(const App& app);
 // the identity transform), or rings the bell and changes nothing when the
 // scene is full or the record does not fit.
 bool add_file_object(App& app, std::string_view type, std::string_view name);
+
+// Writes the file of a new path or mesh, then appends the record that
+// names it, so that no record names a file that was not written. A full
+// scene or a record that does not fit rings the bell and writes nothing; a
+// file that cannot be written rings the bell, says so in a notice naming it
+// and appends nothing. True when both are done.
+bool add_written_file_object(App& app, std::string_view type, std::string_view name,
+                             const std::function<bool()>& write);
+// Rings the bell and says in a notice, until the next press or key, that
+// the named file was not written.
+void report_unwritten(App& app, std::string_view name);
 
 }  // namespace molvex

@@ -29,19 +29,23 @@ void finish_profile(App& app) {
 
 }  // namespace
 
-void write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps) {
-    if (name.empty()) return;
+// The mesh files are written under names taken as a record's: only into
+// the current folder or below it.
+bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps) {
+    if (name.empty()) return false;
     // The axis that receives an entered point's vertical screen coordinate.
     const SweepAxis axis = app.view.view_code == ViewCode::zx ? SweepAxis::z : SweepAxis::y;
     std::vector<Point3> profile = entered_point_list(app);
     const std::vector<Triangle> triangles = sweep_triangles(profile, step_radians, steps, axis);
-    if (!write_mesh_file(name, triangles)) return;
+    if (!write_mesh_file(name, triangles, WritePlace::below_current_folder)) return false;
     std::copy(profile.begin(), profile.end(), app.view.entered_points.begin());
+    return true;
 }
 
-void write_extrude_mesh(App& app, std::string_view name, Point3 displacement) {
-    if (name.empty()) return;
-    write_mesh_file(name, extrude_triangles(entered_point_list(app), displacement));
+bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement) {
+    if (name.empty()) return false;
+    return write_mesh_file(name, extrude_triangles(entered_point_list(app), displacement),
+                           WritePlace::below_current_folder);
 }
 
 void sweep_profile(App& app) {
@@ -53,10 +57,10 @@ void sweep_profile(App& app) {
     if (!(std::fabs(angle) > zero_threshold)) return;
     const int steps = ask_count(app, "# of segments (>1)");
     if (steps <= 1) return;
-    if (!add_file_object(app, "SWP", name)) return;
     // The step is rounded to a float in degrees and again in radians.
     const float step_degrees = static_cast<float>(static_cast<long double>(angle) / steps);
-    write_sweep_mesh(app, name, static_cast<float>(deg_to_rad(step_degrees)), steps);
+    const float step = static_cast<float>(deg_to_rad(step_degrees));
+    if (!add_written_file_object(app, "SWP", name, [&] { return write_sweep_mesh(app, name, step, steps); })) return;
     finish_profile(app);
 }
 
@@ -70,8 +74,8 @@ void extrude_profile(App& app) {
     Point3 displacement{0, 0, l};
     if (app.view.view_code == ViewCode::yz) displacement = {-l, 0, 0};
     else if (app.view.view_code == ViewCode::zx) displacement = {0, -l, 0};
-    if (!add_file_object(app, "RAW", name)) return;
-    write_extrude_mesh(app, name, displacement);
+    if (!add_written_file_object(app, "RAW", name, [&] { return write_extrude_mesh(app, name, displacement); }))
+        return;
     finish_profile(app);
 }
 

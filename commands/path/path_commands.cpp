@@ -27,15 +27,21 @@ CurvePlane plane_of_view(ViewCode code) {
     return CurvePlane::xy;
 }
 
-// The common ending of every generator: the record first, then the file.
-// Once the file is written the entered points are used up and point entry
-// is off. A full scene rings the bell and writes no file; a file that cannot
-// be written leaves the record and the points as they are.
+// The common ending of every generator: the file, then the record that
+// names it. Once both are done the entered points are used up and point
+// entry is off. A full scene rings the bell and writes no file; a file that
+// cannot be written is reported and leaves the scene and the points as they
+// are. The name is taken as a record's: only into the current folder or
+// below it.
 void finish_path(App& app, const std::string& name, const std::vector<Point3>& points,
                  bool redraw_when_unwritten = false) {
-    if (!add_file_object(app, "PTH", name)) return;
-    if (!write_path_file(name, points)) {
-        if (redraw_when_unwritten) redraw_scene(app.io, app.view, app.scene);
+    bool tried = false;
+    const bool added = add_written_file_object(app, "PTH", name, [&] {
+        tried = true;
+        return write_path_file(name, points, WritePlace::below_current_folder);
+    });
+    if (!added) {
+        if (redraw_when_unwritten && tried) redraw_scene(app.io, app.view, app.scene);
         return;
     }
     app.view.entered_count = 0;
@@ -118,7 +124,8 @@ void path_save(App& app) {
         std::vector<Point3> baked;
         baked.reserve(path.points.size());
         for (const Point3& p : path.points) baked.push_back(bake_path_point(p, transform));
-        write_path_file_terminated(output, baked);
+        if (!write_path_file_terminated(output, baked, WritePlace::below_current_folder))
+            report_unwritten(app, output);
     }
 }
 

@@ -23,10 +23,10 @@ void sweep_profile(App& app);
 void extrude_profile(App& app);
 // Writes the mesh of the entered profile swept about the view's upward axis
 // in steps of step_radians; once the file is written, the entered points
-// hold the profile turned by the whole sweep.
-void write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
+// hold the profile turned by the whole sweep. False when it was not written.
+bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
 // Writes the band between the entered profile and its copy moved by the
-// displacement.
-void write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
+// displacement. False when it was not written.
+bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
 
 }  // namespace molvex

@@ -55,7 +55,7 @@ StoredScene read_stored_scene(const std::string& name, int room, bool any_path =
     if (!records.opened || !records.fits) return stored;
     stored.records = std::move(records.lines);
     QuotedLines textures =
-        read_quoted_lines(base_name(name) + ".TEX", texture_chars, stored.records.size(), ExtraLines::ignored);
+        read_quoted_lines(companion_file(name, ".TEX"), texture_chars, stored.records.size(), ExtraLines::ignored);
     stored.fits = textures.fits;
     stored.textures = std::move(textures.lines);
     stored.textures.resize(stored.records.size());
@@ -77,11 +77,13 @@ void save_under(App& app, const std::string& name) {
         app.io.devices->bell();
         return;
     }
-    if (!write_scene_files(name, app.scene, requested_limits(app.view))) {
+    const std::string file = find_scene_file(name);
+    if (!write_scene_files(file, app.scene, requested_limits(app.view))) {
         app.io.devices->bell();
         return;
     }
     app.scene.scene_file_name = name;
+    app.scene.scene_file_path = file;
     mark_scene_saved(app);
     show_file_name(app);
 }
@@ -136,13 +138,14 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     add_stored_objects(scene, stored);
 
     WorldLimits limits = requested_limits(app.view);
-    read_world_limits(base_name(name) + ".WRL", limits);
+    read_world_limits(companion_file(name, ".WRL"), limits);
     set_requested_limits(app.view, limits);
     apply_requested_limits(app.view);
 
     redraw_drawing_area(app);
     scene.current = scene.count;
     scene.scene_file_name = name;
+    scene.scene_file_path = find_scene_file(name);
     mark_scene_saved(app);
     show_name_and_limits(app);
     return true;
@@ -169,6 +172,11 @@ void save_scene(App& app) {
         const std::string answer = prompt_text(app.io, save_as_question, text_mode);
         if (answer.empty()) return;
         name = scene_name_of_answer(answer);
+    } else if (!app.scene.scene_file_path.empty()) {
+        // Back into the files the scene came from: the name shown is in
+        // capitals, and in a folder that holds "a.cad" and "A.CAD" it would
+        // name the other scene.
+        name = app.scene.scene_file_path;
     }
     save_under(app, name);
 }

@@ -66,6 +66,7 @@ TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
         {"a lone sign is no number", "1 2 3 - 4 5", {1, 2, 3}},
         {"hexadecimal", "0x1p3 0X.8 -0x10", {8, 0.5f, -16}},
         {"beyond the float range", "1e50 -1e50 1e-50", {INFINITY, -INFINITY, 0}},
+        {"a byte-order mark first", "\xEF\xBB\xBF" "1 2 3\r\n", {1, 2, 3}},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("path.pth", c.text);
@@ -94,6 +95,7 @@ TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
         {"incomplete last triangle", "0 0 0 1 0 0 0 1 0 1 1 1 2 2 2 3 3\n", 1},
         {"text after the first triangle", "0 0 0 1 0 0 0 1 0\nsolid 1 1 1 2 2 2 3 3 3\n", 1},
         {"empty", "", 0},
+        {"a byte-order mark first", "\xEF\xBB\xBF" "0 0 0 1 0 0 0 1 0\r\n", 1},
     };
     for (const Case& c : cases) {
         // A fresh name for each case, so that no cached mesh stands in for it.

@@ -5,17 +5,20 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,6 +190,147 @@ TEST(FileWriter, ASaveOfSeveralFilesChangesNoneWhenOneCannotBeWritten) {
     EXPECT_EQ(testing::read_file(dir.file("S.WRL")), "new wrl\r\n");
 }
 
+TEST(FileWriter, ASaveWrittenInPlaceChangesNoneWhenOneCannotGoInWhole) {
+    // Every file has a second hard link, so each is written in place.
+    testing::TempDir dir, links;
+    const std::vector<std::string> names = {"S.CAD", "S.TEX", "S.WRL"};
+    for (const std::string& name : names) {
+        dir.write(name, "old " + name + "\r\n");
+        fs::create_hard_link(dir.file(name), links.path() / name);
+    }
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text("new cad\r\n")},
+        {dir.file("S.TEX"), text(std::string(8192, 't'))},
+        {dir.file("S.WRL"), text("new wrl\r\n")},
+    };
+    EXPECT_FALSE(with_size_limit(2048, [&] { return write_files(save); }));
+    for (const std::string& name : names) EXPECT_EQ(testing::read_file(dir.file(name)), "old " + name + "\r\n");
+    EXPECT_EQ(dir.entries(), names);
+
+    ASSERT_TRUE(write_files(save));
+    EXPECT_EQ(testing::read_file(links.file("S.CAD")), "new cad\r\n");
+    EXPECT_EQ(testing::read_file(links.file("S.TEX")), std::string(8192, 't'));
+}
+
+TEST(FileWriter, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
+    testing::TempDir dir;
+    dir.write("OLD.CAD", "old\r\n");
+    fs::create_hard_link(dir.file("OLD.CAD"), dir.path() / "LINK.CAD");
+    // The signal at its default, as a program started under "ulimit -f" has it.
+    const testing::ChildResult result = testing::run_in_child(30, [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit small {};
+        ::getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 2048;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const std::string big(8192, 'x');
+        return !write_whole_file(dir.file("NEW.CAD"), text(big)) && !write_whole_file(dir.file("OLD.CAD"), text(big));
+    });
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0) << "128 + " << SIGXFSZ << " when the signal ended it";
+    EXPECT_EQ(testing::read_file(dir.file("LINK.CAD")), "old\r\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"LINK.CAD", "OLD.CAD"}));
+}
+
+// A folder on a file system of its own, 64 KiB small, for the length of a
+// test; mounting needs privileges that a test run may not have.
+class SmallDisk {
+public:
+    SmallDisk() { mounted_ = ::mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k") == 0; }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(dir_.path().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    const testing::TempDir& dir() const { return dir_; }
+
+private:
+    testing::TempDir dir_;
+    bool mounted_ = false;
+};
+
+TEST(FileWriter, AFullDiskChangesNoFileOfASaveWrittenInPlace) {
+    SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    const testing::TempDir& dir = disk.dir();
+    const std::vector<std::string> names = {"S.CAD", "S.TEX", "S.WRL"};
+    for (const std::string& name : names) {
+        dir.write(name, "old " + name + "\r\n");
+        fs::create_hard_link(dir.file(name), dir.path() / ("LINK_" + name));
+    }
+    // Room for the new .CAD, not for the new .TEX.
+    dir.write("FILLER", std::string(40 << 10, 'f'));
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text(std::string(4096, 'c'))},
+        {dir.file("S.TEX"), text(std::string(32 << 10, 't'))},
+        {dir.file("S.WRL"), text("new wrl\r\n")},
+    };
+    EXPECT_FALSE(write_files(save));
+    for (const std::string& name : names) EXPECT_EQ(testing::read_file(dir.file(name)), "old " + name + "\r\n");
+
+    // With the room there, the same save goes through.
+    fs::remove(dir.path() / "FILLER");
+    ASSERT_TRUE(write_files(save));
+    EXPECT_EQ(testing::read_file(dir.file("LINK_S.TEX")), std::string(32 << 10, 't'));
+}
+
+TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
+    testing::TempDir dir;
+    constexpr std::size_t megabytes = 24;
+    const std::string file = dir.write("BIG.POV", std::string(megabytes << 20, 'o'));
+    fs::create_hard_link(file, dir.path() / "LINK.POV");
+    const testing::ChildResult result = testing::run_in_child(60, [&] {
+        return write_whole_file(file, [](std::FILE* out) {
+            const std::string line(1023, 'n');
+            for (std::size_t i = 0; i < (megabytes << 10); ++i) std::fprintf(out, "%s\n", line.c_str());
+        });
+    });
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_LT(result.memory_growth_kb, 8 * 1024) << "a text of " << megabytes << " MB, old and new";
+    EXPECT_EQ(fs::file_size(dir.path() / "LINK.POV"), megabytes << 20);
+    EXPECT_EQ(testing::read_file(dir.file("LINK.POV")).substr(0, 4), "nnnn");
+}
+
+TEST(FileWriter, TemporaryFilesOfKilledSessionsGoAtTheNextWrite) {
+    testing::TempDir dir;
+    // A session killed while its text is being made leaves its temporary
+    // file behind.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        write_whole_file(dir.file("SCENE.CAD"), [](std::FILE* out) {
+            std::fputs("half", out);
+            std::fflush(out);
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = dir.entries();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".molvex-" + std::to_string(child) + "-")) << left[0];
+
+    // Temporary files of processes that still run, of another machine, or
+    // not named by this system stay.
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    const std::vector<std::string> kept = {
+        ".molvex-" + std::to_string(::getpid()) + "-" + host + "-aB3dE9",
+        ".molvex-" + std::to_string(child) + "-another.host-aB3dE9",
+        ".molvex-aB3dE9",
+        ".molvex-" + std::to_string(child) + "-" + host + "-notes.txt",
+    };
+    for (const std::string& name : kept) dir.write(name, "busy");
+
+    ASSERT_TRUE(write_whole_file(dir.file("OTHER.CAD"), text("x\r\n")));
+    std::vector<std::string> expected = kept;
+    expected.push_back("OTHER.CAD");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.entries(), expected);
+}
+
 TEST(DirectorySearch, PatternsMatchIgnoringCase) {
     struct Case {
         const char* name;
@@ -236,6 +380,36 @@ TEST(FileLookup, OpensOnlyOrdinaryFilesWhateverTheCaseOfTheirNames) {
     EXPECT_EQ(open_file_for_reading(dir.file("DIR.TEX")), nullptr);
     EXPECT_EQ(open_file_for_reading(dir.file("pipe.tex")), nullptr);
     EXPECT_EQ(open_file_for_reading(dir.file("none.tex")), nullptr);
+}
+
+TEST(FileLookup, ALeadingByteOrderMarkIsNoPartOfTheText) {
+    testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a mark before the first line", "\xEF\xBB\xBF\"SPH 1\"\r\n", "\"SPH 1\"\r\n"},
+        {"a mark alone", "\xEF\xBB\xBF", ""},
+        {"two marks: the second is text", "\xEF\xBB\xBF\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},
+        {"part of a mark is text", "\xEF\xBBx", "\xEF\xBBx"},
+        {"a mark inside the text is text", "x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},
+        {"no mark", "1 2 3", "1 2 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("t.txt", c.bytes);
+        InputFile file = open_input_file(dir.file("T.TXT"));
+        ASSERT_TRUE(file.is_open());
+        char bytes[32] = {};
+        EXPECT_EQ(std::string(bytes, file.read(bytes, sizeof bytes)), c.text);
+
+        std::FILE* stream = open_file_for_reading(dir.file("t.txt"));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, stream)), c.text);
+        std::fclose(stream);
+    }
 }
 
 }  // namespace

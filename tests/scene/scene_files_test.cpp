@@ -121,6 +121,12 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
         {"-5\n\t-6", 2, {-5, -6, 7, 8}},
         {"none", 0, {5, 6, 7, 8}},
         {"", 0, {5, 6, 7, 8}},
+        // A limit that is no finite float is passed over; the others apply.
+        {"nan -2 3 4", 3, {5, -2, 3, 4}},
+        {"-1 1e40 -inf 4", 2, {-1, 6, 7, 4}},
+        {"-1 -2 3 -1e39", 3, {-1, -2, 3, 8}},
+        {"NAN INF -NaN infinity", 0, {5, 6, 7, 8}},
+        {"-1 1e38 3 4", 4, {-1, 1e38f, 3, 4}},
     };
     for (const Case& c : cases) {
         dir.write("s.wrl", c.text);
@@ -130,6 +136,20 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
     }
     WorldLimits limits = {5, 6, 7, 8};
     EXPECT_EQ(read_world_limits(dir.file("none.wrl"), limits), -1);
+}
+
+TEST(SceneFiles, FilesBeginningWithAByteOrderMarkLoseNoRecord) {
+    testing::TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    dir.write("m.cad", mark + "\"SPH 1\"\r\n\"BOX 2\"\r\n");
+    dir.write("m.tex", mark + "\"Jade\"\r\n");
+    dir.write("m.wrl", mark + "-3 -4\r\n3 4\r\n");
+    EXPECT_EQ(read_quoted_lines(dir.file("m.cad"), 99, 100, ExtraLines::refused).lines,
+              (std::vector<std::string>{"SPH 1", "BOX 2"}));
+    EXPECT_EQ(read_quoted_lines(dir.file("m.tex"), 49, 1, ExtraLines::ignored).lines, std::vector<std::string>{"Jade"});
+    WorldLimits limits = {5, 6, 7, 8};
+    EXPECT_EQ(read_world_limits(dir.file("m.wrl"), limits), 4);
+    EXPECT_EQ(limits, (WorldLimits{-3, -4, 3, 4}));
 }
 
 }  // namespace

@@ -146,27 +146,39 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
     }
 }
 
+// The notice's box stands from y = 200 about x = 350 inside a white frame;
+// the text inside it, in the prompt's lettering.
+::testing::AssertionResult notice_reads(const std::vector<uint8_t>& screen, std::string_view text) {
+    Graphics g;
+    std::copy(screen.begin(), screen.end(), const_cast<uint8_t*>(g.data()));
+    int left = 350, right = 350, bottom = 201;
+    while (left > 0 && g.pixel(left - 1, 205) != white) --left;
+    while (right < screen_width - 1 && g.pixel(right + 1, 205) != white) ++right;
+    while (bottom < screen_height - 1 && g.pixel(left, bottom + 1) != white) ++bottom;
+    return testing::shows_text(g, left, 201, right, bottom, text, black, light_grey, {small_font, horiz_dir, 5});
+}
+
+struct WritingCommand {
+    const char* what;
+    Command command;
+    std::string answers;  // after the file name
+};
+const WritingCommand writing_commands[] = {
+    {"FreeHand", path_freehand, ""},
+    {"Linear", path_linear, "answer 2\n"},
+    {"Circular", path_circular, "answer 1\nanswer 90\nanswer 2\n"},
+    {"Parabol", path_parabola, "answer 1\nanswer 4\nanswer 2\n"},
+    {"Helix", path_helix, "answer 1\nanswer 2\nanswer 4\n"},
+    {"Sweep", sweep_profile, "answer 90\nanswer 2\n"},
+    {"Extrude", extrude_profile, "answer 2\n"},
+};
+
 // The generators, Sweep and Extrude with every check passed: on a full
 // scene each rings the bell, appends nothing and writes no file. A file
-// that cannot be created leaves the record and the entered points.
+// that cannot be written is reported and leaves no record naming it; the
+// entered points stay.
 TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
-    struct Case {
-        const char* what;
-        Command command;
-        std::string answers;  // after the file name
-        int points_kept_when_unwritten;
-    };
-    // Sweep and Extrude use up their profile whether or not the file was written.
-    const Case cases[] = {
-        {"FreeHand", path_freehand, "", 2},
-        {"Linear", path_linear, "answer 2\n", 2},
-        {"Circular", path_circular, "answer 1\nanswer 90\nanswer 2\n", 2},
-        {"Parabol", path_parabola, "answer 1\nanswer 4\nanswer 2\n", 2},
-        {"Helix", path_helix, "answer 1\nanswer 2\nanswer 4\n", 2},
-        {"Sweep", sweep_profile, "answer 90\nanswer 2\n", 0},
-        {"Extrude", extrude_profile, "answer 2\n", 0},
-    };
-    for (const Case& c : cases) {
+    for (const WritingCommand& c : writing_commands) {
         SCOPED_TRACE(c.what);
         testing::TempDir folder;
         folder.enter();
@@ -181,14 +193,55 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
             EXPECT_EQ(s.app.view.entered_count, 2);
         }
         {
-            // A folder that is not there: the record is kept, the points too.
-            Session s("answer nowhere/OUT\n" + c.answers);
+            // A folder that is not there: the bell, a notice until the next
+            // press, no record, the points kept.
+            testing::BasicSession<testing::ScreenAtEachPress> s("answer nowhere/OUT\n" + c.answers +
+                                                                 "click 340 250\n");
+            s.devices.screen = &s.app.io.gfx;
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
-            EXPECT_EQ(s.app.scene.count, 1);
+            EXPECT_TRUE(s.devices.finished()) << "the notice waits for the press";
+            EXPECT_EQ(s.devices.bells(), 1);
+            ASSERT_EQ(s.devices.screens.size(), 1u);
+            EXPECT_TRUE(notice_reads(s.devices.screens.back(), "Could not write nowhere/OUT"));
+            EXPECT_EQ(s.app.scene.count, 0);
             EXPECT_TRUE(folder.entries().empty());
-            EXPECT_EQ(s.app.view.entered_count, c.points_kept_when_unwritten);
+            EXPECT_EQ(s.app.view.entered_count, 2);
         }
+    }
+}
+
+// A name typed or read from a record that leads out of the current folder,
+// through "..", an absolute name or a symbolic link, writes nothing there.
+TEST(PathGenerators, WriteOnlyIntoTheCurrentFolderOrBelow) {
+    testing::TempDir outside;
+    const std::string victim = outside.write("victim.txt", "precious\r\n");
+    for (const WritingCommand& c : writing_commands) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir folder;
+        folder.enter();
+        fs::create_symlink(victim, "evil.raw");
+        fs::create_symlink(outside.path(), "away");
+        fs::create_directory("sub");
+        for (const std::string& name : {std::string("evil.raw"), std::string("away/new.raw"), std::string("../new.raw"),
+                                       outside.file("new.raw"), std::string("sub/../../new.raw")}) {
+            SCOPED_TRACE(name);
+            Session s("answer " + name + "\n" + c.answers + "click 340 250\n");
+            s.enter_points({{0, 0, 0}, {1, 1, 0}});
+            ASSERT_TRUE(s.command(c.command));
+            EXPECT_EQ(s.devices.bells(), 1);
+            EXPECT_EQ(s.app.scene.count, 0);
+            EXPECT_EQ(testing::read_file(victim), "precious\r\n");
+            EXPECT_EQ(outside.entries(), std::vector<std::string>{"victim.txt"});
+        }
+        // Below the current folder, through a link that stays inside, is allowed.
+        fs::create_symlink("sub", "inside");
+        Session s("answer inside/new.raw\n" + c.answers);
+        s.enter_points({{0, 0, 0}, {1, 1, 0}});
+        ASSERT_TRUE(s.command(c.command));
+        EXPECT_EQ(s.devices.bells(), 0);
+        EXPECT_EQ(s.app.scene.count, 1);
+        EXPECT_TRUE(fs::exists("sub/new.raw"));
     }
 }
 
@@ -348,6 +401,32 @@ TEST(PathSave, WritesOnlyIntoTheCurrentFolderOrBelow) {
     EXPECT_EQ(testing::read_file("sub/INNER.pth"), "1  2  3\r\n") << "\"\\\" separates folders";
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"C:", "sub"}));
     EXPECT_FALSE(fs::exists("C:/DRIVE.pth"));
+}
+
+TEST(PathSave, NeverWritesThroughASymbolicLink) {
+    testing::TempDir outside;
+    const std::string victim = outside.write("victim.txt", "precious\r\n");
+    testing::TempDir folder;
+    folder.enter();
+    folder.write("evil.txt", "1 2 3\r\n");
+    folder.write("far.txt", "4 5 6\r\n");
+    fs::create_symlink(victim, "evil.pth");
+    fs::create_symlink(outside.path(), "up");
+    testing::BasicSession<testing::ScreenAtEachPress> s("click 340 250\nclick 340 250\n");
+    s.devices.screen = &s.app.io.gfx;
+    for (const std::string& name : {std::string("evil.txt"), std::string("up/far.txt")}) {
+        SceneList& scene = s.app.scene;
+        scene.records[static_cast<std::size_t>(++scene.count)] = "PTH " + name + identity;
+    }
+    fs::copy_file("far.txt", outside.file("far.txt"));
+    ASSERT_TRUE(s.command(path_save));
+    EXPECT_TRUE(s.devices.finished());
+    EXPECT_EQ(s.devices.bells(), 2);
+    ASSERT_EQ(s.devices.screens.size(), 2u);
+    EXPECT_TRUE(notice_reads(s.devices.screens[0], "Could not write evil.pth"));
+    EXPECT_TRUE(notice_reads(s.devices.screens[1], "Could not write up/far.pth"));
+    EXPECT_EQ(testing::read_file(victim), "precious\r\n");
+    EXPECT_EQ(outside.entries(), (std::vector<std::string>{"far.txt", "victim.txt"}));
 }
 
 TEST(PathSave, OutputNamesAndTheFolderGuard) {

@@ -104,6 +104,62 @@ TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
     EXPECT_EQ(scene().scene_file_name, "OLD.CAD");
 }
 
+TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
+    // Two scenes in one folder; the browser lists "A.CAD" first, then "a.cad".
+    const std::vector<std::pair<std::string, std::string>> big = {
+        {"A.CAD", "\"BOX 1\"\r\n\"BOX 2\"\r\n"}, {"A.TEX", "\"Gold\"\r\n\"Ruby\"\r\n"}, {"A.WRL", "-9 -9\r\n9 9\r\n"}};
+    const std::vector<std::pair<std::string, std::string>> small = {
+        {"a.cad", "\"SPH 1\"\r\n"}, {"a.tex", "\"Jade\"\r\n"}, {"a.wrl", "-2 -3\r\n2 3\r\n"}};
+    auto expect_unchanged = [&](const std::vector<std::pair<std::string, std::string>>& files) {
+        for (const auto& [name, bytes] : files) EXPECT_EQ(testing::read_file(name), bytes) << name;
+    };
+    struct Case {
+        const char* what;
+        bool small_has_companions;
+    };
+    const Case cases[] = {{"each scene with its companions", true}, {"the small scene alone", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : dir_.entries()) fs::remove(dir_.path() / name);
+        for (const auto& [name, bytes] : big) dir_.write(name, bytes);
+        for (const auto& [name, bytes] : small)
+            if (c.small_has_companions || name == "a.cad") dir_.write(name, bytes);
+
+        ASSERT_TRUE(run(open_scene, browser_row(2), three));
+        EXPECT_EQ(records(), std::vector<std::string>{"SPH 1"});
+        EXPECT_EQ(textures(), std::vector<std::string>{c.small_has_companions ? "Jade" : ""});
+        EXPECT_EQ(view().world_xmax, c.small_has_companions ? 2 : 1);
+
+        ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
+        EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", c.small_has_companions ? "Jade" : ""}));
+
+        // Opened, changed and saved: only the small scene's files change.
+        ASSERT_TRUE(run(open_scene, browser_row(2)));
+        append_record(scene(), "CYL 3");
+        set_texture_name(scene(), 2, "Pine");
+        ASSERT_TRUE(session_->command(save_scene));
+        EXPECT_EQ(bells(), 0);
+        expect_unchanged(big);
+        EXPECT_EQ(testing::read_file("a.cad"), "\"SPH 1\"\r\n\"CYL 3\"\r\n");
+        const std::string tex = c.small_has_companions ? "a.tex" : "a.TEX";
+        EXPECT_EQ(testing::read_file(tex), (c.small_has_companions ? "\"Jade\"\r\n" : "\"\"\r\n") + std::string("\"Pine\"\r\n"));
+        EXPECT_EQ(dir_.entries().size(), 6u);
+
+        // Opening the other scene still finds it whole.
+        ASSERT_TRUE(run(open_scene, browser_row(1)));
+        EXPECT_EQ(textures(), (std::vector<std::string>{"Gold", "Ruby"}));
+        EXPECT_EQ(view().world_xmax, 9);
+
+        // A name typed in the small scene's case means the small scene.
+        ASSERT_TRUE(run(save_scene_as, "answer a\n", {three[0]}));
+        EXPECT_EQ(bells(), 0);
+        expect_unchanged(big);
+        EXPECT_EQ(testing::read_file("a.cad"), "\"" + three[0].record + "\"\r\n");
+        EXPECT_EQ(testing::read_file(tex), "\"Jade\"\r\n");
+        EXPECT_EQ(dir_.entries().size(), 6u);
+    }
+}
+
 TEST_F(SceneFileCommands, OpenWithoutCompanionsGivesEmptyNamesAndKeepsTheLimits) {
     dir_.write("bare.cad", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
@@ -159,10 +215,42 @@ TEST_F(SceneFileCommands, WhatTheSceneCannotHoldIsRefusedWhole) {
         EXPECT_EQ(scene().current, 3);
         EXPECT_EQ(scene().scene_file_name, "");
     }
-    // Exactly full is not too full.
+    // Exactly full is not too full; one object more is.
     ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
     EXPECT_EQ(scene().count, 100);
     EXPECT_EQ(bells(), 0);
+    ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0], three[1]}));
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(records(), (std::vector<std::string>{three[0].record, three[1].record}));
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", ""}));
+}
+
+TEST_F(SceneFileCommands, TextureLinesBeyondTheObjectsAreIgnored) {
+    // The lines after the last object would not fit a slot or the scene;
+    // they are not read at all.
+    dir_.write("more.cad", "\"SPH 1\"\r\n\"SPH 2\"\r\n");
+    dir_.write("more.tex", "\"Jade\"\r\n\"Gold\"\r\n\"Ruby\"\r\n\"" + std::string(60, 't') + "\"\r\n");
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        std::vector<Object> before;
+        std::vector<std::string> textures;
+    };
+    std::vector<std::string> after_98(98, "");
+    after_98.insert(after_98.end(), {"Jade", "Gold"});
+    const Case cases[] = {
+        {"open", open_scene, three, {"Jade", "Gold"}},
+        {"merge", merge_scene, {three[0]}, {"Jade", "Jade", "Gold"}},
+        {"merge into a scene that has room for the objects only", merge_scene,
+         std::vector<Object>(98, three[1]), after_98},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(run(c.command, browser_row(1), c.before));
+        EXPECT_EQ(bells(), 0);
+        EXPECT_EQ(textures(), c.textures);
+        EXPECT_EQ(records().back(), "SPH 2");
+    }
 }
 
 TEST_F(SceneFileCommands, AFailedSaveRingsTheBellAndLeavesTheOldFiles) {
