@@ -113,7 +113,9 @@ bool open_scene_file(App& app, const std::string& name) { return open_scene_path
 bool restore_scene_copy(App& app, const std::string& cad_path, const std::string& name) {
     const SceneSnapshot before = take_snapshot(app);
     if (!open_scene_path(app, cad_path, true)) return false;
+    // The scene goes back to the files it had, never into the copy.
     app.scene.scene_file_name = name;
+    app.scene.scene_file_path = name.empty() ? std::string() : find_scene_file(name);
     // Not saved: the scene differs from the one the session started with,
     // which is kept as the last saved state; the change is an undo step.
     app.history.saved = before;

@@ -352,7 +352,7 @@ TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
         const char* press;
         bool restored;
     } cases[] = {
-        {"Yes", "click 207 207\n", true},
+        {"Yes, then Save", "click 207 207\nmenu 0 3\n", true},
         {"No", "click 322 207\n", false},
         {"a press beside the box", "click 100 400\n", false},
     };
@@ -365,7 +365,7 @@ TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
         // BALL.CAD and changed since, then ended without a save.
         std::string left_text;
         {
-            testing::Session s(sphere_a + "menu 0 4\nanswer ball\n" + sphere_b + "panel 7\n");
+            testing::Session s(sphere_a + "menu 0 4\nanswer BALL\n" + sphere_b + "panel 7\n");
             s.app.history.recovery = RecoveryCopy(folder.string(), stamp);
             s.run();
             left_text = saved_text(s.app);
@@ -386,8 +386,10 @@ TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
         }
         EXPECT_EQ(saved_text(s.app), left_text);
         EXPECT_EQ(s.app.scene.scene_file_name, "BALL.CAD");
-        EXPECT_TRUE(has_unsaved_changes(s.app));
-        EXPECT_EQ(copy_text(folder, "20250101-000001-2"), left_text) << "this session's copy";
+        // Save writes the restored scene back under the name it had, in the
+        // current folder, never into the copy it came from.
+        EXPECT_EQ(copy_text(work.path(), "BALL"), left_text) << "saved where the scene was";
+        EXPECT_FALSE(has_unsaved_changes(s.app));
     }
 }
 
