@@ -3,7 +3,9 @@
 // filter. The headline puts side by side, in the same iteration: File/Export
 // as a user runs it (the menu click, the raytracer box and its close, the
 // answer to the prompt, the scene and its camera include written, in a
-// headless session whose mesh is already drawn); the POV-Ray writer alone
+// headless session whose mesh is already drawn), and one repaint of the
+// drawing area in that session, which the box's close costs; the POV-Ray
+// writer alone
 // with the mesh read afresh from its file, and with it already read; a plain
 // stdio loop that reads the same mesh file with fscanf and writes the same
 // triangle lines with fprintf, and the same loop on the standard library's
@@ -219,22 +221,29 @@ Floor machine_floor(const std::string& export_name, const std::string& out_name)
 // its main screen painted (so the mesh is drawn and held, as after the
 // user looked at it), then the main loop playing the click on File/Export,
 // the click on Pov in the raytracer box and the answer to the prompt. Only
-// the main loop is timed.
-double file_export_command(const SceneList& scene) {
+// the main loop is timed; one repaint of the drawing area is timed apart.
+struct Command {
+    double whole = 0, one_repaint = 0;
+};
+
+Command file_export_command(const SceneList& scene) {
     const fs::path before = fs::current_path();
     fs::current_path(files().dir);
     ScriptDevices devices = ScriptDevices::from_text("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
     App app(devices);
-    double took = 0;
+    Command took;
     try {
         start_up(app);
         app.scene = scene;
         repaint_main_screen(app);
-        const auto start = steady::now();
+        auto start = steady::now();
+        redraw_drawing_area(app);
+        took.one_repaint = seconds_since(start);
+        start = steady::now();
         try {
             for (;;) main_loop_pass(app);
         } catch (const ProgramExit&) {
-            took = seconds_since(start);
+            took.whole = seconds_since(start);
         }
     } catch (const ProgramExit&) {
     }
@@ -259,7 +268,7 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     // Static: each repetition goes on from the last time set, or a later
     // one would find the mesh of an earlier one still current.
     static long stamp = 1'600'000'000;
-    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0, command = 0;
+    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0, command = 0, repaint = 0;
     Floor floor;
     for (auto _ : state) {
         stdio += stdio_mesh_loop(stdio_out);
@@ -271,7 +280,9 @@ void BM_export_mesh_from_file(benchmark::State& state) {
         const double afresh = export_mesh(scene);
         read_afresh += afresh;
         already_read += export_mesh(scene);
-        command += file_export_command(scene);
+        const Command run = file_export_command(scene);
+        command += run.whole;
+        repaint += run.one_repaint;
         const Floor once = machine_floor(files().output, floor_out);
         floor.read += once.read;
         floor.write += once.write;
@@ -285,6 +296,7 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     state.counters["ms_to_chars_loop"] = to_chars / n * 1e3;
     state.counters["ms_writer_only_mesh_already_read"] = already_read / n * 1e3;
     state.counters["ms_file_export_command"] = command / n * 1e3;
+    state.counters["ms_one_repaint_of_the_drawn_mesh"] = repaint / n * 1e3;
     state.counters["ms_floor_plain_read"] = floor.read / n * 1e3;
     state.counters["ms_floor_plain_write"] = floor.write / n * 1e3;
     state.counters["ms_floor_read_and_write"] = floor_total / n * 1e3;
