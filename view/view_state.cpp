@@ -69,7 +69,18 @@ void turn_to_view(const ViewWindow& window, Point3 p, float& u, float& v) {
 
 // trunc(extent · (edge − coordinate) / (edge − far edge) + origin + 0.5): the
 // +0.5 rounds to nearest only where the result is not negative.
+//
+// The same sum in double differs from the extended one by far less than
+// slack below; unless a whole number lies within the slack of it, both cut
+// to the same pixel, and the extended sum, many times slower, is needed
+// only for points within a hair of the edge between two pixels.
 int map_to_pixel(int16_t low, int16_t high, float edge, float far_edge, float coordinate) {
+    const double scaled = static_cast<double>(high - low) * (static_cast<double>(edge) - coordinate) /
+                          (static_cast<double>(edge) - far_edge);
+    const double value = scaled + low + 0.5;
+    const double slack = (std::fabs(scaled) + std::fabs(value)) * 0x1p-46;
+    if (std::fabs(value) < 0x1p30 && std::trunc(value - slack) == std::trunc(value + slack))
+        return static_cast<int>(value);
     return saturate_to_int(static_cast<long double>(high - low) * (static_cast<long double>(edge) - coordinate) /
                                (static_cast<long double>(edge) - far_edge) +
                            low + 0.5L);

@@ -121,6 +121,51 @@ TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
     draw_line_3d(app.view, app.io.gfx, 0, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
 }
 
+// Points right on the edges between pixels, and their float neighbours, in
+// world windows of awkward sizes: each lands on the pixel of the plain
+// definition, the mapping worked out in extended precision and cut toward
+// zero.
+TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsThem) {
+    use_view(ViewCode::yx);
+    const float windows[][4] = {{-1, -1, 1, 1}, {-3, -2.5f, 3.7f, 2.5f}, {0.1f, 0.3f, 0.7f, 0.9f},
+                                {-1e6f, -1e6f, 1e-3f, 1e6f}, {-0.001f, -0.002f, 0.0013f, 0.001f},
+                                {-123.456f, -7.1f, 9876.5f, 17.3f}};
+    for (const auto& w : windows) {
+        ASSERT_EQ(set_world_window(app.view, 0, w[0], w[1], w[2], w[3]), 1);
+        const ViewWindow& window = app.view.windows[0];
+        auto plain = [](int low, int high, float edge, float far_edge, float coordinate) {
+            const long double exact = static_cast<long double>(high - low) *
+                                          (static_cast<long double>(edge) - coordinate) /
+                                          (static_cast<long double>(edge) - far_edge) +
+                                      low + 0.5L;
+            return static_cast<long long>(std::trunc(exact));
+        };
+        int checked = 0;
+        for (int k = -600; k <= 1100; ++k) {
+            // Where the unrounded pixel is k exactly, across and down.
+            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) /
+                                                                      (window.vx1 - window.vx0));
+            const float down = static_cast<float>(window.ymax + (k - 0.5L - window.vy0) * (window.ymin - window.ymax) /
+                                                                    (window.vy1 - window.vy0));
+            for (int step = -2; step <= 2; ++step) {
+                float x = across, y = down;
+                for (int n = 0; n < std::abs(step); ++n) {
+                    x = std::nextafter(x, step < 0 ? -INFINITY : INFINITY);
+                    y = std::nextafter(y, step < 0 ? -INFINITY : INFINITY);
+                }
+                if (std::fabs(x) < zero_threshold || std::fabs(y) < zero_threshold) continue;
+                const LocalPixel pixel = point_to_pixel(app.view, 0, {x, y, 0});
+                ASSERT_EQ(pixel.x, plain(window.vx0, window.vx1, window.xmin, window.xmax, x))
+                    << "x " << x << " in window " << w[0] << ".." << w[2];
+                ASSERT_EQ(pixel.y, plain(window.vy0, window.vy1, window.ymax, window.ymin, y))
+                    << "y " << y << " in window " << w[1] << ".." << w[3];
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
 TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
     struct Case {
         float xmin, ymin, xmax, ymax;
