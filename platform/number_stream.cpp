@@ -20,6 +20,21 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The first character at or after p that is no blank. Runs of spaces, as
+// padding and indentation hold them, are passed eight at a time: a file of
+// nothing but blanks is gone through at the speed of memory.
+const char* skip_blanks(const char* p, const char* end) {
+    constexpr std::uint64_t eight_spaces = 0x2020202020202020ull;
+    for (;;) {
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, sizeof word);
+            if (word != eight_spaces) break;
+        }
+        if (p == end || !is_blank(*p)) return p;
+        ++p;
+    }
+}
+
 // Powers of ten that a float holds exactly (5^10 < 2^24).
 constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr int max_fast_places = 10;
@@ -125,7 +140,7 @@ void NumberStream::refill() {
 bool NumberStream::next(float& value) {
     if (stopped_) return false;
     for (;;) {
-        while (next_ != end_ && is_blank(*next_)) ++next_;
+        next_ = skip_blanks(next_, end_);
         if (next_ != end_ || at_end_) break;
         refill();
     }
