@@ -103,7 +103,8 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     const int w = view.window_number;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
-    auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place_point(p, t, s, r)); };
+    const PixelMapper to_pixel(view, w);
+    auto pixel_of = [&](Point3 p) { return to_pixel(place_point(p, t, s, r)); };
     if (corners.empty()) {
         // Three corners of its own to each triangle: nothing to share.
         for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {

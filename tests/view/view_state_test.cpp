@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -163,6 +164,44 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
             }
         }
         EXPECT_GT(checked, 0);
+    }
+}
+
+// The mapper of many points gives each the pixel of point_to_pixel: in
+// views at odd angles and in windows of odd sizes, for points anywhere, on a
+// fine lattice (turned coordinates on or next to a float), on the edges
+// between pixels, far outside the window and no number at all.
+TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> angle(-3.2f, 3.2f), coordinate(-60, 60), edge(-5, 5);
+    for (int view = 0; view < 60; ++view) {
+        if (view % 3 == 0) use_view(static_cast<ViewCode>(view / 3 % 4));
+        else set_view_angles(app.view, 0, angle(random), angle(random), angle(random));
+        const float left = edge(random), bottom = edge(random);
+        if (view % 2) {
+            const float right = left + 0.1f + std::fabs(edge(random)), top = bottom + 0.1f + std::fabs(edge(random));
+            ASSERT_EQ(set_world_window(app.view, 0, left, bottom, right, top), 1);
+        }
+        const ViewWindow& window = app.view.windows[0];
+        const PixelMapper to_pixel(app.view, 0);
+        std::vector<Point3> points = {{1e30f, -1e30f, 0}, {NAN, 0, 0}, {0, INFINITY, 1}, {-0.0f, 0, -0.0f}};
+        for (int n = 0; n < 4000; ++n) {
+            Point3 p{coordinate(random), coordinate(random), coordinate(random)};
+            if (n % 2) p = {std::round(p.x * 64) / 64, std::round(p.y * 64) / 64, std::round(p.z * 64) / 64};
+            points.push_back(p);
+        }
+        for (int k = -20; k <= 500; ++k) {
+            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) *
+                                                                      (window.xmax - window.xmin) /
+                                                                      (window.vx1 - window.vx0));
+            for (const float x : {std::nextafter(across, -INFINITY), across, std::nextafter(across, INFINITY)})
+                points.push_back({x, x, 0});
+        }
+        for (const Point3& p : points) {
+            const LocalPixel mapped = to_pixel(p), plain = point_to_pixel(app.view, 0, p);
+            ASSERT_EQ(std::make_pair(mapped.x, mapped.y), std::make_pair(plain.x, plain.y))
+                << p.x << " " << p.y << " " << p.z << " in view " << view;
+        }
     }
 }
 
