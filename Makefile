@@ -7,16 +7,22 @@ PREFIX ?= /usr/local
 # packages (or a package one of them depends on); `make check-deps` checks it.
 PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev libgtest-dev \
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
-            console-setup-linux xvfb xauth xdotool povray povray-includes desktop-file-utils \
-            groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev
+            console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
+            git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
+            libassimp-dev libdraco-dev
 
 .PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers example docs clean
 
-run: build
+# Only the program and the files it reads: the tests and the benchmarks
+# wait for `make test`.
+run: configure
+	cmake --build $(BUILD) --target molvex molvex_definition_files
 	./$(BUILD)/molvex $(ARGS)
 
+# The renders are part of the run: povray is installed by then, so a test
+# that cannot find it fails instead of skipping.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j2
+	cd $(BUILD) && MOLVEX_REQUIRE_POVRAY=1 ctest --output-on-failure -j2
 
 # The benchmarks, then the window measured from outside under a virtual X
 # server (for each renderer in BENCH_RENDERERS, at each scale in
@@ -71,7 +77,7 @@ install: build
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOLVEX_SANITIZE=ON
 	cmake --build build-asan
-	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 MOLVEX_REQUIRE_POVRAY=1 \
 	  ctest --output-on-failure -j2 -E '^window[.]'
 
 # The fuzz targets (clang's libFuzzer under AddressSanitizer and UBSan) in a

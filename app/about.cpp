@@ -32,8 +32,10 @@ void show_about(App& app) {
         gfx.outtextxy(158, 160, "by the MOLVEX authors");
         gfx.setcolor(white);
     }
-    // Only a press ends the box; keys typed meanwhile stay for the keyboard.
+    // Only a press ends the box; keys typed meanwhile answer nothing and go
+    // with it.
     wait_for_press(app.io);
+    app.io.devices->drop_typed_strokes();
     redraw_drawing_area(app);
 }
 

@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "app/app.h"
 #include "app/main_screen.h"
@@ -89,6 +92,17 @@ bool redo_change(App& app) { return step(app, app.history.redo_steps, app.histor
 void mark_scene_saved(App& app) {
     app.history.saved = take_snapshot(app);
     keep_recovery_copy(app);
+}
+
+void leave_copy_of_replaced_scene(App& app) {
+    History& history = app.history;
+    if (!history.recovery.enabled()) return;
+    keep_recovery_copy(app);
+    if (!history.copy_kept) return;
+    RecoveryCopy next = history.recovery.successor(std::time(nullptr), static_cast<long>(::getpid()));
+    history.recovery.end_cleanly();
+    history.recovery = std::move(next);
+    history.copy_kept = history.copy_current = false;
 }
 
 bool has_unsaved_changes(const App& app) { return !same_files(take_snapshot(app), app.history.saved); }

@@ -66,6 +66,11 @@ bool redo_change(App& app);
 
 // The scene now equals its files (a successful Save or Open) or is new.
 void mark_scene_saved(App& app);
+// Called by New and Open before they replace the scene. A scene with
+// changes not saved can still come back by undo, and a crash must not lose
+// it: its recovery copy is left standing as a clean end leaves it, and the
+// session goes on in a new copy.
+void leave_copy_of_replaced_scene(App& app);
 // True when Save would write something other than what was last saved,
 // opened or made new.
 bool has_unsaved_changes(const App& app);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/app.h"
+#include "app/history.h"
 #include "ui/modal.h"
 #include "ui/services.h"
 #include "view/readout.h"
@@ -163,6 +164,21 @@ void repaint_main_screen(App& app) {
         coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y, 0);
     }
     redraw_drawing_area(app);
+}
+
+std::string window_title(const App& app) {
+    const std::string& file = app.scene.scene_file_name;
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.empty()) name = "untitled";
+    return (has_unsaved_changes(app) ? "*" : "") + name + " \u2014 MOLVEX";
+}
+
+void show_window_title(App& app) {
+    std::string title = window_title(app);
+    if (title == app.screen.title) return;
+    app.io.devices->set_title(title);
+    app.screen.title = std::move(title);
 }
 
 }  // namespace molvex

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/devices.h"
@@ -27,6 +28,8 @@ struct MainScreen {
     PointerPosition last_pointer{300, 200};
     // Whether the coordinate readout has been drawn since start-up.
     bool readout_shown = false;
+    // The title the window was last given.
+    std::string title;
 };
 
 // The labels of the controls, as the command table gives them.
@@ -56,5 +59,12 @@ void redraw_drawing_area(App& app);
 // Paints the whole main screen anew from the state: ground, fixed screen,
 // fields, world limits, status line, coordinate readout, drawing area and scene.
 void repaint_main_screen(App& app);
+
+// The window's title: the scene's file name (capitals, without its folder)
+// or "untitled" before the first save, a star in front while the scene holds
+// changes not saved, then the program's name.
+std::string window_title(const App& app);
+// Gives the window that title when it has changed.
+void show_window_title(App& app);
 
 }  // namespace molvex

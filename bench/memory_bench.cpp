@@ -9,6 +9,7 @@
 // megabytes, and the session's time from exec to exit.
 #include <benchmark/benchmark.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,6 +24,8 @@
 #include <random>
 #include <string>
 
+#include "bench/stl_surface.h"
+#include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/files.h"
 #include "tests/support/temp_dir.h"
@@ -172,6 +175,61 @@ BENCHMARK(BM_PeakMemoryOfAHeadlessSessionDrawingASurfaceMesh)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A session that answers RAW with a binary STL of a million triangles: the
+// model read, its triangle file written and drawn. The triangles' own size
+// is 36 bytes each, as the mesh writer takes them.
+void BM_PeakMemoryOfAHeadlessSessionImportingAnStl(benchmark::State& state) {
+    const testing::TempDir temporary;
+    const fs::path& folder = temporary.path();
+    const std::size_t triangles = bench::write_surface_stl((folder / "part.stl").string());
+    const std::string script = (folder / "import.txt").string();
+    std::FILE* text = std::fopen(script.c_str(), "wb");
+    std::fputs("menu 2 10\nanswer part.stl\nclick 320 240\n", text);
+    std::fclose(text);
+
+    long peak_kb = 0;
+    for (auto _ : state) {
+        fs::remove(folder / "part.RAW");
+        peak_kb = peak_kb_of_session(folder, script);
+    }
+    if (peak_kb < 0 || !fs::exists(folder / "part.RAW")) state.SkipWithError("the session failed");
+    state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+    state.counters["file_MB"] = static_cast<double>(fs::file_size(folder / "part.stl")) / megabyte;
+    state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
+}
+BENCHMARK(BM_PeakMemoryOfAHeadlessSessionImportingAnStl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The library reads a model in a child process of its own, which the
+// session's peak above does not count: its peak, measured in a helper
+// process whose only child it is.
+void BM_PeakMemoryOfTheImportersChildOnAnStl(benchmark::State& state) {
+    const testing::TempDir temporary;
+    const std::string stl = (temporary.path() / "part.stl").string();
+    const std::size_t triangles = bench::write_surface_stl(stl);
+    long peak_kb = -1;
+    for (auto _ : state) {
+        int ends[2];
+        if (::pipe(ends) != 0) break;
+        const pid_t helper = ::fork();
+        if (helper == 0) {
+            ::close(ends[0]);
+            const bool imported = import_model(stl).triangles.size() == triangles;
+            struct rusage usage {};
+            ::getrusage(RUSAGE_CHILDREN, &usage);
+            const long kb = imported ? usage.ru_maxrss : -1;
+            ::_exit(::write(ends[1], &kb, sizeof kb) == sizeof kb ? 0 : 1);
+        }
+        ::close(ends[1]);
+        if (helper > 0 && ::read(ends[0], &peak_kb, sizeof peak_kb) != sizeof peak_kb) peak_kb = -1;
+        ::close(ends[0]);
+        if (helper > 0) ::waitpid(helper, nullptr, 0);
+    }
+    if (peak_kb < 0) state.SkipWithError("the import failed");
+    state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
+    state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
+}
+BENCHMARK(BM_PeakMemoryOfTheImportersChildOnAnStl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace molvex

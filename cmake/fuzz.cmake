@@ -3,7 +3,8 @@
 # Each target feeds libFuzzer's inputs, under AddressSanitizer and UBSan, to
 # one reader of text from outside: the record splitter and transform
 # reader, the path and mesh reader, the script reader, the scene-file
-# readers and the definition-file reader. Their seed inputs live in
+# readers and the definition-file reader; and a scene from outside to the
+# two scene writers. Their seed inputs live in
 # tests/fuzz/corpus/TARGET; tests/fuzz/run_fuzzers runs them all.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "the fuzz targets need clang++ (-DCMAKE_CXX_COMPILER=clang++)")
@@ -18,13 +19,15 @@ add_library(molvex_fuzz_core STATIC
   platform/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
-  path/point_files.cpp path/triangle_list.cpp material/definition_names.cpp)
+  path/point_files.cpp path/triangle_list.cpp material/definition_names.cpp
+  export/export_shared.cpp export/text_writer.cpp export/pov_scene.cpp export/pov_templates.cpp
+  export/polyray_scene.cpp export/polyray_templates.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(molvex_fuzz_core PUBLIC ${MOLVEX_FUZZ_FLAGS})
 target_link_options(molvex_fuzz_core PUBLIC -fsanitize=address,undefined)
 target_link_libraries(molvex_fuzz_core PUBLIC PNG::PNG)
 
-set(MOLVEX_FUZZ_TARGETS records point_files script scene_files definition_files)
+set(MOLVEX_FUZZ_TARGETS records point_files script scene_files definition_files export)
 foreach(name IN LISTS MOLVEX_FUZZ_TARGETS)
   add_executable(fuzz_${name} tests/fuzz/${name}_fuzz.cpp)
   target_link_libraries(fuzz_${name} PRIVATE molvex_fuzz_core)

@@ -60,6 +60,14 @@ add_test(NAME dist.DesktopEntryValidates
 add_test(NAME dist.ManualPageFormats
          COMMAND sh -c "${no_complaint}" sh ${GROFF} -man -ww -z ${CMAKE_BINARY_DIR}/molvex.1)
 
+# What a session writes in the checkout stays out of git.
+find_program(GIT git)
+if(GIT)
+  add_test(NAME dist.SessionFilesStayOutOfGit
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/gitignore_test.sh ${GIT} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(dist.SessionFilesStayOutOfGit PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 string(REPLACE ";" " " icon_size_words "${MOLVEX_ICON_SIZES}")
 add_test(NAME dist.InstallIntoEmptyFolder
          COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/install_test.sh

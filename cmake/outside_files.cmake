@@ -13,7 +13,8 @@
 # - the configuration file of every package found in config mode;
 # - the library files and the non-default include directories of every
 #   imported target that a target of the project links, followed through
-#   the imported targets those link in turn.
+#   the imported targets those link in turn, and the files of the libraries
+#   they name bare.
 
 function(_molvex_outside_line kind what path)
   set_property(GLOBAL APPEND_STRING PROPERTY MOLVEX_OUTSIDE_LINES "${kind}\t${what}\t${path}\n")
@@ -71,6 +72,16 @@ function(_molvex_outside_links user links)
       endif()
     elseif(IS_ABSOLUTE "${item}")
       _molvex_outside_line(library ${user} ${item})
+    elseif(item MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.+-]*$" AND NOT item MATCHES "-NOTFOUND$")
+      # A library named bare, as assimp's target names "minizip": the linker
+      # takes it by its name from the system's folders, so the file it
+      # takes is found the same way.
+      find_library(MOLVEX_BARE_LIBRARY_${item} NAMES ${item})
+      if(MOLVEX_BARE_LIBRARY_${item})
+        _molvex_outside_line(library ${item} ${MOLVEX_BARE_LIBRARY_${item}})
+      else()
+        _molvex_outside_line(missing ${item} "")
+      endif()
     endif()
   endforeach()
 endfunction()

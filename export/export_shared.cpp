@@ -47,6 +47,13 @@ bool triangle_is_finite(const Triangle& t) {
     return std::all_of(std::begin(v), std::end(v), [](float x) { return std::isfinite(x); });
 }
 
+bool is_scene_identifier(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return !name.empty() && letter(name.front()) &&
+           std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
+}
+
 std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
     auto mesh = read_mesh_file(file_name);
     if (!mesh->opened) return nullptr;
@@ -54,6 +61,33 @@ std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
 }
 
 std::string height_field_file(std::string_view file_name) { return find_record_file(file_name); }
+
+ExportNotes export_notes(const SceneList& scene) {
+    ExportNotes notes;
+    const int count = std::clamp<int>(scene.count, 0, max_objects);
+    for (int i = 1; i <= count; ++i) {
+        RecordWords words;
+        split_record(scene.records[i], words);
+        const RecordType type = record_type_of(record_word(words, 1));
+        if (!numbers_are_finite(words, type, read_transform(words))) continue;
+        const std::string_view file = record_word(words, 2);
+        if (notes.missing_file.empty()) {
+            const bool missing = is_mesh(type)                        ? !mesh_for_export(file)
+                                 : type == RecordType::height_field ? !is_regular_file(height_field_file(file))
+                                                                      : false;
+            if (missing) notes.missing_file = std::string(file);
+        }
+        // Records without a form in either export use no name, so they
+        // leave none out.
+        const bool exported = type != RecordType::unknown && type != RecordType::path &&
+                              type != RecordType::csg_code && type != RecordType::polygon_code &&
+                              type != RecordType::group_end;
+        const std::string_view name = scene.textures[std::size_t(i)];
+        if (notes.unnamed_object == 0 && exported && !name.empty() && !is_scene_identifier(name))
+            notes.unnamed_object = i;
+    }
+    return notes;
+}
 
 void write_program_line(TextWriter& w, std::string_view name_as_typed) {
     // The credit follows the version with no blank between.

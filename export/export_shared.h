@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "export/text_writer.h"
@@ -44,6 +45,26 @@ inline char* put_vertex(char* p, const Point3& v, std::string_view separator) {
     p = put_text(p, separator);
     return format_number_g(v.z, p);
 }
+
+// A texture or colour name goes into an export only when it is an
+// identifier of the raytracer's language: a letter or underscore, then
+// letters, digits and underscores (every name of the definition files is
+// one). Any other text would be read as scene source, and a scene file may
+// come from anyone. The name as written, or "" for a name not to be used.
+bool is_scene_identifier(std::string_view name);
+inline std::string_view name_for_export(std::string_view name) {
+    return is_scene_identifier(name) ? name : std::string_view();
+}
+
+// What an export leaves out or cannot find that the user is told of, each
+// the first in scene order: a mesh file (the record is left out) or a
+// height field's picture (the raytracer will not find it) that is not
+// there, and an object whose texture or colour name is not used.
+struct ExportNotes {
+    std::string missing_file;  // as the record names it; "" when none
+    int unnamed_object = 0;    // its number in the scene; 0 when none
+};
+ExportNotes export_notes(const SceneList& scene);
 
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);

@@ -1,8 +1,9 @@
 // The Polyray group walk: every record in scene order, each complete, with
-// the operator of its group on a line before every member but the first.
+// the operator of its group on a line between the members that are written.
 #include "export/polyray_scene.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +30,19 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
     TextWriter w(out);
     write_polyray_header(w, name_as_typed, date);
 
-    // One operator per open group, by depth; groups may nest as deep as the
-    // scene has records. The walk repairs nothing: unbalanced brackets are
-    // written as they come, and a depth below 1 writes no operator.
-    std::vector<std::string_view> operators(1);
+    // One operator per open group, by depth, and whether a member of the
+    // group has been written yet; groups may nest as deep as the scene has
+    // records. The walk repairs nothing: unbalanced brackets are written as
+    // they come, and a depth below 1 writes no operator.
+    struct OpenGroup {
+        std::string_view joins = "+";
+        bool written = false;
+    };
+    std::vector<OpenGroup> groups(1);
+    auto group_at = [&](int depth) -> OpenGroup* {
+        return depth >= 1 && std::size_t(depth) < groups.size() ? &groups[std::size_t(depth)] : nullptr;
+    };
     int depth = 0;
-    RecordType previous_type = RecordType::unknown;
     const int count = std::clamp<int>(scene.count, 0, max_objects);
     for (int i = 1; i <= count; ++i) {
         RecordWords words;
@@ -46,19 +54,24 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
             // where no operator is ever written.
             if (++depth >= 1) {
                 const auto at = static_cast<std::size_t>(depth);
-                if (operators.size() <= at) operators.resize(at + 1);
-                operators[at] = operator_of(type);
+                if (groups.size() <= at) groups.resize(at + 1);
+                groups[at] = {operator_of(type), false};
             }
         } else if (is_group_closer(type)) {
+            // What a nested group wrote counts as written in its parent, so
+            // the member after it is joined to it.
+            if (OpenGroup* closed = group_at(depth); closed && closed->written)
+                if (OpenGroup* parent = group_at(depth - 1)) parent->written = true;
             --depth;
         }
-        // Every member of a group but the first after an opener is joined to
-        // the one before it; a record that writes nothing is joined all the same.
-        if (depth >= 1 && !opener && !is_group_closer(type) && !is_group_opener(previous_type)) {
-            w.put("%s\n", {operators[static_cast<std::size_t>(depth)]});
-        }
-        write_polyray_record(w, scene.records[i], scene.textures[i], depth);
-        previous_type = type;
+        // A member is joined by its group's operator to the member written
+        // before it; a member left out (it writes nothing) takes no operator,
+        // so every group stays a readable expression. A nested group is
+        // joined to nothing before it: its first member comes bare.
+        OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
+        std::string lead;
+        if (group && group->written) lead = std::string(group->joins) + "\n";
+        if (write_polyray_record(w, scene.records[i], scene.textures[i], depth, lead) && group) group->written = true;
     }
 }
 

@@ -3,6 +3,7 @@
 // ending a line; "%g", "%s" and "%d" take the fields in order.
 #include "export/polyray_templates.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -110,13 +111,10 @@ void polygon_lines(TextWriter& w, const Triangle& t) {
     w.commit(put_text(p, ">\r\n"));
 }
 
-// A mesh whose file cannot be opened is left out entirely, comment included.
-void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
-    const auto mesh = mesh_for_export(record_word(words, 2));
-    if (!mesh) return;
+void write_mesh(TextWriter& w, const MeshFile& mesh, std::string_view texture, const Transform& t) {
     w.put("// RAW DATA\n"
           "object{\n");
-    for (const Triangle& triangle : mesh->triangles)
+    for (const Triangle& triangle : mesh.triangles)
         if (triangle_is_finite(triangle)) polygon_lines(w, triangle);
     transform_lines(w, t);
     texture_and_close(w, texture);
@@ -132,10 +130,8 @@ void write_light(TextWriter& w, const Transform& t, std::string_view colour) {
     w.put("\n\n");
 }
 
-// Only the outermost group is an object of its own; a nested group adds its
-// members to the same expression.
-void write_opener(TextWriter& w, int depth) {
-    if (depth != 1) return;
+// The outermost group's object.
+void write_opener(TextWriter& w) {
     w.put("// CSG START\n"
           "object {\n");
 }
@@ -173,13 +169,39 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-void write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth) {
+bool write_polyray_record(TextWriter& w, std::string_view record, std::string_view name, int depth,
+                          std::string_view lead) {
+    const std::string_view texture = name_for_export(name);
     RecordWords words;
     split_record(record, words);
     const RecordType type = record_type_of(record_word(words, 1));
     const Transform t = read_transform(words);
-    if (!numbers_are_finite(words, type, t)) return;
+    if (!numbers_are_finite(words, type, t)) return false;
+    // A mesh whose file cannot be opened is left out entirely, comment included.
+    std::shared_ptr<const MeshFile> mesh;
+    if (is_mesh(type) && !(mesh = mesh_for_export(record_word(words, 2)))) return false;
 
+    switch (type) {
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+        // Only the outermost group is an object of its own; a nested group
+        // adds its members to the same expression.
+        if (depth != 1) return false;
+        break;
+    case RecordType::group_end:
+    case RecordType::path:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::unknown:
+        // "END" writes nothing: its members were joined into the outermost
+        // object. "PTH", "POL", "CSG" and unknown types have no Polyray form.
+        return false;
+    default: break;
+    }
+
+    w.put(lead);
     switch (type) {
     case RecordType::plane: write_plane(w, words, texture, t); break;
     case RecordType::cylinder: {
@@ -204,18 +226,16 @@ void write_polyray_record(TextWriter& w, std::string_view record, std::string_vi
     case RecordType::box: write_shape(w, "// BOX\n", "    box <-1, -1, -1>, <1, 1, 1>\n", {}, t, texture); break;
     case RecordType::height_field: write_height_field(w, words, texture, t); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, words, texture, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, *mesh, texture, t); break;
     case RecordType::light: write_light(w, t, texture); break;
+    case RecordType::final_group_end: write_final_closer(w, texture); break;
     case RecordType::union_group:
     case RecordType::difference_group:
     case RecordType::intersection_group:
-    case RecordType::composite_group: write_opener(w, depth); break;
-    case RecordType::final_group_end: write_final_closer(w, texture); break;
-    default:
-        // "END" writes nothing: its members were joined into the outermost
-        // object. "PTH", "POL", "CSG" and unknown types have no Polyray form.
-        break;
+    case RecordType::composite_group: write_opener(w); break;
+    default: break;
     }
+    return true;
 }
 
 void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth) {

@@ -19,8 +19,13 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
 // One record, complete also inside a CSG group: the group's walk writes the
 // operators between members. depth counts the open groups, the one the
 // record opens included; only an outermost group opens an object of its own.
-// A type without a Polyray form writes nothing.
-void write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth);
+// A type without a Polyray form writes nothing, and so does a record left
+// out (a number that is not finite, a mesh file that cannot be opened).
+// The texture name is written only when it is an identifier. lead (the
+// operator that joins the record to the member before it) is written first
+// when the record writes anything; returns whether it did.
+bool write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth,
+                          std::string_view lead = {});
 
 // The same, straight to an open file.
 void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth);

@@ -184,9 +184,12 @@ void write_mesh(TextWriter& w, const RecordWords& words, std::string_view textur
     w.put("}\n\n");
 }
 
-// The texture name of a light is its colour.
+// The texture name of a light is its colour. POV-Ray reads "color" with
+// nothing after it as black, so a light without a name is white, written
+// as a literal colour as the camera include writes its own.
 void write_light(TextWriter& w, const Transform& t, std::string_view colour, bool bare) {
     head(w, bare, "// LIGHT_SOURCE\n");
+    if (colour.empty()) colour = "red 1 green 1 blue 1";
     w.put("  light_source{<%g %g %g> color %s\n", {t.translation[0], t.translation[1], t.translation[2], colour});
     w.put("    // If you need a spotlight, use the statements below\n"
           "    // replace ? with proper values\n"
@@ -245,7 +248,8 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
           "\n");
 }
 
-void write_pov_record(TextWriter& w, std::string_view record, std::string_view texture, bool bare, int depth) {
+void write_pov_record(TextWriter& w, std::string_view record, std::string_view name, bool bare, int depth) {
+    const std::string_view texture = name_for_export(name);
     RecordWords words;
     split_record(record, words);
     const RecordType type = record_type_of(record_word(words, 1));

@@ -19,6 +19,7 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 // written bare: without its comment line, wrapper, texture and (mostly)
 // transform; the group's walk decides. depth counts the open groups, the one
 // the record opens included. A type without a POV-Ray form writes nothing.
+// The texture name is written only when it is an identifier.
 void write_pov_record(TextWriter& w, std::string_view record, std::string_view texture, bool bare, int depth);
 
 // The same, straight to an open file.

@@ -4,12 +4,16 @@
 // notices put back the screen under them.
 #include "export/preview.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "export/pov_camera.h"
+#include "export/raytracer_box.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
@@ -19,6 +23,7 @@ namespace molvex {
 
 namespace {
 
+constexpr std::string_view preview_folder_prefix = "molvex-preview-";
 constexpr std::string_view scene_name = "MOLVEX.OUT";
 constexpr std::string_view picture_name = "preview.png";
 constexpr std::string_view log_name = "povray.log";
@@ -99,12 +104,23 @@ void preview_render(App& app) {
     if (app.scene.count <= 0) return refuse(app, "Nothing to render: the scene is empty");
     const std::string povray = find_on_path("povray");
     if (povray.empty()) return refuse(app, "POV-Ray is not installed: no povray on the PATH");
-    const TemporaryFolder folder("molvex-preview-");
+    const TemporaryFolder folder(preview_folder_prefix);
     if (folder.path().empty()) return refuse(app, "No temporary folder for the render: " + folder.failure());
 
-    // The scene's own file names (height fields) are read from the current
-    // folder, where POV-Ray runs; only the export and the picture are
-    // named by the folder.
+    // POV-Ray reads and writes what a scene tells it in its current folder
+    // and takes options from a povray.ini there and under HOME, and a scene
+    // may come from anyone: it runs in the temporary folder with a HOME of
+    // its own, finds the user's files (height fields, includes) through its
+    // library path, and can write nowhere but in the temporary folder.
+    // POV-Ray's own I/O restrictions are not relied on: Debian's 3.7.0.10
+    // lets a scene write anywhere whatever its povray.conf files say, even
+    // "read-only", so the kernel keeps the writes in.
+    std::error_code no_folder;
+    const std::string user_folder = std::filesystem::current_path(no_folder).string();
+    if (no_folder) return refuse(app, "The current folder cannot be told to POV-Ray");
+    const std::string home = folder.file("home");
+    if (::mkdir(home.c_str(), 0700) != 0) return refuse(app, "No temporary folder for the render: " + home);
+
     const std::string scene_file = folder.file(scene_name);
     if (!write_pov_export(scene_file, app.scene, app.view, scene_name, app.io.devices->today()))
         return refuse(app, "The scene could not be written for POV-Ray");
@@ -118,18 +134,26 @@ void preview_render(App& app) {
         "+FN",
         "+W" + std::to_string(size.width),
         "+H" + std::to_string(size.height),
+        "+L" + user_folder,
         "-D",
         "-P",
     };
+    ChildProcess::Setting setting;
+    setting.folder = folder.path();
+    setting.environment = {"HOME=" + home, "TMPDIR=" + folder.path(), "POVINI"};
+    setting.writable_folder = folder.path();
     ChildProcess child;
-    if (const std::string why = child.start(arguments, folder.file(log_name)); !why.empty())
+    if (const std::string why = child.start(arguments, folder.file(log_name), setting); !why.empty())
         return refuse(app, "POV-Ray could not start: " + why);
     if (!wait_for_render(app, child)) return;
 
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
     if (!picture) return refuse(app, failure_of(child, read_log(folder.file(log_name))));
-    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) refuse(app, why);
+    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) return refuse(app, why);
+    tell_what_export_left_out(app.io, app.scene);
 }
+
+void remove_abandoned_previews() { remove_abandoned_folders(preview_folder_prefix); }
 
 }  // namespace molvex

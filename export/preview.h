@@ -12,11 +12,17 @@ struct App;
 
 // Exports the scene and its camera into a private temporary folder, runs
 // POV-Ray there while a notice says so (Escape ends the render), shows the
-// picture and removes the folder. When the scene is empty, POV-Ray is not
-// on the PATH or the render fails, the bell rings and a notice says why
-// until the next press or key. Changes nothing of the scene, the view or
-// the screen.
+// picture, says what the export left out, and removes the folder. POV-Ray
+// reads the user's folder through its library path but writes only in the
+// temporary folder. When the scene is empty, POV-Ray is not on the PATH or
+// the render fails (a picture left by a failed run included), the bell
+// rings and a notice says why until the next press or key. Changes nothing
+// of the scene, the view or the screen.
 void preview_render(App& app);
+
+// Removes the temporary folders of previews whose program was killed
+// during the render; run once at start-up.
+void remove_abandoned_previews();
 
 // What a failed POV-Ray run reports in its log: the first line that tells
 // of an error, from the word before "Error", or "" when none does.

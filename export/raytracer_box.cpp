@@ -3,17 +3,23 @@
 // include beside the scene.
 #include "export/raytracer_box.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "export/export_shared.h"
 #include "export/polyray_scene.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
+#include "platform/files.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -25,17 +31,50 @@ namespace {
 constexpr std::string_view default_export_name = "MOLVEX.OUT";
 constexpr std::string_view default_polyray_name = "MOLVEX.PI";
 
+// Whether a file that is there cannot be written: not an ordinary file, or
+// one without any write permission. A file that is not there yet counts
+// as writable.
+bool refuses_writing(const std::string& name) {
+    struct stat info {};
+    const std::string path = find_file_ignoring_case(name);
+    if (::stat(path.c_str(), &info) != 0) return false;
+    return !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0;
+}
+
+// The bell and the file named, as for a scene that cannot be saved. Of
+// several files written as one, the one that refuses is named, else the
+// first.
+void refuse_write(App& app, const std::vector<std::string>& files) {
+    std::string named = files.front();
+    for (const std::string& file : files) {
+        if (refuses_writing(file)) {
+            named = file;
+            break;
+        }
+    }
+    app.io.devices->bell();
+    show_notice(app.io, "Could not write " + named);
+}
+
 }  // namespace
+
+void tell_what_export_left_out(Services& io, const SceneList& scene) {
+    const ExportNotes notes = export_notes(scene);
+    if (!notes.missing_file.empty()) show_notice(io, "Missing file: " + notes.missing_file);
+    if (notes.unnamed_object != 0)
+        show_notice(io, "Name of object " + std::to_string(notes.unnamed_object) + " not used: not an identifier");
+}
 
 void export_pov(App& app) {
     const CalendarDate date = app.io.devices->today();
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
     if (name.empty()) name = default_export_name;
-    // A file that cannot be written ends the command without a message.
     // The camera include beside the export frames the scene as the view
     // shows it now.
-    write_pov_export(name, app.scene, app.view, name, date);
+    if (!write_pov_export(name, app.scene, app.view, name, date))
+        return refuse_write(app, {name, camera_include_name(name)});
+    tell_what_export_left_out(app.io, app.scene);
 }
 
 void export_polyray(App& app) {
@@ -43,7 +82,8 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
-    write_polyray_file(name, app.scene, name, date);
+    if (!write_polyray_file(name, app.scene, name, date)) return refuse_write(app, {name});
+    tell_what_export_left_out(app.io, app.scene);
 }
 
 void choose_raytracer(App& app) {

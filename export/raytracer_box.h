@@ -5,11 +5,19 @@
 namespace molvex {
 
 struct App;
+struct SceneList;
+struct Services;
 
 // The box with "  Pov", " Polyray" and " Cancel".
 void choose_raytracer(App& app);
-// Each asks for the file name and writes the whole scene.
+// Each asks for the file name and writes the whole scene. A file that cannot
+// be written rings the bell and is named in a notice (the old files stay as
+// they were); what the export left out is said afterwards.
 void export_pov(App& app);
 void export_polyray(App& app);
+
+// One notice each, in turn: the first mesh or height-field file that is not
+// there, and the first object whose texture name was not used.
+void tell_what_export_left_out(Services& io, const SceneList& scene);
 
 }  // namespace molvex

@@ -12,7 +12,8 @@ namespace {
 bool is_white_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Reads words from next(), which gives one character at a time and EOF at
-// the end, until 150 names are read.
+// the end, until 150 names are read or the most that is read has been
+// taken; a word cut there by the bound is no name.
 template <typename Next>
 std::vector<std::string> read_names(Next next) {
     std::vector<std::string> names;
@@ -23,7 +24,8 @@ std::vector<std::string> read_names(Next next) {
         word.clear();
         too_long = false;
     };
-    while (names.size() < max_definition_names) {
+    for (std::size_t taken = 0; names.size() < max_definition_names; ++taken) {
+        if (taken == max_definition_bytes) break;
         const int c = next();
         if (c == EOF || c == dos_end_of_file) {
             end_word();

@@ -2,18 +2,23 @@
 // command asks for its values with the text prompt, builds the new object's
 // record from the answers exactly as they were typed, appends it and draws its
 // wireframe at once over the drawing area (world coordinates through the
-// current view), without redrawing the rest of the scene.
+// current view), without redrawing the rest of the scene. RAW answered with a
+// model made by another tool imports it into a triangle file of its own.
 #include "model/create.h"
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "path/model_import.h"
+#include "path/point_files.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
 #include "ui/modal.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -184,9 +189,76 @@ void create_height_field(App& app) {
     draw_new_object(app, [&](int w) { draw_height_field(app.view, app.io.gfx, w, no_move, unit_scale, no_turn); });
 }
 
+namespace {
+
+void refuse(App& app, std::string_view why) {
+    app.io.devices->bell();
+    show_notice(app.io, why);
+}
+
+std::string size_text(float extent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(extent));
+    return text;
+}
+
+// What an import came to: the triangle file written, or why not.
+struct ImportResult {
+    std::string failure;
+    std::string file;
+    std::size_t triangles = 0;
+    Point3 size{0, 0, 0};
+};
+
+// Reads the model and writes its triangles as a new triangle file in the
+// current folder. Everything is checked before the file is written, so a
+// failure leaves the folder as it was.
+ImportResult import_into_triangle_file(const App& app, std::string_view name) {
+    ImportResult result;
+    ImportedModel model = import_model(name);
+    if (!model.failure.empty()) {
+        result.failure = model.failure;
+        return result;
+    }
+    result.file = free_triangle_file_name(name, word_chars);
+    if (result.file.empty()) {
+        result.failure = "No free name for the triangle file";
+    } else if (!can_append(app.scene, file_object_record("RAW", result.file))) {
+        result.failure = "The scene is full";
+    } else if (!write_mesh_file(result.file, model.triangles)) {
+        result.failure = result.file + ": cannot be written";
+    }
+    result.triangles = model.triangles.size();
+    result.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
+    return result;
+}
+
+// Imports a model made by another tool and adds the RAW record naming its
+// triangle file, or refuses it with the bell and the reason, changing
+// nothing. Reading and writing a large model take seconds: a notice says
+// what the program is doing meanwhile.
+void import_raw_object(App& app, std::string_view name) {
+    ImportResult result;
+    {
+        const NoticeBox working(app.io, "Importing " + std::string(name) + "...");
+        app.io.devices->delay(0);
+        result = import_into_triangle_file(app, name);
+    }
+    if (!result.failure.empty()) return refuse(app, result.failure);
+    if (!add_new_object(app, file_object_record("RAW", result.file))) return;
+    redraw_scene(app.io, app.view, app.scene);
+    const std::string size =
+        size_text(result.size.x) + " x " + size_text(result.size.y) + " x " + size_text(result.size.z);
+    show_notice(app.io, std::to_string(result.triangles) + (result.triangles == 1 ? " triangle" : " triangles") +
+                            " into " + result.file + ", size " + size);
+}
+
+}  // namespace
+
 void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
+    if (is_model_to_import(name)) return import_raw_object(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene);
 }

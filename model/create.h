@@ -15,6 +15,9 @@ void create_ellipsoid(App& app);
 void create_torus(App& app);
 void create_box(App& app);
 void create_height_field(App& app);
+// Names a triangle file in a RAW record; a model made by another tool (one
+// the model importer reads) is first imported into a new triangle file in
+// the current folder, and a bad one refused with the bell and its reason.
 void create_raw_object(App& app);
 void create_light(App& app);
 

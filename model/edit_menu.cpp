@@ -142,7 +142,7 @@ void copy_rotated(App& app, EditTarget& target) {
     const std::string count_answer = prompt_text(app.io, "Enter # of copies (>0)", numeric_mode);
     if (!angle_answer.empty() && !count_answer.empty()) {
         const float angle_deg = word_value(angle_answer);
-        const int copies = whole_value(count_answer);
+        const int copies = integer_value(count_answer);
         const size_t turned_word = static_cast<size_t>(rotation_word(target.n, axis));
         // Every pass either appends a copy or stops, so the list's capacity
         // bounds the loop whatever count was typed.
@@ -151,7 +151,9 @@ void copy_rotated(App& app, EditTarget& target) {
             write_translation(target.words, target.n, add_points(rotate_about(axis, relative, angle), click));
             // The words carry the turn from pass to pass: copy i is turned
             // i times the angle.
-            target.words.slot[turned_word] = fixed_word(word_value(target.words.slot[turned_word]) + angle_deg);
+            // The sum stays in extended precision until it is written.
+            target.words.slot[turned_word] =
+                fixed_word(static_cast<long double>(word_value(target.words.slot[turned_word])) + angle_deg);
             if (!append_edited_copy(app, target.words)) break;
         }
     }
@@ -164,7 +166,7 @@ void copy_translated(App& app, EditTarget& target) {
     const float dx = word_value(prompt_text(app.io, "Enter X displacement", numeric_mode));
     const float dy = word_value(prompt_text(app.io, "Enter Y displacement", numeric_mode));
     const float dz = word_value(prompt_text(app.io, "Enter Z displacement", numeric_mode));
-    const int copies = whole_value(prompt_text(app.io, "Enter # of copies (>0)", numeric_mode));
+    const int copies = integer_value(prompt_text(app.io, "Enter # of copies (>0)", numeric_mode));
     if (copies < 1) return;
     Point3 position = target.position;
     for (int i = 1; i <= copies; ++i) {

@@ -21,7 +21,9 @@ constexpr double reach_squared = 1000000;
 // axes on which the point is not 0: the axis the view looks along is always
 // 0, and so is a shown axis when the click lies on it. Of two objects at the
 // same distance the earlier wins. CSG brackets, meshes and records of no
-// known type have no position to pick by. 0 when no object is within reach.
+// known type have no position to pick by, and neither has a record too short
+// to hold its type's nine transform words: the edit pop-up would refuse it.
+// 0 when no object is within reach.
 int nearest_object(const SceneList& scene, Point3 click) {
     double best = reach_squared;
     int nearest = 0;
@@ -29,7 +31,9 @@ int nearest_object(const SceneList& scene, Point3 click) {
         RecordWords words;
         split_record(scene.records[static_cast<size_t>(i)], words);
         const RecordType type = record_type_of(words.slot[1]);
-        if (is_mesh(type) || transform_position(type) == 0) continue;
+        const int first_transform_word = transform_position(type);
+        if (is_mesh(type) || first_transform_word == 0) continue;
+        if (word_count(words) < first_transform_word + 8) continue;
         const Transform transform = read_transform(words);
         Point3 t{transform.translation[0], transform.translation[1], transform.translation[2]};
         double d = 0;

@@ -2,9 +2,7 @@
 // forms the edit operations write into them.
 #include "model/transform_words.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 #include "scene/record_type.h"
 
@@ -17,10 +15,10 @@ bool has_end_transform(const RecordWords& words) {
     return n >= 1 + 9;
 }
 
-std::string fixed_word(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-    std::string word = text;
+std::string fixed_word(long double value) {
+    const int length = std::snprintf(nullptr, 0, "%Lf", value);
+    std::string word(static_cast<size_t>(length), '\0');
+    std::snprintf(word.data(), word.size() + 1, "%Lf", value);
     if (word.front() == '-' && word.find_first_not_of("-0.") == std::string::npos) word.erase(0, 1);
     return word;
 }
@@ -29,14 +27,6 @@ void write_translation(RecordWords& words, int n, Point3 t) {
     words.slot[static_cast<size_t>(translation_word(n, 0))] = fixed_word(t.x);
     words.slot[static_cast<size_t>(translation_word(n, 1))] = fixed_word(t.y);
     words.slot[static_cast<size_t>(translation_word(n, 2))] = fixed_word(t.z);
-}
-
-int whole_value(const std::string& text) {
-    // strtol gives the nearest long for a number beyond its range.
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 }  // namespace molvex

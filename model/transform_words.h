@@ -28,15 +28,10 @@ inline int scale_word(int n, int axis) { return transform_word(n, 6 + axis); }
 // The number as the edit operations write it: printf "%f", six decimals. A
 // value that shows as zero is written without a sign, so that the float
 // rounding of a turn through a right angle leaves "0.000000" rather than
-// "-0.000000".
-std::string fixed_word(float value);
+// "-0.000000". A sum is passed unrounded, so that it is rounded once, here.
+std::string fixed_word(long double value);
 
 // Writes the three translation words of a record of n words.
 void write_translation(RecordWords& words, int n, Point3 t);
-
-// The standard text-to-integer conversion: an optional sign and the digits
-// that follow, the rest ignored ("2.5" gives 2, an empty text 0), held within
-// the int range.
-int whole_value(const std::string& text);
 
 }  // namespace molvex

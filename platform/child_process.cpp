@@ -1,10 +1,14 @@
-// Child processes through posix_spawn with an argument vector, reaped with
-// waitpid; the temporary folder through mkdtemp.
+// Child processes through fork and exec with an argument vector, confined
+// by Landlock where asked, reaped with waitpid; the temporary folder
+// through mkdtemp.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <dirent.h>
+#include <linux/landlock.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +23,12 @@
 
 extern char** environ;
 
+// Truncating a file became a right of its own in the third Landlock ABI;
+// older kernel headers do not name it.
+#ifndef LANDLOCK_ACCESS_FS_TRUNCATE
+#define LANDLOCK_ACCESS_FS_TRUNCATE (1ULL << 14)
+#endif
+
 namespace molvex {
 
 namespace {
@@ -32,16 +42,69 @@ bool plain_folder_name(std::string_view name) {
     });
 }
 
-// Attributes and file actions, released on every way out.
-struct SpawnSetup {
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
-    bool attributes_made = false, actions_made = false;
-    ~SpawnSetup() {
-        if (attributes_made) posix_spawnattr_destroy(&attributes);
-        if (actions_made) posix_spawn_file_actions_destroy(&actions);
+// The base folder of temporary folders: TMPDIR when it is a plain name
+// (outside programs are handed names in it as parts of option words, so
+// one with blanks or quotes is passed over), else /tmp.
+std::string temporary_base() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string base = tmpdir && plain_folder_name(tmpdir) ? tmpdir : "/tmp";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
+
+// A Landlock ruleset that leaves reading and running alone and allows
+// every kind of write beneath one folder only; -1 when the kernel has no
+// Landlock or the folder cannot be opened.
+int write_ruleset(const std::string& folder) {
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return -1;
+    __u64 writes = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
+                   LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                   LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK |
+                   LANDLOCK_ACCESS_FS_MAKE_SYM;
+    // Linking a file into another folder, and truncating one, came later.
+    if (abi >= 2) writes |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3) writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    landlock_ruleset_attr attributes{};
+    attributes.handled_access_fs = writes;
+    const int ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
+    if (ruleset < 0) return -1;
+    landlock_path_beneath_attr beneath{};
+    beneath.allowed_access = writes;
+    beneath.parent_fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool added = beneath.parent_fd >= 0 &&
+                       ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    if (beneath.parent_fd >= 0) ::close(beneath.parent_fd);
+    if (!added) {
+        ::close(ruleset);
+        return -1;
     }
-};
+    return ruleset;
+}
+
+// The environment of a child: this program's with the changes made.
+std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; entry && *entry; ++entry) environment.emplace_back(*entry);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        std::erase_if(environment, [&](const std::string& entry) {
+            return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+        });
+        if (change.find('=') != std::string::npos) environment.push_back(change);
+    }
+    return environment;
+}
+
+std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Whether a process of that id runs (or exists as one not yet reaped).
+bool process_runs(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
@@ -65,40 +128,80 @@ std::string find_on_path(std::string_view program) {
 
 ChildProcess::~ChildProcess() { kill(); }
 
-std::string ChildProcess::start(const std::vector<std::string>& arguments, const std::string& log_path) {
+std::string ChildProcess::start(const std::vector<std::string>& arguments, const std::string& log_path,
+                                const Setting& setting) {
     if (pid_ > 0 || arguments.empty()) return "a program is running already";
     exit_code_.reset();
     end_signal_.reset();
 
-    SpawnSetup setup;
-    if (posix_spawnattr_init(&setup.attributes) != 0) return std::strerror(ENOMEM);
-    setup.attributes_made = true;
-    if (posix_spawn_file_actions_init(&setup.actions) != 0) return std::strerror(ENOMEM);
-    setup.actions_made = true;
+    // Everything the child needs is made before the fork: between fork and
+    // exec the child of a program with threads may only make system calls.
+    const std::vector<std::string> environment = child_environment(setting.environment);
+    std::vector<char*> argv = pointers_to(arguments), envp = pointers_to(environment);
+    int ruleset = -1;
+    if (!setting.writable_folder.empty()) ruleset = write_ruleset(setting.writable_folder);
+    const char* folder = setting.folder.empty() ? nullptr : setting.folder.c_str();
 
-    // This program blocks the ending signals in every thread to take them
-    // in one of its own; the child must meet them as any program does.
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE}) sigaddset(&defaults, signal_number);
-    posix_spawnattr_setsigmask(&setup.attributes, &none);
-    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, log_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
-
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
-    if (failed != 0) return std::strerror(failed);
+    // The child tells why it failed before exec through a pipe that the
+    // exec closes.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        if (ruleset >= 0) ::close(ruleset);
+        return std::strerror(errno);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        auto fail = [&](int error) {
+            [[maybe_unused]] const ssize_t sent = ::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        };
+        // This program blocks the ending signals in every thread to take
+        // them in one of its own, and ignores some; the child must meet
+        // them as any program does.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
+        const int input = ::open("/dev/null", O_RDONLY);
+        const int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+        if (input < 0 || log < 0) fail(errno);
+        if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(log, STDOUT_FILENO) < 0 || ::dup2(log, STDERR_FILENO) < 0)
+            fail(errno);
+        if (input > STDERR_FILENO) ::close(input);
+        if (log > STDERR_FILENO) ::close(log);
+        if (folder && ::chdir(folder) != 0) fail(errno);
+        if (ruleset >= 0) {
+            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
+                fail(errno);
+            ::close(ruleset);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        fail(errno);
+    }
+    const int fork_error = errno;
+    ::close(report[1]);
+    if (ruleset >= 0) ::close(ruleset);
+    if (pid < 0) {
+        ::close(report[0]);
+        return std::strerror(fork_error);
+    }
+    int child_error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
     pid_ = pid;
+    if (got == sizeof child_error) {
+        // The child ends before exec; reap it.
+        kill();
+        return std::strerror(child_error);
+    }
     return "";
+}
+
+bool write_confinement_available() {
+    return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
 }
 
 bool ChildProcess::wait_for_end(int wait_ms) {
@@ -135,12 +238,8 @@ void ChildProcess::kill() {
 }
 
 TemporaryFolder::TemporaryFolder(std::string_view prefix) {
-    // Outside programs are handed names in this folder as parts of option
-    // words, so a TMPDIR with blanks or quotes is passed over.
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string base = tmpdir && plain_folder_name(tmpdir) ? tmpdir : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    std::string name = base + "/" + std::string(prefix) + "XXXXXX";
+    const std::string base = temporary_base();
+    std::string name = base + "/" + std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         failure_ = std::string(std::strerror(errno)) + " (" + base + ")";
         return;
@@ -152,6 +251,40 @@ TemporaryFolder::~TemporaryFolder() {
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+int remove_abandoned_folders(std::string_view prefix) {
+    const std::string base = temporary_base();
+    DIR* folder = ::opendir(base.c_str());
+    if (!folder) return 0;
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        // The process id, then "-": a name of another form is not ours.
+        const std::string_view rest = name.substr(prefix.size());
+        const size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9) continue;
+        long pid = 0;
+        bool digits = true;
+        for (char c : rest.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9';
+            pid = pid * 10 + (c - '0');
+        }
+        if (!digits || process_runs(pid)) continue;
+        const std::string path = base + "/" + std::string(name);
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+        abandoned.push_back(path);
+    }
+    ::closedir(folder);
+    int removed = 0;
+    for (const std::string& path : abandoned) {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        removed += !error;
+    }
+    return removed;
 }
 
 }  // namespace molvex

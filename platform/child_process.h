@@ -26,13 +26,31 @@ public:
     // A child still running is ended and reaped: none outlives its scope.
     ~ChildProcess();
 
+    // Where and how the child runs, beyond its arguments.
+    struct Setting {
+        // The folder it runs in; "" for the current one.
+        std::string folder;
+        // Changes to this program's environment: "NAME=value" sets a
+        // variable, "NAME" removes it.
+        std::vector<std::string> environment;
+        // When not "": the child may create, change or remove files only
+        // inside this folder (it reads anywhere). The kernel enforces it
+        // where it offers Landlock (see write_confinement_available);
+        // elsewhere the child runs unconfined.
+        std::string writable_folder;
+    };
+
     // Starts the program named by its full name in arguments[0], with the
-    // arguments as given, in the current folder, with the program's
-    // environment. Its standard input reads nothing; its output and errors
-    // go to the log file, made new. It starts with no signal blocked and the
-    // ending signals at their default action, whatever this program does
-    // with them. Returns "" or the reason it could not start.
-    std::string start(const std::vector<std::string>& arguments, const std::string& log_path);
+    // arguments as given, as the setting says. Its standard input reads
+    // nothing; its output and errors go to the log file, made new. It
+    // starts with no signal blocked and the ending signals at their default
+    // action, whatever this program does with them. Returns "" or the
+    // reason it could not start.
+    std::string start(const std::vector<std::string>& arguments, const std::string& log_path,
+                      const Setting& setting);
+    std::string start(const std::vector<std::string>& arguments, const std::string& log_path) {
+        return start(arguments, log_path, Setting{});
+    }
 
     // Waits up to wait_ms (0: only looks) for the child to end; true once it
     // has ended.
@@ -50,9 +68,14 @@ private:
     std::optional<int> exit_code_, end_signal_;
 };
 
+// Whether the kernel can keep a child's writes inside one folder.
+bool write_confinement_available();
+
 // A folder of this program's own (mode 0700, a name no other process can
 // have taken), made in TMPDIR or /tmp, removed with everything in it when
-// the scope ends.
+// the scope ends. Its name is the prefix, this process's id, "-" and a
+// unique part, so that a folder left by a process that was killed can be
+// told from one in use (remove_abandoned_folders).
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::string_view prefix);
@@ -70,5 +93,10 @@ private:
     std::string path_;
     std::string failure_;
 };
+
+// Removes the folders with the prefix that TemporaryFolder made in TMPDIR
+// or /tmp for processes that no longer run: folders of this user only,
+// never one a link points to. Returns how many it removed.
+int remove_abandoned_folders(std::string_view prefix);
 
 }  // namespace molvex

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace molvex {
 
@@ -55,6 +56,12 @@ struct ProgramExit {
     int code = 0;
 };
 
+// The first line of the reason a window could not open when no display
+// answered: what is wrong and what to do. The window system's own message
+// follows on the next line.
+inline constexpr std::string_view no_display_reason =
+    "no display: set DISPLAY to the X display to use, or SDL_VIDEODRIVER=offscreen to run a script without one";
+
 class Devices {
 public:
     virtual ~Devices() = default;
@@ -84,6 +91,11 @@ public:
     // The next key stroke when one has been typed, without waiting; nullopt
     // when none is there. A stroke it returns is taken, as by read_stroke.
     virtual std::optional<KeyStroke> poll_stroke() = 0;
+    // Forgets every stroke typed and not yet taken. A box that reads no keys
+    // calls it as it closes, so that keys typed at it answer no later
+    // prompt. The strokes handed back with keep_stroke were typed before
+    // such a box opened, and stay.
+    virtual void drop_typed_strokes() = 0;
 
     // The next value of the DOS keyboard stream, made from the strokes: the
     // strokes handed back with keep_stroke first, in the order they came.
@@ -105,11 +117,16 @@ public:
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;
 
+    // Gives the window the title, UTF-8 (what the scene is, whether it is
+    // saved); devices without a window have no use for it.
+    virtual void set_title(const std::string& title) { (void)title; }
+
     // Shows a full-colour picture apart from the screen and returns once it
     // is closed: the window opens a second window at the picture's size
     // times the window's scale, which any key or a click closes; a script
-    // writes it as preview.png in the current folder instead. Returns "" or
-    // why it could not be shown.
+    // writes it as preview.png in the current folder instead. Keys typed
+    // while the picture is shown are dropped with it. Returns "" or why it
+    // could not be shown.
     virtual std::string show_picture(const RgbPicture& picture) = 0;
 
     // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.

@@ -15,8 +15,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -237,19 +239,100 @@ bool exists_as_named(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of the folder whose name matches the part ignoring case, the
-// first in byte order when several do.
-std::optional<std::string> entry_ignoring_case(const std::string& folder, std::string_view part) {
+// Ignoring case first, then in byte order: names equal but for case stand
+// together, the first in byte order leading them.
+bool folded_before(std::string_view a, std::string_view b) {
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char p, char q) { return lower(p) == lower(q); });
+    if (x == a.end() || y == b.end()) return a.size() != b.size() ? a.size() < b.size() : a < b;
+    return static_cast<unsigned char>(lower(*x)) < static_cast<unsigned char>(lower(*y));
+}
+
+// What was read of one folder: its entries in the order above, and the
+// folder's identity and times when it was read, which say whether it may
+// have changed since.
+struct FolderListing {
+    std::string folder;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+    std::vector<std::string> entries;
+};
+
+// The folders read last. A redraw or an export looks up names in a few
+// folders, many times over; a folder of more entries than this is read
+// afresh each time rather than held.
+constexpr std::size_t kept_listings = 4;
+constexpr std::size_t most_entries_kept = 1000000;
+std::vector<FolderListing> listings;
+std::size_t folder_reads = 0;
+// The folders read last and the count of readings, for any thread.
+std::mutex listings_lock;
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool unchanged(const FolderListing& listing, const std::string& folder, const struct stat& info) {
+    return listing.folder == folder && listing.device == info.st_dev && listing.inode == info.st_ino &&
+           same_time(listing.modified, info.st_mtim) && same_time(listing.changed, info.st_ctim);
+}
+
+// Whether the folder's last change lies far enough before the moment its
+// reading began that a later change cannot carry the same times.
+bool settled(const struct stat& info, const timespec& read_at) {
+    const auto nanoseconds = [](const timespec& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    };
+    const long long last = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+    return last + folder_settle_seconds * 1000000000LL < nanoseconds(read_at);
+}
+
+FolderListing read_listing(const std::string& folder, const struct stat& info) {
+    ++folder_reads;
+    FolderListing listing{folder, info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, {}};
     std::error_code error;
-    std::optional<std::string> found;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string entry_name = entry->path().filename().string();
-        if (same_ignoring_case(entry_name, part) && (!found || entry_name < *found)) found = entry_name;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        listing.entries.push_back(entry->path().filename().string());
+    std::sort(listing.entries.begin(), listing.entries.end(), folded_before);
+    return listing;
+}
+
+std::optional<std::string> entry_in(const FolderListing& listing, std::string_view part) {
+    const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), part,
+                                     [](const std::string& entry, std::string_view p) {
+                                         const auto [x, y] = std::mismatch(
+                                             entry.begin(), entry.end(), p.begin(), p.end(),
+                                             [](char e, char q) { return lower(e) == lower(q); });
+                                         if (x == entry.end() || y == p.end()) return entry.size() < p.size();
+                                         return static_cast<unsigned char>(lower(*x)) <
+                                                static_cast<unsigned char>(lower(*y));
+                                     });
+    if (at != listing.entries.end() && same_ignoring_case(*at, part)) return *at;
+    return std::nullopt;
+}
+
+// The entry of the folder whose name matches the part ignoring case, the
+// first in byte order when several do. What was read of a folder serves
+// again while the folder's times say it is unchanged, so a hundred records
+// naming missing files in a folder of 200,000 cost one reading of it, not a
+// hundred at every redraw.
+std::optional<std::string> entry_ignoring_case(const std::string& given_folder, std::string_view part) {
+    const std::string folder = given_folder.empty() ? "." : given_folder;
+    timespec read_at{};
+    ::clock_gettime(CLOCK_REALTIME, &read_at);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    const std::lock_guard guard(listings_lock);
+    for (const FolderListing& listing : listings)
+        if (unchanged(listing, folder, info)) return entry_in(listing, part);
+    FolderListing listing = read_listing(folder, info);
+    std::optional<std::string> found = entry_in(listing, part);
+    if (settled(info, read_at) && listing.entries.size() <= most_entries_kept) {
+        std::erase_if(listings, [&](const FolderListing& kept) { return kept.folder == folder; });
+        if (listings.size() == kept_listings) listings.erase(listings.begin());
+        listings.push_back(std::move(listing));
     }
     return found;
 }
-
 
 // A descriptor opened without waiting, so that neither the open nor a read
 // of a pipe can block: takes it back to ordinary reads that wait.
@@ -283,6 +366,11 @@ std::string find_file_ignoring_case(std::string_view name) {
         start = end + 1;
     }
     return found;
+}
+
+std::size_t folder_name_reads() {
+    const std::lock_guard guard(listings_lock);
+    return folder_reads;
 }
 
 std::string find_record_file(std::string_view name) {

@@ -24,6 +24,15 @@ namespace molvex {
 // and a new file "sub/new.raw" goes into the folder "Sub".
 std::string find_file_ignoring_case(std::string_view name);
 
+// How many times a folder's entries were read to find a name whatever its
+// case, since the program started: what was read of a folder is used again
+// while the folder stays unchanged.
+std::size_t folder_name_reads();
+// A folder changed within this many seconds is read afresh at every lookup:
+// a change made in the same tick of the file system's clock as the last one
+// would leave its times as they were.
+inline constexpr int folder_settle_seconds = 2;
+
 // Finds a file named in a record, which may come from a DOS scene: "\" and
 // "/" both part the folders, and every part is found whatever its case. The
 // same for reading and writing, so a file written under such a name is the

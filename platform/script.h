@@ -69,6 +69,9 @@ public:
     ButtonPresses take_presses() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
+    // Drops the keys played so far; those further on in the script are
+    // typed later.
+    void drop_typed_strokes() override { keys_.clear(); }
     void delay(int) override { ++delays_; }
     void set_cursor_visible(bool visible) override { cursor_visible_ = visible; }
     // Counts the bell; a whole program's script also sounds it (write_bell),

@@ -11,7 +11,9 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #if SDL_VIDEO_DRIVER_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #endif
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/end_request.h"
+#include "platform/icon.h"
 #include "platform/rgb_picture.h"
 
 namespace molvex {
@@ -286,6 +290,22 @@ SDL_Cursor* make_arrow_cursor(int factor) {
     return cursor;
 }
 
+// The program's icon, as the desktop entry's is drawn, for the window
+// manager to show with the window.
+void give_window_icon(SDL_Window* window) {
+    Graphics g;
+    const int size = icon_largest_drawn;
+    draw_icon(g, 0, 0, size);
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!image) return;
+    for (int y = 0; y < size; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch);
+        for (int x = 0; x < size; ++x) row[x] = 0xFF000000u | vga_palette[g.pixel(x, y)];
+    }
+    SDL_SetWindowIcon(window, image);
+    SDL_FreeSurface(image);
+}
+
 #if SDL_VIDEO_DRIVER_X11
 XErrorHandler earlier_x_error_handler = nullptr;
 
@@ -323,6 +343,17 @@ SdlDevices::SdlDevices(WindowOptions options, std::optional<WindowRenderer> rend
 
 SdlDevices::~SdlDevices() { close(); }
 
+namespace {
+
+// Whether the window's close or a quit waits among its events, which the
+// main loop has not read while a long redraw runs. The events stay queued.
+bool window_quit_waiting() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
+}  // namespace
+
 std::string SdlDevices::open(Graphics& screen) {
     screen_ = &screen;
     WindowRenderer wanted = renderer_.value_or(WindowRenderer::surface);
@@ -347,7 +378,7 @@ std::string SdlDevices::open(Graphics& screen) {
     if (!earlier_x_error_handler) earlier_x_error_handler = XSetErrorHandler(ignore_late_wakeup);
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::string reason = SDL_GetError();
+        std::string reason = std::string(no_display_reason) + "\n" + SDL_GetError();
         close();
         return reason;
     }
@@ -359,8 +390,8 @@ std::string SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return "no window system answered (SDL offers only its '" + driver +
-               "' driver; set SDL_VIDEODRIVER=" + driver + " to run without a display)";
+        return std::string(no_display_reason) + "\nno window system answered (SDL offers only its '" + driver +
+               "' driver)";
     }
     int scale = options_.scale;
     if (scale <= 0) {
@@ -370,7 +401,7 @@ std::string SdlDevices::open(Graphics& screen) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_->window = SDL_CreateWindow("MOLVEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        screen_width * scale, screen_height * scale, flags);
     if (!window_->window) {
         std::string reason = SDL_GetError();
@@ -378,6 +409,9 @@ std::string SdlDevices::open(Graphics& screen) {
         close();
         return reason;
     }
+    // Smaller than the picture at scale 1, the window would cut it off.
+    SDL_SetWindowMinimumSize(window_->window, screen_width, screen_height);
+    give_window_icon(window_->window);
     if (wanted == WindowRenderer::surface) {
         auto surface = std::make_unique<SurfacePresenter>(window_->window);
         if (surface->start()) window_->presenter = std::move(surface);
@@ -402,6 +436,7 @@ std::string SdlDevices::open(Graphics& screen) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     whole_window_ = true;
+    set_window_end_check(window_quit_waiting);
     const std::lock_guard lock(window_events_mutex);
     window_events_open = true;
     return "";
@@ -416,6 +451,7 @@ void push_window_quit_event() {
 }
 
 void SdlDevices::close() {
+    set_window_end_check(nullptr);
     {
         const std::lock_guard lock(window_events_mutex);
         window_events_open = false;
@@ -453,6 +489,12 @@ void SdlDevices::pump_events() {
         }
         case SDL_KEYDOWN: {
             const SDL_Keycode code = event.key.keysym.sym;
+            // F11 is the window's, wherever the program waits: full screen
+            // and back, the way out of --fullscreen besides File/Exit.
+            if (code == SDLK_F11) {
+                if (!event.key.repeat) toggle_fullscreen();
+                break;
+            }
             const Uint16 mod = event.key.keysym.mod;
             KeyStroke stroke;
             stroke.shift = (mod & KMOD_SHIFT) != 0;
@@ -592,9 +634,11 @@ std::string SdlDevices::show_picture(const RgbPicture& picture) {
         }
     }
     // The key that closed the picture is not the program's: its text, which
-    // comes after it, goes too.
+    // comes after it, goes too, and so does any other key typed at the
+    // picture.
     SDL_PumpEvents();
-    SDL_FlushEvent(SDL_TEXTINPUT);
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    keys_.clear();
     // The pointer may have moved over the preview, whose window's events
     // say nothing of the main window's: where it stands now is asked.
     int global_x = 0, global_y = 0, window_x = 0, window_y = 0, window_width = 0, window_height = 0;
@@ -681,6 +725,13 @@ std::optional<KeyStroke> SdlDevices::poll_stroke() {
     return stroke;
 }
 
+void SdlDevices::drop_typed_strokes() {
+    // The window's own events are taken first, so that a key still waiting
+    // in them goes too.
+    pump_events();
+    keys_.clear();
+}
+
 void SdlDevices::delay(int delay_ms) {
     const Uint32 end = SDL_GetTicks() + static_cast<Uint32>(std::max(delay_ms, 0));
     present_if_needed();
@@ -697,6 +748,36 @@ void SdlDevices::set_cursor_visible(bool visible) {
 }
 
 void SdlDevices::bell() { write_bell(); }
+
+void SdlDevices::set_title(const std::string& title) {
+    title_ = title;
+    if (!window_->window) return;
+    SDL_SetWindowTitle(window_->window, title_.c_str());
+#if SDL_VIDEO_DRIVER_X11
+    // Outside a UTF-8 locale SDL gives X the title in the locale's own
+    // characters (a dash becomes three odd ones) and leaves the UTF-8 name
+    // that window managers show as it was: both are set here as UTF-8.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_->window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(title_.data());
+        const int length = static_cast<int>(title_.size());
+        for (const Atom name : {XInternAtom(display, "_NET_WM_NAME", False), static_cast<Atom>(XA_WM_NAME)}) {
+            XChangeProperty(display, info.info.x11.window, name, utf8, 8, PropModeReplace, bytes, length);
+        }
+        XFlush(display);
+    }
+#endif
+}
+
+void SdlDevices::toggle_fullscreen() {
+    if (!window_->window) return;
+    const bool full = (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    whole_window_ = true;
+}
 
 void SdlDevices::refresh() {
     pump_events();
@@ -737,6 +818,11 @@ KeyStroke ScriptedWindowDevices::read_stroke() {
 std::optional<KeyStroke> ScriptedWindowDevices::poll_stroke() {
     follow_script();
     return script_.poll_stroke();
+}
+
+void ScriptedWindowDevices::drop_typed_strokes() {
+    window_.drop_typed_strokes();
+    script_.drop_typed_strokes();
 }
 
 void ScriptedWindowDevices::set_cursor_visible(bool visible) {

@@ -1,11 +1,13 @@
-// The desktop backend: the picture in a window titled "MOLVEX", the mouse and
-// the keyboard of the window system. The window system's headers appear only
+// The desktop backend: the picture in a window titled "MOLVEX" until the
+// program gives it a title, the mouse and the keyboard of the window system;
+// F11 toggles full screen. The window system's headers appear only
 // in sdl_window.cpp.
 #pragma once
 
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/devices.h"
@@ -42,9 +44,11 @@ public:
     ButtonPresses take_presses() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
+    void drop_typed_strokes() override;
     void delay(int delay_ms) override;
     void set_cursor_visible(bool visible) override;
     void bell() override;
+    void set_title(const std::string& title) override;
     // A second window titled "MOLVEX preview", at the picture's size times
     // the scale at which the main window shows the screen. While it is open
     // the main window keeps being shown; closing the main window still ends
@@ -68,6 +72,8 @@ private:
     void pump_events();
     // Moves the pointer to a position given in the window system's units.
     void take_pointer(int window_x, int window_y);
+    // Full screen, or back to the window it was.
+    void toggle_fullscreen();
     // Marks the whole window to be shown anew after a change of the window.
     void take_window_event(int window_event);
     // Presents what changed, then waits for the next event: without end
@@ -92,6 +98,7 @@ private:
     // framebuffer's own changes.
     ChangedRegion damage_;
     bool whole_window_ = true;
+    std::string title_ = "MOLVEX";
 };
 
 // Asks the open window, from any thread, to end the program as closing it
@@ -110,9 +117,11 @@ public:
     ButtonPresses take_presses() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
+    void drop_typed_strokes() override;
     void delay(int delay_ms) override { window_.delay(delay_ms); }
     void set_cursor_visible(bool visible) override;
     void bell() override { window_.bell(); }
+    void set_title(const std::string& title) override { window_.set_title(title); }
     // The script cannot see a second window: the picture is written as
     // the script's own devices write it.
     std::string show_picture(const RgbPicture& picture) override { return script_.show_picture(picture); }

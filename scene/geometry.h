@@ -24,6 +24,20 @@ Point3 add_points(Point3 p, Point3 q);
 // its angle, in radians, is not 0), then scaled and moved per component in
 // extended precision.
 Point3 place_point(Point3 p, Point3 move, Point3 scale, Point3 turn);
+
+// One transform made ready to place many points (the corners of a mesh):
+// the sines and cosines of its turns are worked out once rather than for
+// every point. Places each point exactly as place_point does, bit for bit.
+class Placement {
+public:
+    Placement(Point3 move, Point3 scale, Point3 turn);
+    Point3 operator()(Point3 p) const;
+
+private:
+    Point3 move_, scale_;
+    bool turns_[3];
+    long double sin_[3], cos_[3];
+};
 // In extended precision, so that 45 degrees rounds to exactly the float 0.7853982.
 long double deg_to_rad(float degrees);
 void swap_values(float& p, float& q);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -224,6 +225,15 @@ float word_value(std::string_view word) {
     if (value > FLT_MAX) return HUGE_VALF;
     if (value < -FLT_MAX) return -HUGE_VALF;
     return static_cast<float>(value);
+}
+
+int integer_value(std::string_view word) {
+    const std::string text(word);
+    // strtol gives the nearest long for a number beyond its range.
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 }  // namespace molvex

@@ -118,5 +118,9 @@ Transform read_transform_radians(const RecordWords& words);
 // The standard text-to-number conversion: the longest leading number, 0 for
 // an empty word or one that is no number.
 float word_value(std::string_view word);
+// The standard text-to-integer conversion, with which counts are read: an
+// optional sign and the digits that follow, the rest ignored ("2.5" and
+// "2e3" give 2, an empty word 0), held within the int range.
+int integer_value(std::string_view word);
 
 }  // namespace molvex

@@ -25,6 +25,14 @@ namespace {
 
 constexpr std::string_view copy_extensions[] = {".CAD", ".TEX", ".WRL"};
 constexpr std::string_view marker_extension = ".RUN";
+// Files beside a copy: its scene's file name, and whether the user has been
+// asked about it or a scripted start has named it.
+constexpr std::string_view name_extension = ".NAM";
+constexpr std::string_view answered_extension = ".ASK";
+constexpr std::string_view told_extension = ".TLD";
+constexpr std::string_view extra_extensions[] = {name_extension, answered_extension, told_extension};
+// A scene's file name is short; the file beside the copy is read with a bound.
+constexpr std::size_t max_kept_name_bytes = 4096;
 // "YYYYMMDD-HHMMSS", the part of a stamp before the process id.
 constexpr std::size_t time_chars = 15;
 
@@ -78,6 +86,15 @@ FolderStamps stamps_in(const std::string& folder) {
 
 // A session runs while it holds the lock on its marker; the lock goes with
 // the process, however it ends.
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The stem and folder of a copy's .CAD path.
+std::string folder_of(const std::string& cad_path) { return fs::path(cad_path).parent_path().string(); }
+std::string stem_of(const std::string& cad_path) { return fs::path(cad_path).stem().string(); }
+
 bool session_runs(const std::string& folder, const std::string& stem) {
     const int fd = ::open(file_of(folder, stem, marker_extension).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
@@ -124,6 +141,48 @@ std::string newest_unclean_copy(const std::string& folder) {
         if (stamps.with_marker.contains(stem) && !session_runs(folder, stem)) unclean.push_back(stem);
     if (unclean.empty()) return "";
     return file_of(folder, *std::max_element(unclean.begin(), unclean.end(), older), copy_extensions[0]);
+}
+
+std::string copy_to_offer(const std::string& folder) {
+    const FolderStamps stamps = stamps_in(folder);
+    std::vector<std::string> left;
+    for (const std::string& stem : stamps.with_copy)
+        if (!session_runs(folder, stem)) left.push_back(stem);
+    if (left.empty()) return "";
+    const std::string& newest = *std::max_element(left.begin(), left.end(), older);
+    if (exists(file_of(folder, newest, answered_extension))) return "";
+    return file_of(folder, newest, copy_extensions[0]);
+}
+
+std::string copy_to_tell_once(const std::string& folder) {
+    const std::string copy = newest_unclean_copy(folder);
+    if (copy.empty()) return "";
+    const std::string told = file_of(folder, stem_of(copy), told_extension);
+    if (exists(told) || !write_whole_file(told, [](std::FILE*) {})) return "";
+    return copy;
+}
+
+void mark_copy_answered(const std::string& cad_path) {
+    write_whole_file(file_of(folder_of(cad_path), stem_of(cad_path), answered_extension), [](std::FILE*) {});
+}
+
+std::string copy_scene_name(const std::string& cad_path) {
+    std::string text;
+    const std::string name_file = file_of(folder_of(cad_path), stem_of(cad_path), name_extension);
+    if (read_named_text(name_file, max_kept_name_bytes, text) != TextRead::done) return "";
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+std::string copy_time_text(const std::string& cad_path) {
+    struct stat info {};
+    if (::stat(cad_path.c_str(), &info) != 0) return "";
+    std::tm parts{};
+    localtime_r(&info.st_mtime, &parts);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday, parts.tm_hour, parts.tm_min);
+    return text;
 }
 
 RecoveryCopy::RecoveryCopy(std::string folder, std::string stamp)
@@ -181,6 +240,7 @@ void RecoveryCopy::remove_older_copies() const {
     for (std::size_t i = 0; i < surplus; ++i) {
         if (all[i] == stamp_ || session_runs(folder_, all[i])) continue;
         for (std::string_view extension : copy_extensions) ::unlink(file_of(folder_, all[i], extension).c_str());
+        for (std::string_view extension : extra_extensions) ::unlink(file_of(folder_, all[i], extension).c_str());
         ::unlink(file_of(folder_, all[i], marker_extension).c_str());
     }
 }
@@ -192,13 +252,34 @@ bool RecoveryCopy::write(const SceneList& scene, const WorldLimits& limits) {
         remove_older_copies();
         pruned_ = true;
     }
-    return write_scene_files(cad_path(), scene, limits);
+    if (!write_scene_files(cad_path(), scene, limits)) return false;
+    // The name the scene had, for a restore to give it again; none for a
+    // scene never saved.
+    const std::string& name = scene.scene_file_name;
+    if (name.empty()) return ::unlink(path_of(name_extension).c_str()) == 0 || errno == ENOENT;
+    return write_whole_file(path_of(name_extension), [&name](std::FILE* out) {
+        std::fprintf(out, "%s\r\n", name.c_str());
+    });
 }
 
 void RecoveryCopy::remove() {
     if (!enabled()) return;
     for (std::string_view extension : copy_extensions) ::unlink(path_of(extension).c_str());
+    for (std::string_view extension : extra_extensions) ::unlink(path_of(extension).c_str());
     end_cleanly();
+}
+
+RecoveryCopy RecoveryCopy::successor(std::time_t now, long process_id) const {
+    if (!enabled()) return {};
+    // Stamps order by their time first: a later one sorts after this copy,
+    // so pruning takes this one before the copy that follows it.
+    const FolderStamps stamps = stamps_in(folder_);
+    for (;; ++now) {
+        const std::string stem = session_stamp(now, process_id);
+        if (stem != stamp_ && !older(stem, stamp_) && !stamps.with_copy.contains(stem) &&
+            !stamps.with_marker.contains(stem))
+            return RecoveryCopy(folder_, stem);
+    }
 }
 
 void RecoveryCopy::end_cleanly() {

@@ -4,7 +4,10 @@
 // id ("20250314-153012-4242.CAD"). Beside the copy stands a marker file
 // (".RUN") for as long as the session runs, locked by it; a session that
 // ends cleanly removes its marker. A copy whose marker stands unlocked was
-// left by a session that crashed or was killed. No pixels, no prompts.
+// left by a session that crashed or was killed. Beside the copy, its scene's
+// own file name (".NAM"); once the user has been offered a copy at start, an
+// answer marker (".ASK"), and once a scripted start has named it, a told
+// marker (".TLD"). No pixels, no prompts.
 #pragma once
 
 #include <ctime>
@@ -34,6 +37,21 @@ std::string session_stamp(std::time_t start, long process_id);
 // runs, as the path of its .CAD file; "" when there is none.
 std::string newest_unclean_copy(const std::string& folder);
 
+// The newest copy that a session which no longer runs left with changes not
+// saved, when the user has not been asked about it yet: the path of its .CAD
+// file, or "". An older copy is never offered once a newer one stands.
+std::string copy_to_offer(const std::string& folder);
+// The newest copy left by a session that did not end cleanly, when no
+// scripted start has named it yet (once named, it is marked as told).
+std::string copy_to_tell_once(const std::string& folder);
+// Marks the copy (the path of its .CAD file) as offered: copy_to_offer never
+// gives it again. The copy itself stays.
+void mark_copy_answered(const std::string& cad_path);
+// The scene's own file name kept beside the copy; "" for a scene never saved.
+std::string copy_scene_name(const std::string& cad_path);
+// When the copy was last written, local time, as "YYYY-MM-DD HH:MM".
+std::string copy_time_text(const std::string& cad_path);
+
 // One session's copy. A default one keeps none.
 class RecoveryCopy {
 public:
@@ -59,6 +77,11 @@ public:
     void remove();
     // The clean end of the session: the marker goes, a copy stays.
     void end_cleanly();
+    // A copy for the same session to go on in, in the same folder, stamped
+    // with the time given and the process id and named like no copy there
+    // (a later second where the name is taken), so that this one can be
+    // left standing.
+    RecoveryCopy successor(std::time_t now, long process_id) const;
 
 private:
     std::string path_of(std::string_view extension) const;

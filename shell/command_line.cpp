@@ -8,14 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "commands/scene/scene_file_commands.h"
+#include "export/preview.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
+#include "scene/records.h"
 #include "scene/recovery_copy.h"
 #include "shell/help.h"
 #include "shell/main_loop.h"
@@ -42,18 +46,37 @@ std::string read_script_text(const std::string& name, std::string& text) {
 }
 
 // This session's recovery copy, in the folder that the environment gives.
-// Before the session changes anything, the newest copy that a session which
-// did not end cleanly left there is named on standard error.
-RecoveryCopy session_recovery_copy(bool scripted) {
+// A copy that an earlier session left with changes not saved is offered to
+// a window session (offered: the path of its .CAD file); a scripted one
+// names a copy of a session that did not end cleanly on standard error,
+// once per copy.
+RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
     const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
     if (folder.empty()) return {};
-    if (const std::string left = newest_unclean_copy(folder); !left.empty()) {
+    if (!scripted) {
+        offered = copy_to_offer(folder);
+    } else if (const std::string left = copy_to_tell_once(folder); !left.empty()) {
         std::fprintf(stderr,
                      "molvex: a session that did not end cleanly left its unsaved scene in %s; to open it, copy "
                      "that file and the .TEX and .WRL files beside it into a folder and use File/Open there\n",
                      left.c_str());
     }
     return RecoveryCopy(folder, session_stamp(std::time(nullptr), static_cast<long>(::getpid())));
+}
+
+// Makes the scene's folder the current one, where the names in its records
+// are found and the files of the session go, and checks that the scene can
+// be opened there. Sets file to its name in that folder. Returns "" or one
+// line saying what is wrong.
+std::string enter_scene_folder(const std::string& scene, std::string& file) {
+    const std::filesystem::path path(scene);
+    const std::string shown = "cannot open scene '" + visible_text(scene, max_name_chars) + "'";
+    file = path.filename().string();
+    if (file.empty()) return shown + ": not a file";
+    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0) return shown + ": no such folder";
+    if (!is_regular_file(find_file_ignoring_case(file))) return shown + ": not a readable file";
+    if (!scene_file_opens(file)) return shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects";
+    return "";
 }
 
 }  // namespace
@@ -79,7 +102,7 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             options.fullscreen = true;
         } else if (arg == "--headless") {
             options.headless = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--version") {
             options.version = true;
@@ -87,6 +110,9 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             if (!value(options.script)) return "--script needs a file name";
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return "--screenshot needs a file name";
+        } else if (arg.empty() || arg[0] != '-') {
+            if (!options.scene.empty()) return "one scene at a time, not '" + visible_text(arg) + "' as well";
+            options.scene = arg;
         } else {
             return "unknown option '" + visible_text(arg) + "'";
         }
@@ -129,6 +155,16 @@ int run_molvex(const std::vector<std::string>& args) {
         script->sound_bells(true);
     }
 
+    std::string scene_file;
+    if (!options.scene.empty()) {
+        // The screenshot is named from where the program was started.
+        if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
+        if (const std::string wrong = enter_scene_folder(options.scene, scene_file); !wrong.empty()) {
+            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+            return 2;
+        }
+    }
+
     const WindowOptions window{options.scale, options.fullscreen};
     std::unique_ptr<Devices> devices;
     if (!script) {
@@ -138,9 +174,12 @@ int run_molvex(const std::vector<std::string>& args) {
     }
     Devices& chosen = devices ? *devices : *script;
 
+    // A session killed while POV-Ray rendered left its temporary folder.
+    remove_abandoned_previews();
     auto app = std::make_unique<App>(chosen);
-    app->history.recovery = session_recovery_copy(!options.script.empty());
-    const int code = run_until_end(*app);
+    Opening opening{scene_file, ""};
+    app->history.recovery = session_recovery_copy(!options.script.empty(), opening.offered_copy);
+    const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());
     }

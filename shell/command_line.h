@@ -15,6 +15,7 @@ struct CommandLine {
     bool version = false;
     std::string script;  // "-" for standard input
     std::string screenshot;
+    std::string scene;  // a scene file to open at start, "" for none
 };
 
 // Fills options from the arguments (without the program name). Returns ""

@@ -12,7 +12,6 @@ namespace molvex {
 
 namespace {
 
-std::atomic<bool> requested{false};
 std::atomic<bool> stopping{false};
 
 void* watch(void* watched) {
@@ -21,7 +20,7 @@ void* watch(void* watched) {
         int signal_number = 0;
         if (sigwait(set, &signal_number) != 0) continue;
         if (stopping.load()) return nullptr;
-        requested.store(true);
+        request_end();
         push_window_quit_event();
     }
 }
@@ -35,10 +34,8 @@ bool ignored(int signal_number) {
 
 }  // namespace
 
-bool end_requested() { return requested.load(); }
-
 EndSignals::EndSignals() {
-    requested.store(false);
+    clear_end_request();
     stopping.store(false);
     sigemptyset(&watched_);
     for (int signal_number : {SIGTERM, SIGHUP})

@@ -9,10 +9,11 @@
 #include <pthread.h>
 #include <signal.h>
 
-namespace molvex {
+// end_requested(): true once SIGTERM or SIGHUP arrived while an EndSignals
+// scope stood.
+#include "platform/end_request.h"
 
-// True once SIGTERM or SIGHUP arrived while an EndSignals scope stood.
-bool end_requested();
+namespace molvex {
 
 // Watches the two signals for the life of the scope. Made before any other
 // thread starts (the window system's threads inherit the blocked signals);

@@ -6,10 +6,14 @@
 namespace molvex {
 
 std::string_view help_text() {
-    return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version]
+    return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version] [SCENE.CAD]
 
 A mouse-driven 3D modeller for raytracers: builds scenes of solids and lights
 and exports them for rendering. Without options it opens its window.
+SCENE.CAD, when given, is opened at start as File/Open opens it, and its
+folder becomes the current folder (the names in its records, and the files
+the session writes, are taken there); a scene that cannot be opened ends the
+program with code 2.
 
 Options:
   --scale N          window scale, a whole number from 1 to 8 (without it:
@@ -22,7 +26,7 @@ Options:
   --headless         no window, draw into memory only; needs --script
   --screenshot FILE  when the script ends, write the screen to FILE as a
                      640 x 480 PNG
-  --help             print this help and exit
+  --help             print this help and exit (-h too)
   --version          print the version and exit
 
 Script lines (one event a line; blank lines and lines starting with # are
@@ -45,7 +49,7 @@ the current folder.
 Exit codes:
   0  after File/Exit, a closed window, or the end of the script
   1  a fatal start-up failure (no window could be opened)
-  2  a wrong command line or script
+  2  a wrong command line or script, or a scene that cannot be opened
 
 The manual page has the whole story: man molvex
 )";

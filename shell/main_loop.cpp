@@ -14,11 +14,13 @@
 #include "app/app.h"
 #include "app/history.h"
 #include "app/main_screen.h"
+#include "commands/scene/scene_file_commands.h"
 #include "export/preview.h"
 #include "model/edit_menu.h"
 #include "model/pick.h"
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
+#include "shell/recovery_offer.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "view/readout.h"
@@ -83,9 +85,25 @@ void press_on_side_panel(App& app, PointerPosition at) {
     }
 }
 
+// Waits for the next press while a pull-down is open, as wait_for_press
+// does; Escape ends the wait as a press that hits nothing (nullopt). Other
+// keys are kept for the next prompt.
+std::optional<PointerPosition> wait_in_pulldown(App& app) {
+    PointerPosition at = mouse_position(app.io);
+    for (;;) {
+        if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
+            if (!stroke->extended && stroke->code == key::escape) return std::nullopt;
+            app.io.devices->keep_stroke(*stroke);
+        }
+        if (mouse_presses(app.io) != 0) return at;
+        at = mouse_position(app.io);
+    }
+}
+
 // A title with items opens its pull-down and waits for the next press; a
 // press on an item runs it, a press on another title opens that menu at once
-// (or runs it when it has no items), and a press anywhere else only closes.
+// (or runs it when it has no items), and a press anywhere else or Escape
+// only closes.
 void open_menu(App& app, int menu) {
     MainScreen& screen = app.screen;
     for (;;) {
@@ -97,8 +115,10 @@ void open_menu(App& app, int menu) {
             return;
         }
         open_pulldown(app.io, screen.pulldowns[menu][0], n, light_grey);
-        const PointerPosition at = wait_for_press(app.io).at;
+        const std::optional<PointerPosition> pressed = wait_in_pulldown(app);
         close_pulldown(app.io, screen.pulldowns[menu][0]);
+        if (!pressed) return;
+        const PointerPosition at = *pressed;
         for (int k = 0; k < n; ++k) {
             if (button_hit(screen.pulldowns[menu][k], at.x, at.y)) {
                 dispatch_command(app, menu, k);
@@ -164,6 +184,9 @@ void start_up(App& app) {
 
 void main_loop_pass(App& app) {
     if (end_requested()) throw ProgramExit{0};
+    // Whatever the last pass did (a command, an undo, a save), the title
+    // tells it before the next input.
+    show_window_title(app);
     const PointerPosition at = mouse_position(app.io);
     if (!(at == app.screen.last_pointer)) {
         coordinate_readout(app.io, app.view, at.x, at.y, 0);
@@ -187,16 +210,21 @@ void main_loop_pass(App& app) {
     press_on_menu_bar(app, at);
 }
 
-void run_program(App& app) {
+void run_program(App& app, const Opening& opening) {
     start_up(app);
+    if (!opening.scene_file.empty()) {
+        if (open_scene_file(app, opening.scene_file)) after_command(app);
+    } else if (!opening.offered_copy.empty()) {
+        offer_recovery_copy(app, opening.offered_copy);
+    }
     for (;;) main_loop_pass(app);
 }
 
-int run_until_end(App& app) {
+int run_until_end(App& app, const Opening& opening) {
     const EndSignals signals;
     int code = 0;
     try {
-        run_program(app);
+        run_program(app, opening);
     } catch (const ProgramExit& exit) {
         code = exit.code;
     }
@@ -205,6 +233,7 @@ int run_until_end(App& app) {
 }
 
 void new_scene(App& app) {
+    leave_copy_of_replaced_scene(app);
     clear_scene(app.scene);
     reset_view_for_new(app.view, app.io);
     mark_scene_saved(app);

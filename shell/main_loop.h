@@ -3,6 +3,8 @@
 // slider, or a command handed to the dispatcher.
 #pragma once
 
+#include <string>
+
 namespace molvex {
 
 struct App;
@@ -12,13 +14,22 @@ struct App;
 void start_up(App& app);
 // One pass of the main loop.
 void main_loop_pass(App& app);
-// Start-up, then the main loop for ever (it ends by ProgramExit).
-[[noreturn]] void run_program(App& app);
+// What a session opens once its start screen stands: a scene file of the
+// current folder, as File/Open opens it, or else the offer of a recovery
+// copy (the path of its .CAD file); "" for none.
+struct Opening {
+    std::string scene_file;
+    std::string offered_copy;
+};
+
+// Start-up, the opening, then the main loop for ever (it ends by
+// ProgramExit).
+[[noreturn]] void run_program(App& app, const Opening& opening = {});
 // The program from start-up to its end: File/Exit, a closed window, the end
 // of a script, SIGTERM or SIGHUP. Every one of them ends the session cleanly
 // (the recovery copy current, or removed when nothing is unsaved). Returns
 // the exit code.
-int run_until_end(App& app);
+int run_until_end(App& app, const Opening& opening = {});
 
 // File/New: empties the scene and resets the view.
 void new_scene(App& app);

@@ -15,7 +15,8 @@ int confirm(Services& io, int object_count, std::string_view question) {
 
     constexpr std::array<std::string_view, 2> labels = {" Yes", " No"};
     std::array<Button, 2> buttons;
-    make_button_row(180, 200, 55, 15, light_grey, 5, 2, labels, buttons);
+    // " Yes" covers x 180 to 235 and " No" x 295 to 350: 60 pixels between.
+    make_button_row(180, 200, 55, 15, light_grey, 60, 2, labels, buttons);
 
     Graphics& gfx = io.gfx;
     const int colour = gfx.getcolor();

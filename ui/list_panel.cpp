@@ -101,7 +101,9 @@ void draw_list_panel(Services& io, ListPanel p) {
 
 int hit_list_panel(ListPanel p, int mx, int my) {
     const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
-    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my < p.y + b + p.title_height) return 1;
+    // The bar is drawn down to y + b + title height, its last row included;
+    // a press there is no press on the list above the first row.
+    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return 1;
     if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return 2;
     if (right - b < mx && mx < right && bottom - b < my && my < bottom) return 3;
     return 0;

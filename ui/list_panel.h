@@ -35,8 +35,10 @@ ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int
 void draw_list_panel(Services& io, ListPanel panel);
 
 // Where a point lies: 1 the title bar, 2 inside the frame, 3 the frame's
-// lower right corner, 0 anywhere else; the tests are strict and made in this
-// order, so the title bar wins over the frame's inside.
+// lower right corner, 0 anywhere else; the tests are made in this order, so
+// the title bar wins over the frame's inside. They are strict, but for the
+// title bar's last row, which is the bar's as drawn: the list area begins
+// below it.
 int hit_list_panel(ListPanel panel, int mx, int my);
 
 // Makes the list area the viewport, clipping on.

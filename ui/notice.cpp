@@ -43,10 +43,11 @@ NoticeBox::~NoticeBox() {
 
 void show_notice(Services& io, std::string_view text) {
     NoticeBox box(io, text);
-    for (;;) {
-        if (io.devices->poll_stroke()) return;
-        if (mouse_presses(io) != 0) return;
+    // The key or press that ends the notice is its own, and so is any other
+    // key typed while it stood.
+    while (!io.devices->poll_stroke() && mouse_presses(io) == 0) {
     }
+    io.devices->drop_typed_strokes();
 }
 
 }  // namespace molvex

@@ -26,8 +26,16 @@ bool is_numeric_char(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-';
 }
 
+// A blank, a control character (Escape, Ctrl-Z, a line feed: any code
+// below 32) or DEL. A name or a record word holding one would end a line, a
+// file or a word early wherever it is written, or name a file no one can type.
+bool is_blank_or_control(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code <= ' ' || code == 127;
+}
+
 bool passes_mode(const std::string& answer, int mode) {
-    if (mode != numeric_mode) return answer.find(' ') == std::string::npos;
+    if (mode != numeric_mode) return std::none_of(answer.begin(), answer.end(), is_blank_or_control);
     for (char c : answer) {
         if (!is_numeric_char(c)) return false;
     }

@@ -16,8 +16,9 @@ inline constexpr int max_answer_chars = 34;
 // The prompt's box, whole-screen pixels.
 inline constexpr int prompt_box_left = 200, prompt_box_top = 200, prompt_box_right = 500, prompt_box_bottom = 300;
 
-// Asks until the answer passes the mode's check (text: no blank; numeric:
-// digits, ".", "e", "E", "-" only). The empty answer always passes.
+// Asks until the answer passes the mode's check (text: no blank, no control
+// character and no DEL; numeric: digits, ".", "e", "E", "-" only). The empty
+// answer always passes.
 std::string prompt_text(Services& io, std::string_view question, int mode);
 // Shows the box, reads one answer and puts the screen back; no mode check.
 // The caller's drawing colour and fill style are kept; the text style is the

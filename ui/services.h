@@ -22,8 +22,9 @@ struct Services {
 };
 
 // Enters graphics mode: opens the display, sets the normal text style, paints
-// the screen light grey. Prints "VGA graphics card required." and the window
-// system's reason, and ends with exit code 1, when no display can be had.
+// the screen light grey. When the display cannot be had, prints what is wrong
+// ("VGA graphics card required.", or with no display answering, what to do)
+// and the window system's reason, and ends with exit code 1.
 void start_graphics(Services& io);
 // Paints the whole screen light grey inside a white edge, as graphics mode
 // starts; leaves the drawing colour white.

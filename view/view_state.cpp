@@ -299,9 +299,12 @@ void update_snap_grid(ViewState& view) {
     SnapGrid& grid = view.snap_grid;
     grid.v_origin = win.ymin;
     grid.u_origin = win.xmin;
+    // The magnitudes are added and divided in extended precision and the
+    // step rounded to a float once: a float sum would round twice.
     const long double cells = view.grid_count * 1.0L;
-    grid.v_step = static_cast<float>((std::fabs(win.ymin) + std::fabs(win.ymax)) / cells);
-    grid.u_step = static_cast<float>((std::fabs(win.xmin) + std::fabs(win.xmax)) / cells);
+    const auto magnitude = [](float value) { return std::fabs(static_cast<long double>(value)); };
+    grid.v_step = static_cast<float>((magnitude(win.ymin) + magnitude(win.ymax)) / cells);
+    grid.u_step = static_cast<float>((magnitude(win.xmin) + magnitude(win.xmax)) / cells);
     grid.depth = 0;
     grid.v_count = view.grid_count;
     grid.u_count = view.grid_count;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "path/point_files.h"
+#include "platform/end_request.h"
 #include "platform/graphics.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
@@ -92,6 +93,10 @@ void draw_mapped_triangle(const ViewState& view, Graphics& gfx, LocalPixel p1, L
     draw_pixel_segment(view, gfx, p3, p1);
 }
 
+// How often the drawing of a mesh asks whether the program must end: a few
+// thousand triangles take well under a millisecond.
+constexpr std::size_t triangles_between_end_checks = 3 * 4096;
+
 // Each triangle as draw_triangle draws it, in file order. Placing and mapping
 // depend on nothing but the corner itself, so a corner that several
 // triangles share is placed and mapped once for all of them: the pixels are
@@ -103,6 +108,7 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     const int w = view.window_number;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
+    const Placement place(t, s, r);
     const PixelMapper to_pixel(view, w);
     // A mesh placed as it was read (no turn, no move, scale 1), as most are:
     // placing a corner gives the corner itself, but for a -0 that becomes
@@ -110,11 +116,12 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     const bool as_read = r.x == 0 && r.y == 0 && r.z == 0 && t.x == 0 && t.y == 0 && t.z == 0 && s.x == 1 &&
                          s.y == 1 && s.z == 1;
     auto pixel_of = [&](Point3 p) {
-        return to_pixel(as_read ? Point3{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f} : place_point(p, t, s, r));
+        return to_pixel(as_read ? Point3{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f} : place(p));
     };
     if (corners.empty()) {
         // Three corners of its own to each triangle: nothing to share.
         for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
+            if (i % triangles_between_end_checks == 0) end_if_requested();
             draw_mapped_triangle(view, gfx, pixel_of(vertices[i]), pixel_of(vertices[i + 1]),
                                  pixel_of(vertices[i + 2]));
         }
@@ -122,9 +129,14 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     }
     std::vector<LocalPixel> pixels;
     pixels.reserve(vertices.size());
-    for (const Point3& vertex : vertices) pixels.push_back(pixel_of(vertex));
-    for (std::size_t i = 0; i + 2 < corners.size(); i += 3)
+    for (const Point3& vertex : vertices) {
+        if (pixels.size() % triangles_between_end_checks == 0) end_if_requested();
+        pixels.push_back(pixel_of(vertex));
+    }
+    for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
+        if (i % triangles_between_end_checks == 0) end_if_requested();
         draw_mapped_triangle(view, gfx, pixels[corners[i]], pixels[corners[i + 1]], pixels[corners[i + 2]]);
+    }
 }
 
 }  // namespace
@@ -142,7 +154,12 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
             draw_grid(view, gfx, w, view.snap_grid);
         }
         draw_axes(view, gfx, w);
-        for (int i = 1; i <= scene.count; ++i) draw_record(io, view, scene.records[static_cast<std::size_t>(i)]);
+        for (int i = 1; i <= scene.count; ++i) {
+            // A redraw of large meshes is long: the program still ends when
+            // asked, between records and within a mesh.
+            end_if_requested();
+            draw_record(io, view, scene.records[static_cast<std::size_t>(i)]);
+        }
         gfx.setcolor(white);
         if (view.entered_count > 0) {
             draw_point_marker(view, gfx, w, view.entered_points[0]);

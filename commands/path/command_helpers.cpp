@@ -3,7 +3,6 @@
 #include "commands/path/command_helpers.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/app.h"
 #include "scene/records.h"
@@ -30,11 +29,10 @@ bool ask_size(App& app, std::string_view question, float& size) {
 }
 
 int ask_count(App& app, std::string_view question) {
-    const ValueAnswer answer = ask_value(app, question);
+    const int count = integer_value(prompt_text(app.io, question, numeric_mode));
     // Counts are 16-bit: a larger answer would otherwise ask for billions of
     // points and a file to match.
-    if (!answer.given || !(answer.value >= 1 && answer.value < 32768)) return 0;
-    return static_cast<int>(std::trunc(answer.value));
+    return count >= 1 && count < 32768 ? count : 0;
 }
 
 std::vector<Point3> entered_point_list(const App& app) {

@@ -26,9 +26,9 @@ ValueAnswer ask_value(App& app, std::string_view question);
 // a negative one or one too small, which ends the command.
 bool ask_size(App& app, std::string_view question, float& size);
 
-// A count of segments or steps: the answer's value cut toward zero. An
-// empty answer, or a value outside 1 to 32767, gives 0, which every count
-// check refuses.
+// A count of segments or steps: the answer's integer value, so that "2.9"
+// is 2 and "1e1" is 1. An empty answer, or a count outside 1 to 32767,
+// gives 0, which every count check refuses.
 int ask_count(App& app, std::string_view question);
 
 // The entered points in entry order.

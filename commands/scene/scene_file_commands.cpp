@@ -42,9 +42,9 @@ struct StoredScene {
     std::vector<std::string> textures;
 };
 
-StoredScene read_stored_scene(const std::string& name, int room) {
+StoredScene read_stored_scene(const std::string& name, int room, bool any_path = false) {
     StoredScene stored;
-    if (!usable_scene_name(name)) {
+    if (!any_path && !usable_scene_name(name)) {
         stored.opened = true;
         stored.fits = false;
         return stored;
@@ -90,21 +90,47 @@ void save_under(App& app, const std::string& name) {
 // extension was typed.
 std::string scene_name_of_answer(const std::string& answer) { return base_name(answer) + ".CAD"; }
 
+// Open's work on a named file; any_path lets a file with a long path or a
+// name longer than a scene's be read.
+bool open_scene_path(App& app, const std::string& name, bool any_path);
+
 }  // namespace
 
 void open_scene(App& app) {
     const std::string name = picked_scene(app);
-    const StoredScene stored = name.empty() ? StoredScene{} : read_stored_scene(name, max_objects);
-    if (!stored.opened) {
-        show_name_and_limits(app);
-        return;
-    }
+    if (name.empty() || !open_scene_file(app, name)) show_name_and_limits(app);
+}
+
+bool scene_file_opens(const std::string& name) {
+    const StoredScene stored = read_stored_scene(name, max_objects);
+    return stored.opened && stored.fits;
+}
+
+bool open_scene_file(App& app, const std::string& name) { return open_scene_path(app, name, false); }
+
+bool restore_scene_copy(App& app, const std::string& cad_path, const std::string& name) {
+    const SceneSnapshot before = take_snapshot(app);
+    if (!open_scene_path(app, cad_path, true)) return false;
+    app.scene.scene_file_name = name;
+    // Not saved: the scene differs from the one the session started with,
+    // which is kept as the last saved state; the change is an undo step.
+    app.history.saved = before;
+    record_change(app, before);
+    show_file_name(app);
+    return true;
+}
+
+namespace {
+
+bool open_scene_path(App& app, const std::string& name, bool any_path) {
+    const StoredScene stored = read_stored_scene(name, max_objects, any_path);
+    if (!stored.opened) return false;
     if (!stored.fits) {
         app.io.devices->bell();
-        show_name_and_limits(app);
-        return;
+        return false;
     }
 
+    leave_copy_of_replaced_scene(app);
     SceneList& scene = app.scene;
     clear_scene(scene);
     add_stored_objects(scene, stored);
@@ -119,7 +145,10 @@ void open_scene(App& app) {
     scene.scene_file_name = name;
     mark_scene_saved(app);
     show_name_and_limits(app);
+    return true;
 }
+
+}  // namespace
 
 void merge_scene(App& app) {
     const std::string name = picked_scene(app);

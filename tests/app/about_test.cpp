@@ -52,5 +52,28 @@ TEST(About, APressOfEitherButtonRepaintsTheDrawingArea) {
     }
 }
 
+// Keys typed while the box is shown are no answer to anything: they go with
+// the box. A key typed before it opened still waits for the next prompt.
+TEST(About, KeysTypedAtTheBoxGoWithIt) {
+    const std::string about = "menu 0 8\n", sphere_menu = "menu 2 5\n";
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"Escape at the box", about + "key escape\nclick 10 300\n" + sphere_menu + "answer 2\n"},
+        {"a number and Enter at the box", about + "type 7\nkey enter\nclick 10 300\n" + sphere_menu + "answer 2\n"},
+        {"a key typed before the box", "type 2\n" + about + "click 10 300\n" + sphere_menu + "key enter\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s(c.script + "answer\nanswer\nanswer\n");
+        s.run();
+        EXPECT_EQ(s.app.scene.count, 1);
+        EXPECT_EQ(s.app.scene.records[1].substr(0, 6), "SPH 2 ") << s.app.scene.records[1];
+        EXPECT_TRUE(s.devices.finished());
+    }
+}
+
 }  // namespace
 }  // namespace molvex

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The dependency check run against this machine's Debian packages: the list
-# the build wrote passes with the Makefile's packages and fails without
-# povray-includes, and single files pass or fail as their packages say,
-# through alternatives, merged /usr, links of development packages and
-# direct dependencies.
+# The dependency checker's own cases, run against this machine's Debian
+# packages: a few files of the list the build wrote pass with the Makefile's
+# packages and fail without povray-includes, and single files pass or fail
+# as their packages say, through alternatives, merged /usr, links of
+# development packages and direct dependencies. The whole list is checked
+# by `make check-deps`, not here: each file costs a look into dpkg's
+# database, and the cases below need only a few.
 #   check_deps_test.sh SOURCE_DIR OUTSIDE_FILES MAKE
 set -euo pipefail
 source_dir=$1
@@ -45,11 +47,13 @@ one() {
     echo "$file"
 }
 
-expect "this build with the Makefile's packages" 0 "come from the packages in PACKAGES" \
-    "$outside" $packages
-expect "this build without povray-includes" 1 \
+# A few lines of the build's own list: the font, colors.inc and libpng.
+awk -F'\t' '$2 == "HERSHEY_FONT" || $2 == "POVRAY_COLORS_INC" || $2 == "PNG::PNG"' "$outside" >"$work/some.txt"
+expect "files of this build with the Makefile's packages" 0 "all 3 outside files come from the packages in PACKAGES" \
+    "$work/some.txt" $packages
+expect "files of this build without povray-includes" 1 \
     "comes from the Debian package povray-includes, which is missing from PACKAGES: add it to PACKAGES in the Makefile" \
-    "$outside" $(tr ' ' '\n' <<<"$packages" | grep -vx povray-includes)
+    "$work/some.txt" $(tr ' ' '\n' <<<"$packages" | grep -vx povray-includes)
 
 expect "a font whose package is listed" 0 "hershey-fonts-data" \
     "$(one file HERSHEY_FONT "$hershey")" hershey-fonts-data
@@ -65,6 +69,15 @@ expect "a runtime library a listed package depends on" 0 "(through libpng-dev)" 
     "$(one library PNG "$png_runtime")" libpng-dev
 expect "the same library with nothing that brings it" 1 "which is missing from PACKAGES" \
     "$(one library PNG "$png_runtime")" cmake
+# A library that an imported target names bare (the model importer's
+# "minizip") is listed by the file the linker takes for it.
+minizip=$(recorded minizip)
+if [ -z "$minizip" ] || [ ! -e "$minizip" ]; then
+    echo "FAIL: the build's list lacks the library assimp::assimp names bare"
+    failed=1
+fi
+expect "a library named bare, through the package that depends on it" 0 "(through libassimp-dev)" \
+    "$(one library minizip "${minizip:-/nonexistent}")" libassimp-dev
 expect "a find that failed" 1 "POVRAY was not found when the build was configured" \
     "$(one missing POVRAY)" povray
 expect "a file of no package" 1 "was not installed by any Debian package" \

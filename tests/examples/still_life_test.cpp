@@ -46,7 +46,7 @@ TEST(StillLifeExample, ScriptStillBuildsTheSceneItIsMeantFor) {
 
     // The README's render is made from the export with the example's camera
     // read as POV-Ray's include header; a small picture shows it still parses.
-    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     fs::copy_file(examples / "still_life_camera.inc", dir.path() / "still_life_camera.inc");
     const int status = std::system(
         "povray +MV1.0 +HIstill_life_camera.inc +IMOLVEX.OUT +OSTILLIFE.png +W64 +H48 -D >povray.log 2>&1");

@@ -26,7 +26,6 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::povray_installed;
 using testing::scene_of;
 
 int count_of(const std::string& text, std::string_view word) {
@@ -56,13 +55,15 @@ TEST(CameraInclude, NameComesFromTheExportsBaseNameInItsFolder) {
 // The export and its camera written into a folder and rendered there at
 // the given size; the picture, or an empty one with the log's text in
 // failure when POV-Ray fails.
+// Declarations of the test's own are put ahead of the exported text.
 testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, const ViewState& view, int width,
-                         int height) {
+                         int height, const std::string& declarations = "") {
     testing::RgbImage picture;
     if (!write_pov_export(dir.file("SCENE.OUT"), scene, view, "SCENE.OUT", CalendarDate{1, 2, 2026})) {
         ADD_FAILURE() << "the export was not written";
         return picture;
     }
+    if (!declarations.empty()) dir.write("SCENE.OUT", declarations + testing::read_file(dir.file("SCENE.OUT")));
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" +
                                 std::to_string(width) + " +H" + std::to_string(height) +
                                 " -D +FN +OSCENE.png >povray.log 2>&1";
@@ -83,7 +84,7 @@ bool lit(const testing::RgbImage& picture, int x, int y) { return (picture.at(x,
 // windows are off the origin, one of them mirrored, and two spheres lie far
 // along the view axis.
 TEST(CameraInclude, EachViewRendersWhereItDraws) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;
@@ -136,7 +137,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
 // YX view fills the same pixels in the render as inside its outline in the
 // view, to the pixel.
 TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     ASSERT_EQ(set_world_window(session.app.view, 0, -2, -1, 3, 4), 1);
@@ -204,7 +205,7 @@ TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {
 // behind the sphere leaves its face toward the camera dark but for the
 // ambient light, where the camera's light would have lit it.
 TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
     const std::pair<std::string, std::string> sphere = {"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""};
@@ -219,12 +220,54 @@ TEST(CameraInclude, ASceneWithItsOwnLightIsLitByItAlone) {
     EXPECT_LT(middle_own, 60u);
 }
 
+// The camera stands back from the estimated reach of the scene: a plane,
+// which reaches no further than its position, is in front of the camera
+// and lit by its light also when it lies nearest to the camera, through
+// the origin or moved toward it.
+TEST(CameraInclude, APlaneAtTheEdgeOfTheReachRendersLit) {
+    MOLVEX_NEEDS_POVRAY();
+    struct Case {
+        const char* what;
+        ViewCode view;
+        const char* plane;
+    };
+    const Case cases[] = {
+        {"PLN Z through the origin in the YX view", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN Z moved toward the camera", ViewCode::yx, "PLN Z 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
+        {"PLN Y through the origin in the ZX view", ViewCode::zx, "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"PLN X through the origin in the YZ view", ViewCode::yz, "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session;
+        session.use_view(c.view);
+        testing::TempDir dir;
+        const testing::RgbImage picture = render(dir, scene_of({{c.plane, ""}}), session.app.view, 16, 16);
+        ASSERT_EQ(picture.width, 16);
+        EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+    }
+}
+
+// A light without a colour name is white, as in the Polyray export: a
+// sphere lit from the camera's side by such a light is bright.
+TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
+    MOLVEX_NEEDS_POVRAY();
+    testing::Session session;
+    session.use_view(ViewCode::yx);
+    testing::TempDir dir;
+    const testing::RgbImage picture =
+        render(dir, scene_of({{"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"LTS 0.0 0.0 0.0 0 0 -100 1 1 1", ""}}),
+               session.app.view, 16, 16);
+    ASSERT_EQ(picture.width, 16);
+    EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
+}
+
 // Each view looks at the scene from the side a modeller expects in
 // POV-Ray's world: YX from the front (-z), ZX from above, YZ from the +x
 // side, Iso from above. A red sphere on that side of a white box hides it;
 // in the Iso view a red sphere stands on a ground plane and is seen.
 TEST(CameraInclude, EachViewLooksFromItsSide) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         ViewCode view;
@@ -243,7 +286,8 @@ TEST(CameraInclude, EachViewLooksFromItsSide) {
         session.use_view(c.view);
         testing::TempDir dir;
         const testing::RgbImage picture =
-            render(dir, scene_of({{c.behind, ""}, {c.front, "pigment { color red 1 }"}}), session.app.view, 16, 16);
+            render(dir, scene_of({{c.behind, ""}, {c.front, "Test_Red"}}), session.app.view, 16, 16,
+                   "#declare Test_Red = texture { pigment { color red 1 } }\r\n");
         ASSERT_EQ(picture.width, 16);
         const uint32_t middle = picture.at(8, 8);
         EXPECT_GT(middle >> 16, 60u) << std::hex << middle;

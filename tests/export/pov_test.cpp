@@ -154,8 +154,8 @@ TEST(PovObject, EveryTemplateWritesItsLinesExactly) {
          "    // If you need a spotlight, use the statements below\n"
          "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
          "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},
-        {"light without a colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "",
-         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color \n"
+        {"light without a colour: white, as a literal colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "",
+         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color red 1 green 1 blue 1\n"
          "    // If you need a spotlight, use the statements below\n"
          "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
          "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},

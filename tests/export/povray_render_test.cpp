@@ -55,7 +55,7 @@ std::vector<uint8_t> tiny_gif() {
 }
 
 TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
-    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
 
     testing::TempDir folder;
     const fs::path dir = folder.path();

@@ -10,17 +10,23 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
+#include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
+#include "tests/support/notice.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/scenes.h"
@@ -31,7 +37,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::povray_installed;
+using testing::notice_reads;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
 
@@ -48,41 +54,37 @@ std::string scene_state(const App& app) {
     return state;
 }
 
-// The notice's box stands from y = 200 about x = 350 inside a white frame;
-// the text inside it, in the prompt's lettering.
-::testing::AssertionResult notice_reads(const std::vector<uint8_t>& screen, std::string_view text) {
-    Graphics g;
-    std::copy(screen.begin(), screen.end(), const_cast<uint8_t*>(g.data()));
-    int left = 350, right = 350, bottom = 201;
-    while (left > 0 && g.pixel(left - 1, 205) != white) --left;
-    while (right < screen_width - 1 && g.pixel(right + 1, 205) != white) ++right;
-    while (bottom < screen_height - 1 && g.pixel(left, bottom + 1) != white) ++bottom;
-    return testing::shows_text(g, left, 201, right, bottom, text, black, light_grey, {small_font, horiz_dir, 5});
-}
-
 // Whether two screenshots are the same picture, without printing their bytes.
 bool same_file(const std::string& a, const std::string& b) {
     const std::string bytes = testing::read_file(a);
     return !bytes.empty() && bytes == testing::read_file(b);
 }
 
-// A stand-in for POV-Ray: a shell script named povray in a folder of its own.
+// A stand-in for POV-Ray: a shell script named povray in a folder of its
+// own, beside a small picture that it can copy where POV-Ray's would go.
 std::string stand_in(const testing::TempDir& dir, const std::string& body) {
     const std::string path = dir.write("povray", "#!/bin/sh\n" + body + "\n");
     ::chmod(path.c_str(), 0755);
+    RgbPicture picture{4, 3, std::vector<uint8_t>(4 * 3 * 3, 200)};
+    std::FILE* out = std::fopen(dir.file("picture.png").c_str(), "wb");
+    EXPECT_TRUE(out && write_png_picture(out, picture));
+    if (out) std::fclose(out);
     return dir.path().string();
 }
+// The stand-in's lines that leave its picture as the render's output (the
+// PATH holds only the stand-in's folder).
+const std::string leave_picture = "for a; do case $a in +O*) /bin/cp \"${0%/*}/picture.png\" \"${a#+O}\";; esac; done";
 
 TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     struct Case {
         const char* what;
         std::string script;
-        const char* povray;  // the stand-in's body, or nullptr for no povray at all
+        std::optional<std::string> povray;  // the stand-in's body, or none for no povray at all
         const char* notice;
     };
     const Case cases[] = {
         {"an empty scene", "move 100 440\n", "exit 0", "Nothing to render: the scene is empty"},
-        {"no povray on the PATH", yx_sphere, nullptr, "POV-Ray is not installed: no povray on the PATH"},
+        {"no povray on the PATH", yx_sphere, std::nullopt, "POV-Ray is not installed: no povray on the PATH"},
         // POV-Ray wraps a long message onto lines that begin with a blank.
         {"a parse error", yx_sphere,
          "echo \"Parsing...\"; echo \"File '$3' line 9: Parse Error: No matching } in 'texture',\";"
@@ -90,11 +92,14 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
          "POV-Ray: Parse Error: No matching } in 'texture', undeclared identifier 'Cloth' found instead"},
         {"a render ended by a signal", yx_sphere, "kill -9 $$", "POV-Ray was ended by signal 9"},
         {"no picture made", yx_sphere, "exit 0", "POV-Ray made no picture"},
+        // What a render that failed leaves behind is not shown.
+        {"a picture left by a render that failed", yx_sphere, leave_picture + "; exit 1",
+         "POV-Ray failed with exit code 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testing::TempDir work, programs, temporary;
-        const ScopedEnv path("PATH", c.povray ? stand_in(programs, c.povray) : programs.path().string());
+        const ScopedEnv path("PATH", c.povray ? stand_in(programs, *c.povray) : programs.path().string());
         const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
         work.enter();
         // The press that takes the notice away lies in the drawing area,
@@ -112,6 +117,92 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
         EXPECT_TRUE(temporary.entries().empty()) << "the temporary folder is gone";
         EXPECT_EQ(session.app.history.undo_steps.size(), c.script == yx_sphere ? 1u : 0u);
     }
+}
+
+// What the export left out is said once the picture is shown.
+TEST(Preview, AMissingFileIsSaidAfterThePicture) {
+    testing::TempDir work, programs, temporary;
+    const ScopedEnv path("PATH", stand_in(programs, leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.enter();
+    testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
+    session.devices.screen = &session.app.io.gfx;
+    session.run([](App& app) {
+        app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+                                       {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}});
+    });
+    EXPECT_EQ(session.devices.bells(), 0);
+    ASSERT_EQ(session.devices.screens.size(), 1u);
+    EXPECT_TRUE(notice_reads(session.devices.screens.back(), "Missing file: gone.raw"));
+    EXPECT_TRUE(fs::exists(work.file("preview.png")));
+}
+
+// The files of a folder and their bytes.
+std::map<std::string, std::string> contents_of(const testing::TempDir& dir) {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : dir.entries()) contents[name] = testing::read_file(dir.file(name));
+    return contents;
+}
+
+// POV-Ray runs in its temporary folder, with the user's folder to read
+// from and no way to write there: a render that tries to write beside
+// itself and into each folder it is told of changes nothing of the user's.
+TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    testing::TempDir work, programs, temporary;
+    const ScopedEnv path("PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
+                                                    " esac; done\n" + leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    work.enter();
+    const std::map<std::string, std::string> before = contents_of(work);
+    testing::Session session("key f5\n");
+    session.run([](App& app) { app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}}); });
+    EXPECT_EQ(session.devices.bells(), 0);
+    std::map<std::string, std::string> after = contents_of(work);
+    EXPECT_EQ(after.erase("preview.png"), 1u) << "the picture is shown";
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(temporary.entries().empty());
+}
+
+// A povray.ini in the user's folder is not read, nor is a texture name that
+// is not an identifier written: neither steers the real POV-Ray into
+// writing over the scene.
+TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
+    MOLVEX_NEEDS_POVRAY();
+    testing::TempDir work, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    work.write("povray.ini", "Create_Ini=SCENE.CAD\r\n");
+    work.enter();
+    const std::map<std::string, std::string> before = contents_of(work);
+    testing::Session session("key f5\nclick 340 250\n");
+    session.run([](App& app) {
+        app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade}#fopen F \"SCENE.CAD\" write"},
+                                       {"SPH 1 0.0 0.0 0.0 2 0.0 0.0 1 1 1", "Jade}#write(F,\"x\")"}});
+    });
+    std::map<std::string, std::string> after = contents_of(work);
+    EXPECT_EQ(after.erase("preview.png"), 1u) << "the picture is shown";
+    EXPECT_EQ(after, before);
+}
+
+// A session killed while POV-Ray rendered leaves its folder; the next
+// start removes it, and leaves the folder of a session that still runs.
+TEST(Preview, AFolderLeftByAKilledSessionGoesAtTheNextStart) {
+    testing::TempDir work, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string left = "molvex-preview-" + std::to_string(ended) + "-Ab12Cd";
+    const std::string running = "molvex-preview-" + std::to_string(::getpid()) + "-Ef34Gh";
+    fs::create_directory(temporary.path() / left);
+    temporary.write(left + "/MOLVEX.OUT", "// SPHERE\r\n");
+    fs::create_directory(temporary.path() / running);
+    const std::string script = work.write("s.txt", "move 100 440\n");
+    work.enter();
+    ASSERT_EQ(run_molvex({"--headless", "--script", script}), 0);
+    EXPECT_EQ(temporary.entries(), std::vector<std::string>{running});
 }
 
 TEST(Preview, EscapeEndsTheRender) {
@@ -168,7 +259,7 @@ void expect_render_on_wireframe(const testing::RgbImage& render, const testing::
 // The program as a user runs it headless, in the YX view and in the Iso
 // view with a ZX-placed box beside the sphere.
 TEST(Preview, ScriptedSessionWritesTheRenderWhereTheViewDrawsTheScene) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     struct Case {
         const char* what;
         std::string script;
@@ -211,7 +302,7 @@ public:
 // In the program's own state: the scene and its history are as they were,
 // and the recovery copy, taken away just before F5, is not written again.
 TEST(Preview, LeavesNoUndoStepAndNoRecoveryCopy) {
-    if (!povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     testing::TempDir work, state;
     work.enter();
     testing::BasicSession<HookAtF5> session(yx_sphere + "key f5\n");

@@ -208,7 +208,7 @@ object{
 
 // LIGHT_SOURCE
 object {
-  light_source{<5 0 -5> color 
+  light_source{<5 0 -5> color red 1 green 1 blue 1
     // If you need a spotlight, use the statements below
     // replace ? with proper values
     //spotlight
@@ -440,6 +440,8 @@ TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers)
     testing::TempDir dir;
     dir.write("mesh.raw", "1 2 3 4 5 6 7 8 9\r\n0 0 0 1 0 0 0 1 0\r\n");
     dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
+    // The height field's picture is there, so the exports have nothing to say.
+    dir.write("land.gif", "GIF89a");
     const std::string script = dir.write("session.txt", session);
     dir.enter();
     const int code = [&] {

@@ -39,7 +39,7 @@ std::string render_failure(const testing::TempDir& dir, const SceneList& scene, 
 }
 
 TEST(ShippedNamesRender, EveryTextureAndColourNameResolves) {
-    if (!testing::povray_installed()) GTEST_SKIP() << "povray is not installed";
+    MOLVEX_NEEDS_POVRAY();
     const std::vector<std::string> textures = shipped_names("TEXTURES.DEF");
     const std::vector<std::string> colours = shipped_names("COLORS.DEF");
     ASSERT_FALSE(textures.empty());

@@ -3,9 +3,13 @@
 // the definition files shipped with the program.
 #include "material/picker.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Row k of the picker's list (x 100 to 340): its band k.
-std::string picker_row(int k) { return "click 200 " + std::to_string(117 + 12 * k) + "\n"; }
+// Row k of the picker's list (x 100 to 340): its band k. Band 0 is the
+// strip above the first row, y 118 to 122.
+std::string picker_row(int k) { return "click 200 " + std::to_string(k == 0 ? 120 : 117 + 12 * k) + "\n"; }
 
 TEST(DefinitionNames, AreTheWordsOfTheFile) {
     std::string two_hundred;
@@ -48,6 +53,37 @@ TEST(DefinitionNames, AreTheWordsOfTheFile) {
         {"an empty file", "", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(read_definition_names(c.text), c.names) << c.what;
+}
+
+// A definition file from anywhere costs a bounded read: a huge file, sparse
+// or not, is read no further than the list can use. The position of the
+// file after reading says how many bytes were taken.
+TEST(DefinitionNames, AFileIsReadNoFurtherThanTheListNeeds) {
+    testing::TempDir dir;
+    std::string full_list;
+    for (int i = 1; i <= 150; ++i) full_list += "Name" + std::to_string(i) + "\r\n";
+    struct Case {
+        const char* what;
+        std::string head;  // the text at the start; the rest of the file is zeros
+        std::size_t names;
+        long most_bytes_read;
+    };
+    const Case cases[] = {
+        {"zeros only: one endless word", "", 0, static_cast<long>(max_definition_bytes)},
+        {"a full list, then zeros", full_list, 150, static_cast<long>(full_list.size())},
+        {"a name, a long run of blanks, a name too far", "Jade" + std::string(max_definition_bytes, ' ') + "Ruby", 1,
+         static_cast<long>(max_definition_bytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.write("HUGE.DEF", c.head);
+        // 64 MiB that take no room: a hole after the text.
+        ASSERT_EQ(::truncate(name.c_str(), 64L << 20), 0);
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(read_definition_names(file.get()).size(), c.names);
+        EXPECT_LE(std::ftell(file.get()), c.most_bytes_read);
+    }
 }
 
 class Picker : public ::testing::Test {
@@ -94,6 +130,29 @@ TEST_F(Picker, ThePressedNameBecomesTheCurrentObjectsTexture) {
         EXPECT_EQ(scene().textures[2], c.texture);
         EXPECT_EQ(scene().textures[1], "");
         EXPECT_EQ(session_->devices.bells(), 0);
+    }
+}
+
+// The menu commands name the current object, wherever it stands in the
+// list, and no other.
+TEST_F(Picker, TheCommandsNameTheCurrentObjectWhereverItStands) {
+    here_.write("TEXTURES.DEF", "Jade\r\nRuby\r\n");
+    here_.write("COLORS.DEF", "Red\r\nGreen\r\n");
+    struct Case {
+        const char* what;
+        void (*command)(App&);
+        std::string name;
+    };
+    const Case cases[] = {{"Texture", choose_texture, "Ruby"}, {"Colors", choose_colour, "Green"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(picker_row(2));
+        for (int i = 0; i < 3; ++i) append_record(session.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+        session.app.scene.current = 2;
+        ASSERT_TRUE(session.command(c.command));
+        EXPECT_EQ(session.app.scene.textures[1], "");
+        EXPECT_EQ(session.app.scene.textures[2], c.name);
+        EXPECT_EQ(session.app.scene.textures[3], "");
     }
 }
 

@@ -62,6 +62,10 @@ TEST(EditMenu, EachOperationWritesItsRecords) {
         {"Copy/Rotate in YZ turns about x, about a click off the origin", ViewCode::yz,
          "BOX 0.0 0.0 0.0 4 2 1 1 1 1", 1, 0, std::string(copy_rotate) + "answer 90\nanswer 1\n",
          {"BOX 0.0 0.0 0.0 4 2 1 1 1 1", "BOX 90.000000 0.0 0.0 4.000000 0.000000 3.000000 1 1 1"}},
+        {"Copy/Rotate adds the angle to the rotation word unrounded", ViewCode::yx,
+         "SPH 1 0.0 0.0 71.666664 0.0 0.0 0.0 1 1 1", 0, 0, std::string(copy_rotate) + "answer 33.3333333\nanswer 1\n",
+         {"SPH 1 0.0 0.0 71.666664 0.0 0.0 0.0 1 1 1",
+          "SPH 1 0.0 0.0 104.999996 0.000000 0.000000 0.000000 1 1 1"}},
         {"Copy/Rotate with an empty answer copies nothing", ViewCode::yx, "SPH 1 0.0 0.0 0.0 2 0.0 5 1 1 1", 0, 0,
          std::string(copy_rotate) + "answer\nanswer 3\n", {"SPH 1 0.0 0.0 0.0 2 0.0 5 1 1 1"}},
         {"Copy/Rotate with no copies", ViewCode::yx, "SPH 1 0.0 0.0 0.0 2 0.0 5 1 1 1", 0, 0,
@@ -71,6 +75,10 @@ TEST(EditMenu, EachOperationWritesItsRecords) {
          std::string(copy_translate) + "answer 1\nanswer\nanswer\nanswer 3.9\n",
          {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "SPH 1 0.0 0.0 0.0 1.000000 0.000000 0.000000 1 1 1",
           "SPH 1 0.0 0.0 0.0 2.000000 0.000000 0.000000 1 1 1", "SPH 1 0.0 0.0 0.0 3.000000 0.000000 0.000000 1 1 1"}},
+        {"Copy/Trans steps each axis by its own displacement", ViewCode::yx, "BOX 0.0 0.0 0.0 1 2 3 1 1 1", 50, 60,
+         std::string(copy_translate) + "answer 0.5\nanswer -2\nanswer 3\nanswer 2\n",
+         {"BOX 0.0 0.0 0.0 1 2 3 1 1 1", "BOX 0.0 0.0 0.0 1.500000 0.000000 6.000000 1 1 1",
+          "BOX 0.0 0.0 0.0 2.000000 -2.000000 9.000000 1 1 1"}},
         {"Copy/Trans with no copies", ViewCode::yx, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", 0, 0,
          std::string(copy_translate) + "answer 1\nanswer 1\nanswer 1\nanswer -2\n",
          {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"}},
@@ -95,9 +103,10 @@ TEST(EditMenu, EachOperationWritesItsRecords) {
 }
 
 // Whatever is chosen, the pop-up goes and the scene is redrawn; a copy is
-// drawn over it as the redraw would draw it.
+// drawn over it as the redraw would draw it, and a moved object leaves
+// nothing of itself at its old place.
 TEST(EditMenu, ThePopUpGoesAndTheSceneIsRedrawn) {
-    for (const char* script : {cancel, "click 300 140\n", copy}) {
+    for (const char* script : {cancel, "click 300 140\n", copy, move}) {
         Session s(script);
         set_up(s, ViewCode::yx, {"SPH 30 0.0 0.0 0.0 -100 0.0 0.0 1 1 1"});
         right_click_at_world(s.app, 100, 50);

@@ -8,8 +8,15 @@
 // which is after every command, the scene must hold:
 // 0 <= current <= count <= 100, csg_depth >= 0, every record fits its slot
 // (99 characters, 19 words of at most 19), every texture name fits (49),
-// and every slot above count is empty. File/Exit ends a session; the next
-// one goes on with the events that are left.
+// and every slot above count is empty. Beyond these counts the monkey looks
+// at content: whenever a save has made the scene equal to its files, those
+// files read back into the scene as saved; and at the end of each session
+// undo all the way must lead back to the session's start (when no step was
+// dropped) and redo all the way to where redo ends, so a command that drops
+// or alters objects behind the history's back is caught. F5 runs a stand-in
+// povray from the folder's own bin/, and the folder holds a symbolic link,
+// a read-only scene and a hard link among its files. File/Exit ends a
+// session; the next one goes on with the events that are left.
 //
 //   molvex_monkey [--seed N] [--events N] [--write-script FILE]
 //
@@ -19,11 +26,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,9 +44,12 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/history.h"
 #include "app/main_screen.h"
+#include "platform/files.h"
 #include "platform/script.h"
 #include "scene/records.h"
+#include "scene/scene_files.h"
 #include "shell/command_table.h"
 #include "shell/main_loop.h"
 #include "tests/support/temp_dir.h"
@@ -112,8 +125,8 @@ private:
         static const char* const names[] = {
             "enter", "enter", "enter", "escape", "escape", "backspace", "tab", "delete", "left", "right",
             "up", "down", "home", "end", "pgup", "pgdn", "insert", "f1", "f2", "f3", "f4",
-            // F5 renders a preview with the raytracer, seconds a time: left out.
-            "f6", "f7", "f8", "f9", "f10", "ctrl+z", "ctrl+z", "ctrl+y", "ctrl+y", "ctrl+shift+z",
+            // F5 runs the stand-in renderer of the folder, never a real one.
+            "f5", "f6", "f7", "f8", "f9", "f10", "ctrl+z", "ctrl+z", "ctrl+y", "ctrl+y", "ctrl+shift+z",
         };
         if (below(10) == 0) return std::string("ctrl+") + static_cast<char>('a' + below(26));
         return one_of(names);
@@ -137,6 +150,7 @@ private:
             "m.raw", "M.RAW", "sub\\tri.raw", "SUB/TRI.RAW", "p.pth", "P.PTH", "new.pth", "new.raw", "swept.raw",
             "scene", "SCENE.CAD", "odd", "out.pov", "out.pi", "dir.raw", "pipe.raw", "zero.raw", "nosuch.raw",
             "sub", "a b", "Jade", "White", "Gold_Metal", ".hidden", "x.y.z", "TEXTURES.DEF",
+            "link.raw", "LINK.RAW", "hard.raw", "ro", "RO.CAD", "linked", "LINKED.CAD",
         };
         switch (below(12)) {
         case 0:
@@ -264,6 +278,138 @@ void furnish(const testing::TempDir& folder) {
                  "\"PLN  0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"CYL\"\r\n\"LTS 0 0 0\"\r\n");
     folder.write("odd.tex", "\"Jade\"\r\n\"\"\r\n\"White\"\r\n");
     folder.write("odd.wrl", "-1e30 nan\r\n1e-30 0\r\n");
+    // A symbolic link to a mesh and to a scene, a hard link to the mesh, and
+    // a scene whose files are read-only.
+    fs::create_symlink("m.raw", folder.path() / "link.raw");
+    fs::create_symlink("odd.cad", folder.path() / "linked.cad");
+    fs::create_hard_link(folder.path() / "m.raw", folder.path() / "hard.raw");
+    folder.write("ro.cad", "\"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    folder.write("ro.tex", "\"Gold_Metal\"\r\n");
+    folder.write("ro.wrl", "-2.000000 -2.000000\r\n2.000000 2.000000\r\n");
+    for (const char* name : {"ro.cad", "ro.tex", "ro.wrl"}) ::chmod(folder.file(name).c_str(), 0444);
+    // The renderer F5 runs: it reads its arguments and renders nothing.
+    fs::create_directory(folder.path() / "bin");
+    const std::string povray = folder.write("bin/povray", "#!/bin/sh\necho \"stand-in: no picture\" >&2\nexit 1\n");
+    ::chmod(povray.c_str(), 0755);
+}
+
+bool same_limits(const WorldLimits& a, const WorldLimits& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
+    return true;
+}
+
+// What differs between two states of the scene (the file name aside), or
+// "" when nothing does.
+std::string difference(const SceneSnapshot& a, const SceneSnapshot& b) {
+    if (a.scene.count != b.scene.count)
+        return "count " + std::to_string(a.scene.count) + " against " + std::to_string(b.scene.count);
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(a.scene.count); ++i) {
+        if (a.scene.records[i] != b.scene.records[i])
+            return "record " + std::to_string(i) + " '" + visible_text(a.scene.records[i], 120) + "' against '" +
+                   visible_text(b.scene.records[i], 120) + "'";
+        if (a.scene.textures[i] != b.scene.textures[i])
+            return "texture name " + std::to_string(i) + " '" + visible_text(a.scene.textures[i], 60) +
+                   "' against '" + visible_text(b.scene.textures[i], 60) + "'";
+    }
+    if (a.scene.current != b.scene.current) return "the current object";
+    if (a.scene.csg_depth != b.scene.csg_depth) return "the open groups";
+    if (!same_limits(a.requested, b.requested) || !same_limits(a.window, b.window)) return "the world limits";
+    return "";
+}
+
+// Whether two states would save the same files.
+bool same_files(const SceneSnapshot& a, const SceneSnapshot& b) {
+    if (a.scene.count != b.scene.count || !same_limits(a.requested, b.requested)) return false;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(a.scene.count); ++i)
+        if (a.scene.records[i] != b.scene.records[i] || a.scene.textures[i] != b.scene.textures[i]) return false;
+    return a.scene.scene_file_name == b.scene.scene_file_name;
+}
+
+// The text a writer gives for a value.
+template <typename Value>
+std::string text_written(void (*write)(std::FILE*, const Value&), const Value& value) {
+    char* bytes = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&bytes, &size);
+    if (out == nullptr) return "";
+    write(out, value);
+    std::fclose(out);
+    const std::string text(bytes, size);
+    std::free(bytes);
+    return text;
+}
+
+// A file's whole text, its name found whatever its case.
+std::string whole_text(const std::string& name) {
+    std::ifstream file(find_file_ignoring_case(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Whether the command that the line belongs to was Save or Save As from
+// the menu: the last menu line before it, with no press anywhere since.
+bool saving_at(const Script& script, std::size_t line) {
+    for (std::size_t l = line + 1; l-- > 0;) {
+        const std::string& text = script.lines[l];
+        if (text == "menu 0 3" || text == "menu 0 4") return true;
+        if (text.starts_with("menu") || text.starts_with("panel") || text.find("click") != std::string::npos)
+            return false;
+    }
+    return false;
+}
+
+// What is wrong with the files of a scene just saved: read back
+// by the readers Open uses, they must give the objects, their texture names
+// and, where the .WRL holds all four, the limits of the state as saved.
+std::string files_differ(const SceneSnapshot& saved) {
+    const std::string& name = saved.scene.scene_file_name;
+    const QuotedLines records =
+        read_quoted_lines(name, record_chars, static_cast<std::size_t>(max_objects), ExtraLines::refused);
+    if (!records.opened || !records.fits) return "the saved " + visible_text(name, 60) + " does not open";
+    if (records.lines.size() != static_cast<std::size_t>(saved.scene.count))
+        return "the saved " + visible_text(name, 60) + " holds " + std::to_string(records.lines.size()) +
+               " objects, the scene " + std::to_string(saved.scene.count) + ", whose record " +
+               std::to_string(records.lines.size() + 1) + " is '" +
+               visible_text(saved.scene.records[std::min<std::size_t>(records.lines.size() + 1, max_objects)], 120) + "' after '" + visible_text(saved.scene.records[records.lines.size()], 120) + "'";
+    QuotedLines textures =
+        read_quoted_lines(base_name(name) + ".TEX", texture_chars, records.lines.size(), ExtraLines::ignored);
+    textures.lines.resize(records.lines.size());
+    for (std::size_t i = 0; i < records.lines.size(); ++i) {
+        if (records.lines[i] != saved.scene.records[i + 1])
+            return "the saved record " + std::to_string(i + 1) + " reads back as '" + visible_text(records.lines[i], 120) +
+                   "', not '" + visible_text(saved.scene.records[i + 1], 120) + "'";
+        if (textures.lines[i] != saved.scene.textures[i + 1])
+            return "the saved texture name " + std::to_string(i + 1) + " reads back as '" +
+                   visible_text(textures.lines[i], 60) + "'";
+    }
+    // The limits are written as "%f" writes them, which is not every float:
+    // the .WRL must be the text Save writes for the limits.
+    const std::string wrl = whole_text(base_name(name) + ".WRL");
+    if (wrl != text_written(write_wrl_text, saved.requested))
+        return "the saved world limits read back as '" + visible_text(wrl, 120) + "'";
+    return "";
+}
+
+// Undo all the way, then redo all the way: the end of redo must be where
+// redo all the way led before, and the start (when no step was dropped) the
+// session's start. "" when it holds.
+std::string history_broken(App& app, const SceneSnapshot& start, bool steps_dropped) {
+    for (std::size_t i = 0; i <= max_undo_steps && redo_change(app); ++i) {
+    }
+    const SceneSnapshot end = take_snapshot(app);
+    for (std::size_t i = 0; i <= max_undo_steps && undo_change(app); ++i) {
+    }
+    if (!app.history.undo_steps.empty()) return "undo does not reach its last step";
+    const SceneSnapshot first = take_snapshot(app);
+    if (!steps_dropped) {
+        if (const std::string d = difference(first, start); !d.empty())
+            return "undo all the way does not give the session's start: " + d;
+    }
+    for (std::size_t i = 0; i <= max_undo_steps && redo_change(app); ++i) {
+    }
+    if (const std::string d = difference(take_snapshot(app), end); !d.empty())
+        return "redo all the way does not give the end: " + d;
+    return "";
 }
 
 bool parse_arguments(int argc, char** argv, Options& options, bool& seeded) {
@@ -339,6 +485,9 @@ int run(int argc, char** argv) {
     testing::TempDir folder;
     furnish(folder);
     folder.enter();
+    // F5 finds the folder's stand-in renderer first.
+    const char* path = std::getenv("PATH");
+    ::setenv("PATH", ((folder.path() / "bin").string() + (path != nullptr ? ":" + std::string(path) : "")).c_str(), 1);
 
     const auto started = std::chrono::steady_clock::now();
     std::size_t offset = 0;
@@ -350,9 +499,24 @@ int run(int argc, char** argv) {
         while (offset < script.events.size()) {
             std::unique_ptr<App> app;
             const WatchedDevices* watched = nullptr;
+            std::optional<SceneSnapshot> start, last_saved;
+            bool steps_dropped = false;
             auto check = [&] {
                 const std::string broken = broken_invariant(app->scene);
                 if (!broken.empty()) fail(broken, script, offset + watched->played(), options);
+                if (!start) start = take_snapshot(*app);
+                const History& history = app->history;
+                if (history.undo_steps.size() + history.redo_steps.size() >= max_undo_steps) steps_dropped = true;
+                // A save made the scene equal to its files.
+                if (!last_saved || !same_files(*last_saved, history.saved)) {
+                    last_saved = history.saved;
+                    const std::size_t played = std::min(offset + watched->played(), script.events.size());
+                    if (!history.saved.scene.scene_file_name.empty() && played > 0 &&
+                        saving_at(script, script.line_of_event[played - 1])) {
+                        const std::string wrong = files_differ(history.saved);
+                        if (!wrong.empty()) fail(wrong, script, offset + watched->played(), options);
+                    }
+                }
                 most_objects = std::max<int>(most_objects, app->scene.count);
                 // The longest time the program took between two queries, and the line it was taking.
                 const auto now = std::chrono::steady_clock::now();
@@ -377,6 +541,10 @@ int run(int argc, char** argv) {
             ++sessions;
             bells += devices.bells();
             if (code != 0) fail("the program ended with code " + std::to_string(code), script, offset + devices.played(), options);
+            if (start) {
+                const std::string broken = history_broken(*app, *start, steps_dropped);
+                if (!broken.empty()) fail(broken, script, offset + devices.played(), options);
+            }
             if (devices.played() == 0) break;
             offset += devices.played();
         }

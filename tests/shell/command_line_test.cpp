@@ -137,10 +137,81 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWithZero) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_molvex({"--version"}), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("MOLVEX ") + molvex_version + "\n");
-    // Either wins over a command line that could not run otherwise.
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(run_molvex({"--headless", "--help"}), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text());
+    // Either wins over a command line that could not run otherwise; -h is
+    // --help.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--help"},
+                                                 std::vector<std::string>{"-h"}}) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run_molvex(args), 0) << args.back();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text()) << args.back();
+    }
+}
+
+// A scene named on the command line opens at start as File/Open opens it,
+// in its own folder: the Filename field shows it, and the names its records
+// give (a mesh here) and the files a session writes are taken there.
+TEST(CommandLine, ASceneNamedOnTheCommandLineOpensInItsFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "work" / "Scenes");
+    dir.write("work/Scenes/Table.cad", "\"RAW tri.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    dir.write("work/Scenes/TABLE.TEX", "\"Jade\"\r\n");
+    dir.write("work/Scenes/TABLE.WRL", "-3.000000 3.000000 -2.000000 2.000000\r\n");
+    dir.write("work/Scenes/tri.raw", "0 0 0 1 0 0 0 1 0\r\n");
+    const std::string script = dir.write("s.txt", "menu 0 6\nclick 207 207\nanswer out.pov\n");
+    dir.enter();
+    const testing::ChildResult run =
+        testing::run_program({"--headless", "--script", script, "work/Scenes/Table.cad"}, {}, "", 60);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 0) << run.err;
+    std::ifstream exported(dir.file("work/Scenes/out.pov"));
+    const std::string text((std::istreambuf_iterator<char>(exported)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("triangle"), std::string::npos) << text;
+    EXPECT_NE(text.find("texture {Jade}"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.pov")));
+
+    // The screen (the Filename field, the world limits, the scene drawn) as
+    // File/Open of the same scene leaves it.
+    const std::string shot_script = dir.write("shot.txt", "move 300 300\n");
+    const testing::ChildResult started = testing::run_program(
+        {"--headless", "--script", shot_script, "--screenshot", dir.file("shot.png"), "work/Scenes/Table.cad"}, {},
+        "", 60);
+    ASSERT_EQ(started.code, 0) << started.err;
+    const std::string open_script = dir.write(
+        "open.txt", "menu 0 1\nclick 270 129\nmove 300 300\nscreenshot " + dir.file("expected.png") + "\n");
+    std::filesystem::current_path(dir.path() / "work" / "Scenes");
+    const testing::ChildResult opened = testing::run_program({"--headless", "--script", open_script}, {}, "", 60);
+    ASSERT_EQ(opened.code, 0) << opened.err;
+    testing::RgbImage expected, shot;
+    ASSERT_TRUE(testing::read_png(dir.file("expected.png"), expected));
+    ASSERT_TRUE(testing::read_png(dir.file("shot.png"), shot));
+    EXPECT_TRUE(shot.rgb == expected.rgb) << "the start differs from File/Open of the same scene";
+}
+
+// A scene that cannot be opened ends the program before any window opens,
+// with one line that names it.
+TEST(CommandLine, ASceneThatCannotBeOpenedExitsWithTwo) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "folder.cad");
+    const std::string scene = dir.write("a.cad", "\"SPH 1 0 0 0 0 0 0 1 1 1\"\r\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"missing", {dir.file("missing.cad")}},
+        {"a folder", {dir.file("folder.cad")}},
+        {"a device", {"/dev/zero"}},
+        {"two scenes", {scene, scene}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"--headless", "--script", "-"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const testing::ChildResult run = testing::run_program(args, {}, "", 30);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.rfind("molvex: ", 0), 0u) << run.err;
+    }
 }
 
 TEST(CommandLine, ScriptLineErrorNamesTheLine) {
@@ -171,6 +242,12 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 namespace molvex {
 namespace {
 
+// The first line the program prints without a display: what is wrong and
+// what to do.
+constexpr std::string_view no_display_line =
+    "molvex: no display: set DISPLAY to the X display to use, or SDL_VIDEODRIVER=offscreen to run a script "
+    "without one\n";
+
 // With no display the window system's stand-ins (SDL's offscreen and dummy
 // drivers) would run the program where nobody sees it: they serve only
 // when asked for by name.
@@ -181,8 +258,7 @@ TEST(CommandLine, NoDisplayEndsWithCodeOneUnlessADriverWithoutOneIsAskedFor) {
     const testing::ChildResult bare = testing::run_program({"--scale", "1"}, no_display, "", 30);
     ASSERT_TRUE(bare.finished) << "the program ran with no display to show it";
     EXPECT_EQ(bare.code, 1);
-    EXPECT_EQ(bare.out.rfind("VGA graphics card required.\n", 0), 0u) << bare.out;
-    EXPECT_NE(bare.out.find("SDL_VIDEODRIVER"), std::string::npos) << bare.out;
+    EXPECT_EQ(bare.out.rfind(no_display_line, 0), 0u) << bare.out;
 
     // A refusal rings the bell as one BEL on standard output, in the window
     // as in a headless session.
@@ -217,8 +293,9 @@ TEST(CommandLine, NoWindowSystemEndsWithCodeOneAndTheReason) {
         const std::string text = ::testing::internal::GetCapturedStdout();
         unsetenv("SDL_VIDEODRIVER");
         EXPECT_EQ(code, 1);
-        ASSERT_EQ(text.rfind("VGA graphics card required.\n", 0), 0u) << text;
-        EXPECT_GT(text.size(), std::string("VGA graphics card required.\n").size() + 1) << text;
+        // The window system's own message follows.
+        ASSERT_EQ(text.rfind(no_display_line, 0), 0u) << text;
+        EXPECT_GT(text.size(), no_display_line.size() + 1) << text;
     }
     if (display) setenv("DISPLAY", saved.c_str(), 1);
 }

@@ -110,7 +110,9 @@ TEST(MainScreen, RightPressOnTitlesAndPanelDoesNothing) {
 TEST(MainScreen, PulldownOpenedAndClosedLeavesTheScreenAsBefore) {
     Session quiet("move 300 300\n");
     quiet.run();
-    for (const char* script : {"menu 0\nclick 300 300\n", "menu 7\nclick 300 300\n", "menu 4\nmove 300 300\n"}) {
+    // Escape closes a pull-down as a press outside it does.
+    for (const char* script : {"menu 0\nclick 300 300\n", "menu 7\nclick 300 300\n", "menu 4\nmove 300 300\n",
+                               "menu 0\nkey escape\nmove 300 300\n", "menu 9\nkey escape\nmove 300 300\n"}) {
         Session s(script);
         s.run();
         EXPECT_EQ(screen_of(s.app), screen_of(quiet.app)) << script;

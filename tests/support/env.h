@@ -28,7 +28,26 @@ private:
     std::optional<std::string> old_;
 };
 
-// Whether povray can be run from the PATH; tests that render skip without it.
+// Whether povray can be run from the PATH.
 inline bool povray_installed() { return std::system("command -v povray >/dev/null 2>&1") == 0; }
 
+// Whether this run must render: `make test` installs povray and says so in
+// MOLVEX_REQUIRE_POVRAY, so there a missing renderer is a fault, never a
+// quiet skip. A build run by hand without it skips the renders.
+inline bool povray_required() {
+    const char* value = std::getenv("MOLVEX_REQUIRE_POVRAY");
+    return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
 }  // namespace molvex::testing
+
+// The first line of a test that renders with povray: a skip where povray is
+// missing and not required, a failure where it is required.
+#define MOLVEX_NEEDS_POVRAY()                                                                    \
+    do {                                                                                         \
+        if (!::molvex::testing::povray_installed()) {                                           \
+            if (::molvex::testing::povray_required())                                           \
+                GTEST_FAIL() << "povray is not installed, and MOLVEX_REQUIRE_POVRAY says this run renders"; \
+            GTEST_SKIP() << "povray is not installed";                                           \
+        }                                                                                        \
+    } while (false)

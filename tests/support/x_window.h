@@ -1,4 +1,4 @@
-// Finding a window by its exact title on an X display, asking it to close
+// Finding a window by its title on an X display, asking it to close
 // and ignoring the X errors of a window that comes and goes, for the tools that watch the program's window from outside: the
 // window tests and the window benchmark.
 #pragma once
@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <string>
 
 namespace molvex::testing {
 
@@ -14,14 +15,39 @@ namespace molvex::testing {
 // these tools.
 inline int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
-// The first window under root (root included) titled exactly title, or 0.
-inline Window find_window(Display* display, Window root, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, root, &name) && name) {
-        const bool match = std::strcmp(name, title) == 0;
-        XFree(name);
-        if (match) return root;
+// The window's title in UTF-8 (_NET_WM_NAME, else WM_NAME); "" for none.
+inline std::string window_title(Display* display, Window window) {
+    std::string title;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    if (XGetWindowProperty(display, window, net_name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        if (format == 8) title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
     }
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// Whether a window's title names the program's window title: exactly title,
+// or the scene's name, a dash and title ("untitled — MOLVEX" for "MOLVEX").
+inline bool title_matches(const std::string& shown, const char* title) {
+    const std::string wanted = std::string(" \u2014 ") + title;
+    return shown == title ||
+           (shown.size() > wanted.size() && shown.compare(shown.size() - wanted.size(), wanted.size(), wanted) == 0);
+}
+
+// The first window under root (root included) whose title matches title, or 0.
+inline Window find_window(Display* display, Window root, const char* title) {
+    if (title_matches(window_title(display, root), title)) return root;
     Window parent = 0, unused = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;

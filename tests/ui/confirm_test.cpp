@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
+#include "ui/buttons.h"
 
 namespace molvex {
 namespace {
@@ -34,6 +37,25 @@ TEST(Confirm, OnlyAPressStrictlyInsideYesAnswersYesWithEitherButton) {
                                         s.app.io.gfx.gettextsettings()))
             << c.press;
     }
+}
+
+// The box as it stands: " No" 60 pixels right of " Yes", the panel bare
+// between them. Each button is compared with one drawn alone on the panel's
+// grey.
+TEST(Confirm, NoStandsSixtyPixelsRightOfYes) {
+    Session s("click 100 400\n");
+    confirm(s.app.io, 3, "Delete All?");
+    const Graphics& box = s.app.io.gfx;
+
+    Session alone;
+    Graphics& gfx = alone.app.io.gfx;
+    gfx.setfillstyle(solid_fill, light_grey);
+    gfx.bar(150, 150, 400, 220);
+    draw_button(alone.app.io, make_button(180, 200, 55, 15, light_grey, 0, " Yes"));
+    draw_button(alone.app.io, make_button(295, 200, 55, 15, light_grey, 1, " No"));
+    for (const auto& [left, right] : {std::pair{170, 235}, std::pair{236, 294}, std::pair{295, 360}})
+        EXPECT_EQ(testing::region_art(box, left, 195, right, 218), testing::region_art(gfx, left, 195, right, 218))
+            << "x " << left << " to " << right;
 }
 
 TEST(Confirm, EmptySceneAnswersNoWithoutDrawingOrWaiting) {

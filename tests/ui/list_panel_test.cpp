@@ -31,8 +31,10 @@ std::string click(int x, int y) { return "click " + std::to_string(x) + " " + st
 const std::string line_up = click(350, 107), line_down = click(350, 392);
 const std::string page_up = click(350, 124), page_down = click(350, 375);
 const std::string exit_bar = click(220, 108);
-// The middle of band r, which gives the entry shown in row r - 1.
-std::string band(int r) { return click(220, 117 + 12 * r); }
+// The middle of band r, which gives the entry shown in row r - 1. Band 0,
+// the strip above the first row, is y 118 to 122.
+std::string band(int r) { return click(220, r == 0 ? 120 : 117 + 12 * r); }
+const std::string exit_bar_last_row = click(220, 117);
 std::string times(int n, const std::string& press) {
     std::string presses;
     for (int i = 0; i < n; ++i) presses += press;
@@ -53,6 +55,8 @@ TEST(ListPanel, HitAreasFollowTheFrameAndTheTitle) {
     };
     const Case cases[] = {
         {"title bar", 220, 108, 1, 2},
+        {"the title bar's last row", 220, 117, 1, 2},
+        {"the list area's first row", 220, 118, 2, 2},
         {"top side of the frame", 220, 101, 1, 0},
         {"list area", 220, 250, 2, 2},
         {"left side", 102, 250, 0, 0},
@@ -121,6 +125,8 @@ TEST(ChooseFromList, ScrollsAndChoosesByBand) {
         {"45: the last window ends at the last entry", 45, times(3, page_down) + band(20), 45},
         {"45: the strip above the first row after scrolling", 45, page_down + band(0), 20},
         {"45: Exit after scrolling", 45, page_down + exit_bar, std::nullopt},
+        {"5: the last row of the Exit bar", 5, exit_bar_last_row, std::nullopt},
+        {"45: the last row of the Exit bar after scrolling", 45, page_down + exit_bar_last_row, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

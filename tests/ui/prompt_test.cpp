@@ -50,7 +50,12 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
          "type 1234\nkey left\nkey delete\nkey backspace\nkey enter\n", numeric_mode, "1"},
         {"other extended keys are ignored",
          "type 1\nkey up\nkey down\nkey home\nkey f1\nkey right\nanswer 2\n", numeric_mode, "12"},
-        {"escape is a character in text mode", "key escape\nanswer a\n", text_mode, "\x1b" "a"},
+        {"escape in text mode asks again", "key escape\nanswer a\nanswer b\n", text_mode, "b"},
+        {"Ctrl-Z in text mode asks again", "type a\nkey ctrl+z\nanswer b\nanswer c\n", text_mode, "c"},
+        {"Ctrl-J in text mode asks again", "type a\nkey ctrl+j\nanswer b\nanswer c\n", text_mode, "c"},
+        {"a tab in text mode asks again", "type a\nkey tab\nanswer b\nanswer c\n", text_mode, "c"},
+        {"DEL in text mode asks again", "answer a\x7f" "b\nanswer c\n", text_mode, "c"},
+        {"the last character below DEL passes", "answer a~b\n", text_mode, "a~b"},
         {"escape is rejected in numeric mode", "key escape\nanswer 5\nanswer 6\n", numeric_mode, "6"},
     };
     for (const Case& c : cases) {

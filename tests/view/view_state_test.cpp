@@ -290,6 +290,23 @@ TEST_F(ViewStateTest, SnapGridFollowsWindowAndView) {
     EXPECT_EQ(grid.u_count, 10);
 }
 
+// The two magnitudes are added in extended precision and the step rounded
+// to a float once: 1.3 + 2.9 added as floats would lose the last bit and
+// give a step of 0.20999999 instead of 0.21000001.
+TEST_F(ViewStateTest, SnapGridStepIsRoundedOnlyOnce) {
+    app.view.grid_count = 20;
+    struct Case {
+        float min, max;
+        float step;
+    };
+    for (const Case& c : {Case{-1.3f, 2.9f, 0.21000001f}, Case{-0.1f, 3.15f, 0.16250001f}, Case{-1, 1, 0.1f}}) {
+        set_world_window(app.view, 0, c.min, c.min, c.max, c.max);
+        update_snap_grid(app.view);
+        EXPECT_EQ(app.view.snap_grid.u_step, c.step) << c.min << " to " << c.max;
+        EXPECT_EQ(app.view.snap_grid.v_step, c.step) << c.min << " to " << c.max;
+    }
+}
+
 TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
     use_view(ViewCode::yx);
     struct Case {

@@ -7,13 +7,18 @@
 # window must then show what the headless session draws, the click taken by
 # the preview and not by the drawing area under it. SIGTERM then ends it
 # with exit code 0, leaving no file behind. Skipped (exit code 77) where
-# povray is not installed.
+# povray is not installed, failed there when MOLVEX_REQUIRE_POVRAY is set.
 #   preview_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
 compare_window=$(realpath "$2")
 
-command -v povray >/dev/null || { echo "preview test: povray is not installed"; exit 77; }
+if ! command -v povray >/dev/null; then
+    echo "preview test: povray is not installed"
+    # Where the run needs the renderer (make test installs it), its absence fails.
+    [ -n "${MOLVEX_REQUIRE_POVRAY:-}" ] && [ "$MOLVEX_REQUIRE_POVRAY" != 0 ] && exit 1
+    exit 77
+fi
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi

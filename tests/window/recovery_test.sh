@@ -89,6 +89,44 @@ XDG_STATE_HOME="$state" "$molvex" --headless --script "$work/redraw.txt" 2>"$wor
 grep -qF "$copy" "$work/next.stderr" || fail "the next start does not name $copy: $(cat "$work/next.stderr")"
 echo "recovery test: SIGKILL: the copy is left and named at the next start"
 
+# The next window session offers it: Yes brings the scene back exactly, as
+# a save of it shows.
+mkdir "$work/restored"
+cd "$work/restored"
+start kill
+click 207 207   # " Yes"
+click 27 7      # "  File"
+click 33 89     # " Save As"
+xdotool type --delay 50 "back"
+press_key Return
+click 27 7
+click 33 137    # "  Exit"
+expect_exit 0 "restored and saved"
+for extension in CAD TEX WRL; do
+    cmp -s "${copy%.CAD}.$extension" "back.$extension" || fail "the restored scene's .$extension differs from the copy's"
+done
+cd "$work"
+echo "recovery test: Yes restored the scene exactly"
+
+# No leaves the copy, and the question is never asked about it again: the
+# first click of the next session reaches the side panel.
+start refused
+zoom_in
+kill -s KILL "$pid"
+set +e; wait "$pid" 2>/dev/null; set -e
+start refused
+click 322 207   # " No"
+click 27 7
+click 33 137
+expect_exit 0 "answered No"
+[ "$(copies)" -eq 1 ] || fail "No did not leave the copy alone: $(copies) copies"
+start refused
+zoom_in_again() { click 512 182; await_copies 2 "a zoom in the session after No"; }
+zoom_in_again
+kill "$pid"
+expect_exit 0 "after No"
+echo "recovery test: No left the copy and was not asked again"
+
 start undo
 zoom_in
 press_key ctrl+z

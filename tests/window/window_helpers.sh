@@ -6,9 +6,10 @@
 
 fail() { echo "$test_name: $*" >&2; exit 1; }
 
-# The id of the first window titled exactly $1, or nothing.
+# The id of the first window titled $1, or with the scene's name in front
+# ("*untitled — MOLVEX" for MOLVEX), or nothing.
 window_titled() {
-    xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true
+    xdotool search --name "^(.* )?$1\$" 2>/dev/null | head -n 1 || true
 }
 
 # Waits up to $3 seconds (ten unless given) for a window titled $1 to be

@@ -3,7 +3,8 @@
 // pixel scaled by the whole factor and the picture centred on black; the
 // scripted pointer's arrow is the only thing added, and it leaves no trace
 // where it was. Also the waits: a blocked wait wakes for a move and for the
-// window's closing, and a delay ends by itself. Needs DISPLAY (CTest runs it
+// window's closing, and a delay ends by itself; and the keys typed at the
+// preview or a notice, which go with it. Needs DISPLAY (CTest runs it
 // under xvfb-run with a screen of 1600 × 1200).
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
@@ -12,15 +13,20 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/devices.h"
 #include "platform/graphics.h"
+#include "platform/rgb_picture.h"
 #include "platform/sdl_window.h"
 #include "tests/support/x_window.h"
+#include "ui/notice.h"
+#include "ui/services.h"
 
 namespace molvex {
 namespace {
@@ -295,6 +301,66 @@ TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
     }
     closer.join();
     EXPECT_EQ(code, 0);
+}
+
+// Sends a press and a release of the key to the window, as typing does.
+void send_key(Display* display, ::Window window, KeySym symbol) {
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent event{};
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, symbol);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XSync(display, False);
+}
+
+// Of two keys typed at once at the preview or at a notice, the first closes
+// it and the second goes with it: neither is left for the keyboard.
+TEST(WindowKeys, KeysTypedAtABoxThatReadsNoneGoWithIt) {
+    XConnection x;
+    ASSERT_NE(x.display, nullptr) << "no X display";
+    RgbPicture picture;
+    picture.width = picture.height = 8;
+    picture.rgb.assign(8 * 8 * 3, 200);
+    struct Case {
+        const char* what;
+        std::function<void(Services&)> show;
+    };
+    const Case cases[] = {
+        {"the preview", [&](Services& io) { EXPECT_EQ(io.devices->show_picture(picture), ""); }},
+        {"a notice", [](Services& io) { show_notice(io, "Nothing to render: the scene is empty"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdlDevices devices(WindowOptions{1, false}, WindowRenderer::surface);
+        Services io;
+        io.devices = &devices;
+        ASSERT_EQ(devices.open(io.gfx), "");
+        devices.refresh();
+        const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
+        ASSERT_NE(window, 0u);
+
+        // A key typed at the main window reaches the keyboard, so the keys
+        // below are seen.
+        send_key(x.display, window, XK_Escape);
+        std::optional<KeyStroke> stroke;
+        for (int attempt = 0; attempt < 100 && !stroke; ++attempt) {
+            stroke = devices.poll_stroke();
+            if (!stroke) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(stroke.has_value()) << "a key sent to the window never arrived";
+        EXPECT_EQ(stroke->code, key::escape);
+
+        send_key(x.display, window, XK_Escape);
+        send_key(x.display, window, XK_F1);
+        c.show(io);
+        EXPECT_FALSE(devices.poll_stroke().has_value());
+    }
 }
 
 }  // namespace

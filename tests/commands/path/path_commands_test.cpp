@@ -67,6 +67,8 @@ TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
          "COIL", "1  0  0\n1  1  -2.44929e-16\n1  2  -4.89859e-16"},
         {"Segments are cut to a whole number", ViewCode::yx, {}, path_parabola,
          "answer PARA\nanswer 1\nanswer 4\nanswer 2.9\n", "PARA", "0  0  0\n1  1  0\n2  4  0"},
+        {"Segments are the answer's integer value: 1e1 is 1", ViewCode::yx, {}, path_parabola,
+         "answer PARA\nanswer 1\nanswer 4\nanswer 1e1\n", "PARA", "0  0  0\n2  4  0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,11 +115,15 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
         {"Helix, radius -1", 0, path_helix, "answer H\nanswer -1\n"},
         {"Helix, height -2", 0, path_helix, "answer H\nanswer 1\nanswer -2\n"},
         {"Helix, segments 0.5", 0, path_helix, "answer H\nanswer 1\nanswer 2\nanswer 0.5\n"},
+        {"Helix, segments 0.3e1: the integer value is 0", 0, path_helix,
+         "answer H\nanswer 1\nanswer 2\nanswer 0.3e1\n"},
+        {"Linear, segments 0.5e1", 2, path_linear, "answer L\nanswer 0.5e1\n"},
         {"Sweep without points asks nothing", 0, sweep_profile, ""},
         {"Sweep, empty name", 2, sweep_profile, "answer\n"},
         {"Sweep, empty angle", 2, sweep_profile, "answer S\nanswer\n"},
         {"Sweep, angle 0", 2, sweep_profile, "answer S\nanswer 0\n"},
         {"Sweep, 1 segment", 2, sweep_profile, "answer S\nanswer 90\nanswer 1\n"},
+        {"Sweep, segments 1e1: the integer value is 1", 2, sweep_profile, "answer S\nanswer 90\nanswer 1e1\n"},
         {"Sweep, empty segments", 2, sweep_profile, "answer S\nanswer 90\nanswer\n"},
         {"Extrude with one point asks nothing", 1, extrude_profile, ""},
         {"Extrude, empty name", 2, extrude_profile, "answer\n"},

@@ -17,8 +17,9 @@ namespace {
 
 std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
 // Band r of a list (the row of the entry shown r - 1 below the top), at the
-// x of a point inside the list area.
-std::string band(int x, int r) { return click(x, 117 + 12 * r); }
+// x of a point inside the list area. Band 0, the strip above the first row,
+// is y 118 to 122.
+std::string band(int x, int r) { return click(x, r == 0 ? 120 : 117 + 12 * r); }
 
 TEST(ObjectList, ThePressedLineBecomesCurrent) {
     // The object list: x 100 to 340, its scroll bar's middle at x 350.

@@ -1,0 +1,503 @@
+// Importing models through the Open Asset Import Library: which names are
+// models, the library's file access held to ordinary files and a budget of
+// bytes, the walk of the model's nodes that joins its meshes in world
+// coordinates, and the free name for the triangle file that holds them.
+#include "path/model_import.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <set>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/number_stream.h"
+
+namespace molvex {
+
+namespace {
+
+// A notice holds one line; the library's messages can be long.
+constexpr std::size_t max_reason_chars = 72;
+// The memory the library may take beyond what the program holds: a
+// binary STL of the most triangles taken reads in about half of it.
+constexpr std::uint64_t max_child_memory_bytes = std::uint64_t{6} << 30;
+
+std::string_view base_name(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+// The extension with its dot, or "" when the base name has none.
+std::string_view extension_of(std::string_view name) {
+    const std::string_view base = base_name(name);
+    const std::size_t dot = base.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : base.substr(dot);
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The first line of a message, shortened to what a notice shows.
+std::string one_line(std::string_view text) {
+    std::string line(text.substr(0, text.find_first_of("\r\n")));
+    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+    if (line.size() > max_reason_chars) line = line.substr(0, max_reason_chars - 3) + "...";
+    return line;
+}
+
+std::string reason(std::string_view name, std::string_view why) {
+    return one_line(std::string(base_name(name)) + ": " + std::string(why));
+}
+
+// What the library's readers share while one model is read: the bytes they
+// may still open. A reader opens its file more than once (to look at its
+// first bytes, then to read it); each file counts once.
+struct ReadBudget {
+    std::uint64_t bytes_left = 0;
+    bool exceeded = false;
+    std::set<std::pair<dev_t, ino_t>> counted;
+};
+
+// One ordinary file opened for the library, read at any offset.
+class BoundedStream : public Assimp::IOStream {
+public:
+    BoundedStream(int fd, std::size_t size) : fd_(fd), size_(size) {}
+    ~BoundedStream() override { ::close(fd_); }
+
+    size_t Read(void* into, size_t item_size, size_t count) override {
+        if (item_size == 0 || count == 0 || position_ >= size_) return 0;
+        const std::size_t wanted = std::min(count, (size_ - position_) / item_size) * item_size;
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::pread(fd_, static_cast<char*>(into) + got, wanted - got,
+                                      static_cast<off_t>(position_ + got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        position_ += got;
+        return got / item_size;
+    }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+    aiReturn Seek(size_t offset, aiOrigin origin) override {
+        std::size_t from = 0;
+        if (origin == aiOrigin_CUR) from = position_;
+        if (origin == aiOrigin_END) from = size_;
+        if (offset > size_ || from + offset > size_) return aiReturn_FAILURE;
+        position_ = from + offset;
+        return aiReturn_SUCCESS;
+    }
+    size_t Tell() const override { return position_; }
+    size_t FileSize() const override { return size_; }
+    void Flush() override {}
+
+private:
+    int fd_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+// The library's only way to files: ordinary files, found as a record's
+// names are, opened without waiting, for reading only, within the budget.
+class BoundedFiles : public Assimp::IOSystem {
+public:
+    explicit BoundedFiles(ReadBudget& budget) : budget_(budget) {}
+
+    bool Exists(const char* name) const override { return is_regular_file(find_record_file(name)); }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char* name, const char* mode) override {
+        if (mode == nullptr || std::string_view(mode).find_first_of("wa+") != std::string_view::npos) return nullptr;
+        InputFile file = open_input_file(find_record_file(name));
+        if (!file.is_open()) return nullptr;
+        const auto size = static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
+        if (!budget_.counted.contains({file.info().st_dev, file.info().st_ino})) {
+            if (size > budget_.bytes_left) {
+                budget_.exceeded = true;
+                return nullptr;
+            }
+            budget_.bytes_left -= size;
+            budget_.counted.insert({file.info().st_dev, file.info().st_ino});
+        }
+        return new (std::nothrow) BoundedStream(file.release(), static_cast<std::size_t>(size));
+    }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+    ReadBudget& budget_;
+};
+
+struct Matrix {
+    double m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+};
+
+// parent · child: the child's placement seen from above the parent.
+Matrix times(const Matrix& parent, const aiMatrix4x4& child) {
+    const double c[3][4] = {{child.a1, child.a2, child.a3, child.a4},
+                            {child.b1, child.b2, child.b3, child.b4},
+                            {child.c1, child.c2, child.c3, child.c4}};
+    Matrix out;
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 4; ++k) {
+            double sum = k == 3 ? parent.m[r][3] : 0;
+            for (int j = 0; j < 3; ++j) sum += parent.m[r][j] * c[j][k];
+            out.m[r][k] = sum;
+        }
+    }
+    return out;
+}
+
+Point3 place(const Matrix& t, const aiVector3D& v) {
+    auto row = [&](int r) {
+        return static_cast<float>(t.m[r][0] * v.x + t.m[r][1] * v.y + t.m[r][2] * v.z + t.m[r][3]);
+    };
+    return {row(0), row(1), row(2)};
+}
+
+// A triangle with no area as written: two corners alike or all in a line.
+bool degenerate(const Triangle& t) {
+    const double ax = double(t.v2.x) - t.v1.x, ay = double(t.v2.y) - t.v1.y, az = double(t.v2.z) - t.v1.z;
+    const double bx = double(t.v3.x) - t.v1.x, by = double(t.v3.y) - t.v1.y, bz = double(t.v3.z) - t.v1.z;
+    const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+    return !(cx * cx + cy * cy + cz * cz > 0);
+}
+
+struct PlacedMesh {
+    const aiMesh* mesh;
+    Matrix transform;
+};
+
+// Every mesh that a node names, with the transform of its node and the
+// nodes above it. A node tree is never deep, but a file is not trusted to
+// say so: the walk keeps its own stack and stops at a bound of visits.
+std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
+    constexpr std::size_t max_visits = 1'000'000;
+    std::vector<PlacedMesh> placed;
+    std::vector<std::pair<const aiNode*, Matrix>> pending;
+    if (scene.mRootNode) pending.push_back({scene.mRootNode, times(Matrix(), scene.mRootNode->mTransformation)});
+    for (std::size_t visits = 0; !pending.empty() && visits < max_visits; ++visits) {
+        const auto [node, transform] = pending.back();
+        pending.pop_back();
+        for (unsigned i = 0; i < node->mNumMeshes; ++i) {
+            const unsigned index = node->mMeshes[i];
+            if (index < scene.mNumMeshes && scene.mMeshes[index]) placed.push_back({scene.mMeshes[index], transform});
+        }
+        // Children pushed last first, so that meshes come in the file's order.
+        for (unsigned i = node->mNumChildren; i-- > 0;) {
+            const aiNode* child = node->mChildren[i];
+            if (child) pending.push_back({child, times(transform, child->mTransformation)});
+        }
+    }
+    return placed;
+}
+
+}  // namespace
+
+bool is_model_to_import(std::string_view name) {
+    const std::string_view extension = extension_of(name);
+    if (extension.empty() || equal_ignoring_case(extension, ".raw")) return false;
+    if (!Assimp::Importer().IsExtensionSupported(std::string(extension).c_str())) return false;
+    // A file that already holds a triangle by the reading rule is a
+    // triangle file, whatever its name says.
+    InputFile file = open_input_file(find_record_file(name));
+    if (!file.is_open()) return true;
+    NumberStream numbers(file, 4096);
+    float value = 0;
+    for (int i = 0; i < 9; ++i)
+        if (!numbers.next(value)) return true;
+    return false;
+}
+
+namespace {
+
+// The library's part of an import, run in the child process.
+ImportedModel read_with_library(std::string_view name, const std::string& path, std::size_t max_triangles,
+                                std::uint64_t max_bytes) {
+    ImportedModel model;
+    ReadBudget budget;
+    budget.bytes_left = max_bytes;
+    Assimp::Importer importer;
+    importer.SetIOHandler(new BoundedFiles(budget));
+    const aiScene* scene = nullptr;
+    try {
+        scene = importer.ReadFile(path, aiProcess_Triangulate);
+    } catch (const std::exception& error) {
+        model.failure = reason(name, error.what());
+        return model;
+    }
+    if (budget.exceeded) {
+        model.failure = reason(name, "too large to import");
+        return model;
+    }
+    if (!scene) {
+        const std::string why = importer.GetErrorString();
+        model.failure = reason(name, why.empty() ? "not a model the importer reads" : why);
+        return model;
+    }
+
+    const std::vector<PlacedMesh> meshes = placed_meshes(*scene);
+    // Faces bound the triangles from above: every face is a triangle now,
+    // or a point or a line, which is no triangle.
+    std::size_t faces = 0;
+    for (const PlacedMesh& placed : meshes) {
+        faces += placed.mesh->mNumFaces;
+        if (faces > max_triangles) {
+            model.failure = reason(name, "more than " + std::to_string(max_triangles) + " triangles");
+            return model;
+        }
+    }
+
+    try {
+        model.triangles.reserve(faces);
+    } catch (const std::bad_alloc&) {
+        model.failure = reason(name, "too large for the memory");
+        return model;
+    }
+    for (const PlacedMesh& placed : meshes) {
+        const aiMesh& mesh = *placed.mesh;
+        if (!mesh.mVertices || !mesh.mFaces) continue;
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            const aiFace& face = mesh.mFaces[f];
+            if (face.mNumIndices != 3 || !face.mIndices) continue;
+            if (face.mIndices[0] >= mesh.mNumVertices || face.mIndices[1] >= mesh.mNumVertices ||
+                face.mIndices[2] >= mesh.mNumVertices)
+                continue;
+            const Triangle t{place(placed.transform, mesh.mVertices[face.mIndices[0]]),
+                             place(placed.transform, mesh.mVertices[face.mIndices[1]]),
+                             place(placed.transform, mesh.mVertices[face.mIndices[2]])};
+            if (!degenerate(t)) model.triangles.push_back(t);
+        }
+    }
+    if (model.triangles.empty()) {
+        model.failure = reason(name, "no triangles in the model");
+        return model;
+    }
+
+    return model;
+}
+
+// What the child sends back through the pipe: this header, then the
+// failure's text, then the triangles as they lie in memory.
+struct ChildReport {
+    std::uint32_t failure_chars = 0;
+    std::uint64_t triangles = 0;
+};
+
+bool write_all(int fd, const void* bytes, std::size_t size) {
+    const char* at = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void run_child(int out, std::string_view name, const std::string& path, std::size_t max_triangles,
+                            std::uint64_t max_bytes) {
+    // The child ends with the program, whatever ends it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A library that stops on a broken file leaves no core and writes
+    // nothing on the terminal: the parent tells the user why, in one line.
+    const struct rlimit no_core {0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::dup2(null, STDOUT_FILENO);
+    // The memory the library may take beyond what the program holds now:
+    // enough for the largest model taken, never the whole machine.
+    struct rlimit memory {};
+    if (::getrlimit(RLIMIT_AS, &memory) == 0) {
+        std::uint64_t used = 0;
+        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
+            unsigned long pages = 0;
+            if (std::fscanf(status, "%lu", &pages) == 1) used = std::uint64_t{pages} * ::sysconf(_SC_PAGESIZE);
+            std::fclose(status);
+        }
+        const std::uint64_t wanted = used + max_child_memory_bytes;
+        if (memory.rlim_max == RLIM_INFINITY || wanted < memory.rlim_max) {
+            memory.rlim_cur = static_cast<rlim_t>(wanted);
+            ::setrlimit(RLIMIT_AS, &memory);
+        }
+    }
+    ImportedModel model;
+    try {
+        model = read_with_library(name, path, max_triangles, max_bytes);
+    } catch (...) {
+        model = ImportedModel();
+        model.failure = reason(name, "too large for the memory");
+    }
+    ChildReport report;
+    report.failure_chars = static_cast<std::uint32_t>(model.failure.size());
+    report.triangles = model.triangles.size();
+    const bool sent = write_all(out, &report, sizeof report) &&
+                      write_all(out, model.failure.data(), model.failure.size()) &&
+                      write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+    ::_exit(sent ? 0 : 1);
+}
+
+// Reads what the child sends; false when the child ended first or ran out
+// of time.
+class ChildReader {
+public:
+    ChildReader(int fd, std::chrono::milliseconds time) : fd_(fd), end_(std::chrono::steady_clock::now() + time) {}
+    bool read(void* into, std::size_t size) {
+        char* at = static_cast<char*>(into);
+        while (size > 0) {
+            if (!wait_for_bytes()) return false;
+            const ssize_t n = ::read(fd_, at, std::min<std::size_t>(size, 1 << 20));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    bool out_of_time = false;
+
+private:
+    bool wait_for_bytes() {
+        for (;;) {
+            const auto left = end_ - std::chrono::steady_clock::now();
+            if (left <= left.zero()) {
+                out_of_time = true;
+                return false;
+            }
+            struct pollfd ready {fd_, POLLIN, 0};
+            const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
+            const int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left_ms, 1000)));
+            if (n > 0) return true;
+            if (n < 0 && errno != EINTR) return false;
+        }
+    }
+
+    int fd_;
+    std::chrono::steady_clock::time_point end_;
+};
+
+void find_box(ImportedModel& model) {
+    model.low = model.high = model.triangles.front().v1;
+    for (const Triangle& t : model.triangles) {
+        for (const Point3& p : {t.v1, t.v2, t.v3}) {
+            model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y), std::min(model.low.z, p.z)};
+            model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y), std::max(model.high.z, p.z)};
+        }
+    }
+}
+
+}  // namespace
+
+ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
+    const std::size_t max_triangles = limits.triangles;
+    const std::uint64_t max_bytes = limits.bytes;
+    ImportedModel model;
+    const std::string path = find_record_file(name);
+    {
+        InputFile file = open_input_file(path);
+        if (!file.is_open()) {
+            struct stat info {};
+            model.failure = reason(name, ::stat(path.c_str(), &info) == 0 ? "not a file" : "no such file");
+            return model;
+        }
+        if (static_cast<std::uint64_t>(file.info().st_size) > max_bytes) {
+            model.failure = reason(name, "too large to import");
+            return model;
+        }
+    }
+
+    // The library runs in a child process: a file that makes it stop, loop
+    // or take all memory ends the child, never the program.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        model.failure = reason(name, "cannot start the importer");
+        return model;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        run_child(ends[1], name, path, max_triangles, max_bytes);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        model.failure = reason(name, "cannot start the importer");
+        return model;
+    }
+
+    ChildReader reader(ends[0], limits.time);
+    ChildReport report;
+    bool received = reader.read(&report, sizeof report) && report.failure_chars <= 4096 &&
+                    report.triangles <= max_triangles;
+    if (received) {
+        model.failure.resize(report.failure_chars);
+        received = reader.read(model.failure.data(), model.failure.size());
+    }
+    if (received && model.failure.empty()) {
+        try {
+            model.triangles.resize(static_cast<std::size_t>(report.triangles));
+            received = reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+        } catch (const std::bad_alloc&) {
+            model.failure = reason(name, "too large for the memory");
+        }
+    }
+    ::kill(child, SIGKILL);
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (!received && model.failure.empty()) {
+        model.failure =
+            reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");
+    }
+    if (!model.failure.empty() || !received) {
+        std::vector<Triangle>().swap(model.triangles);
+        return model;
+    }
+    find_box(model);
+    return model;
+}
+
+std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
+    std::string_view base = base_name(model_name);
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+    if (base.empty() || base == "." || base == "..") base = "model";
+    constexpr std::string_view extension = ".RAW";
+    constexpr int max_tries = 10'000;
+    for (int n = 1; n <= max_tries; ++n) {
+        const std::string suffix = n == 1 ? std::string() : "_" + std::to_string(n);
+        if (suffix.size() + extension.size() >= max_chars) return {};
+        const std::size_t room = max_chars - suffix.size() - extension.size();
+        const std::string candidate = std::string(base.substr(0, room)) + suffix + std::string(extension);
+        // lstat, so that a link is taken even when it leads nowhere.
+        struct stat info {};
+        if (::lstat(find_file_ignoring_case(candidate).c_str(), &info) != 0) return candidate;
+    }
+    return {};
+}
+
+}  // namespace molvex

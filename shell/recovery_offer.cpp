@@ -1,0 +1,31 @@
+// The start-up question about a recovery copy: drawn in the Yes/No box over
+// the drawing area, which is drawn again after it. Whole-screen pixels.
+#include "shell/recovery_offer.h"
+
+#include "app/app.h"
+#include "app/main_screen.h"
+#include "commands/scene/scene_file_commands.h"
+#include "scene/recovery_copy.h"
+#include "ui/confirm.h"
+
+namespace molvex {
+
+std::string restore_question(const std::string& cad_path) {
+    return "Restore the unsaved scene of " + copy_time_text(cad_path) + "?";
+}
+
+void offer_recovery_copy(App& app, const std::string& cad_path) {
+    // The box answers No at once for an empty scene; the question is about
+    // the copy's scene, never the one on the screen.
+    const bool yes = confirm(app.io, 1, restore_question(cad_path)) == 1;
+    mark_copy_answered(cad_path);
+    if (yes && restore_scene_copy(app, cad_path, copy_scene_name(cad_path))) {
+        show_current_object(app);
+        show_status_line(app);
+        return;
+    }
+    if (yes) app.io.devices->bell();
+    redraw_drawing_area(app);
+}
+
+}  // namespace molvex

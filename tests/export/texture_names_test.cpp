@@ -1,0 +1,84 @@
+// Texture and colour names reach an export only when they are identifiers
+// of the raytracer's language: any other name, which a received .TEX file
+// may hold (a directive, a closing brace, a whole texture block), leaves
+// its object exported as if it had no name. Each case is checked against
+// the export of the same scene with the name left empty.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "export/export_shared.h"
+#include "export/polyray_scene.h"
+#include "export/pov_scene.h"
+#include "tests/support/files.h"
+#include "tests/support/scenes.h"
+
+namespace molvex {
+namespace {
+
+using Writer = std::function<void(std::FILE*, const SceneList&, std::string_view, CalendarDate)>;
+
+const std::pair<const char*, Writer> writers[] = {
+    {"POV-Ray", write_pov_scene},
+    {"Polyray", write_polyray_scene},
+};
+
+std::string exported(const Writer& write, const testing::Objects& objects) {
+    const SceneList scene = testing::scene_of(objects);
+    return testing::text_of([&](std::FILE* out) { write(out, scene, "T", CalendarDate{1, 2, 2026}); });
+}
+
+// One of each kind of record that writes a name: a shape, a light, the
+// closer of a bare group and a member of a composite.
+testing::Objects named(const std::string& name) {
+    return {{"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1", name},
+            {"LTS 0.0 0.0 0.0 5 6 7 1 1 1", name},
+            {"UNION", ""},
+            {"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+            {"ENDF", name},
+            {"COMPS", ""},
+            {"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", name},
+            {"ENDF", ""}};
+}
+
+TEST(TextureNames, OnlyIdentifiersAreWritten) {
+    const char* refused[] = {
+        "#fopen F \"SCENE.CAD\" write",
+        "#write(F,\"x\")",
+        "pigment { color red 1 }",
+        "Jade}",
+        "Jade Gold",
+        "1st",
+        "-Jade",
+        "Jade.2",
+        "Gr\xc3\xbcn",
+        "//",
+    };
+    for (const auto& [writer, write] : writers) {
+        const std::string unnamed = exported(write, named(""));
+        for (const char* name : refused) {
+            SCOPED_TRACE(std::string(writer) + ": " + name);
+            EXPECT_EQ(exported(write, named(name)), unnamed);
+        }
+        for (const char* name : {"Jade", "_x", "White_Marble", "T2"}) {
+            SCOPED_TRACE(std::string(writer) + ": " + name);
+            const std::string text = exported(write, named(name));
+            EXPECT_NE(text, unnamed);
+            EXPECT_NE(text.find(name), std::string::npos);
+        }
+    }
+}
+
+TEST(TextureNames, IdentifierIsALetterOrUnderscoreThenWordCharacters) {
+    const std::pair<const char*, bool> cases[] = {
+        {"Jade", true}, {"_", true},     {"a1_B", true}, {"", false},    {"1a", false},
+        {"a b", false}, {"a-b", false},  {"a}", false},  {"#a", false},  {"a\"", false},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(is_scene_identifier(name), expected) << name;
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,305 @@
+// Object/RAW answered with a model made by another tool: the triangle file
+// written beside the scene, the record and the wireframe as for any RAW
+// object, the notice, refusals that change nothing, triangle files that
+// stay as they were, and the render of an imported model where the view
+// draws it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "export/pov_camera.h"
+#include "export/pov_scene.h"
+#include "model/create.h"
+#include "path/point_files.h"
+#include "shell/command_line.h"
+#include "tests/path/model_fixtures.h"
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
+#include "ui/notice.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Session;
+using testing::TempDir;
+
+std::string raw_record(const std::string& file) { return "RAW " + file + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"; }
+
+std::string mesh_text(const std::vector<Triangle>& triangles) {
+    std::string text;
+    for (const Triangle& t : triangles) text += testing::mesh_line(t);
+    return text;
+}
+
+struct ImportCase {
+    const char* model;
+    std::string bytes;
+    const char* file;
+    std::string text;  // the triangle file's text; empty: only its line count is known
+    int lines;
+};
+
+TEST(ImportModel, RawWritesTheTriangleFileAndAddsItsRecord) {
+    const std::vector<Triangle> tetra = testing::tetrahedron();
+    const testing::GltfFixture gltf = testing::two_mesh_gltf();
+    const std::vector<ImportCase> cases = {
+        {"part.stl", testing::ascii_stl(tetra), "part.RAW", mesh_text(tetra), 4},
+        {"Binary.STL", testing::binary_stl(tetra), "Binary.RAW", mesh_text(tetra), 4},
+        {"scan.ply", testing::tetrahedron_ply(), "scan.RAW", mesh_text(tetra), 4},
+        {"nodes.gltf", gltf.text, "nodes.RAW", mesh_text(gltf.world), 2},
+        // The way the library cuts the polygons is its own: two triangles
+        // for the quad and three for the pentagon.
+        {"model.obj", testing::quad_and_pentagon_obj(), "model.RAW", "", 5},
+    };
+    for (const ImportCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        TempDir folder;
+        folder.enter();
+        folder.write(c.model, c.bytes);
+        Session s(std::string("answer ") + c.model + "\nclick 320 240\n");
+        ASSERT_TRUE(s.command(create_raw_object));
+        EXPECT_EQ(s.devices.bells(), 0);
+        ASSERT_EQ(s.app.scene.count, 1);
+        EXPECT_EQ(s.app.scene.records[1], raw_record(c.file));
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{c.file, c.model}));
+        const std::string written = testing::read_file(folder.file(c.file));
+        if (!c.text.empty()) {
+            EXPECT_EQ(written, c.text);
+        }
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), c.lines);
+        EXPECT_TRUE(s.devices.finished()) << "the notice waits for a press";
+    }
+}
+
+// What the command draws is the redraw of a RAW object naming the triangle
+// file, and the notice over it tells the count and the size on each axis.
+TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
+    const struct {
+        std::vector<Triangle> triangles;
+        const char* notice;
+    } cases[] = {
+        {testing::tetrahedron(), "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
+        {{{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}}, "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        TempDir folder;
+        folder.enter();
+        folder.write("part.stl", testing::binary_stl(c.triangles));
+        testing::BasicSession<testing::ScreenAtEachPress> imported("answer part.stl\nclick 320 240\n");
+        imported.devices.screen = &imported.app.io.gfx;
+        ASSERT_TRUE(imported.command(create_raw_object));
+        ASSERT_EQ(imported.devices.screens.size(), 1u);
+
+        Session redrawn;
+        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
+        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
+        EXPECT_FALSE(redrawn.trace.segments.empty());
+        EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
+        EXPECT_EQ(testing::screen_copy(imported.app.io.gfx), testing::screen_copy(redrawn.app.io.gfx))
+            << "the notice puts back what it covered";
+        {
+            const NoticeBox notice(redrawn.app.io, c.notice);
+            EXPECT_EQ(imported.devices.screens[0], testing::screen_copy(redrawn.app.io.gfx));
+        }
+    }
+}
+
+// Script devices that keep a copy of the screen at each delay, when the
+// picture is presented, and whether part.RAW was there then.
+class ScreenAtEachDelay : public ScriptDevices {
+public:
+    explicit ScreenAtEachDelay(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
+    void delay(int delay_ms) override {
+        if (screen) screens.push_back(testing::screen_copy(*screen));
+        file_there.push_back(fs::exists("part.RAW"));
+        ScriptDevices::delay(delay_ms);
+    }
+    const Graphics* screen = nullptr;
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<bool> file_there;
+};
+
+// Reading and writing a large model take seconds: the screen presented
+// meanwhile says what is being done.
+TEST(ImportModel, NoticeIsShownWhileTheModelIsImported) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    testing::BasicSession<ScreenAtEachDelay> s("answer part.stl\nclick 320 240\n");
+    std::vector<uint8_t> expected;
+    {
+        const NoticeBox notice(s.app.io, "Importing part.stl...");
+        expected = testing::screen_copy(s.app.io.gfx);
+    }
+    s.devices.screen = &s.app.io.gfx;
+    ASSERT_TRUE(s.command(create_raw_object));
+    ASSERT_FALSE(s.devices.screens.empty()) << "the picture is presented before the model is read";
+    EXPECT_EQ(s.devices.screens.back(), expected);
+    EXPECT_FALSE(s.devices.file_there.back()) << "the notice stands before the triangle file is written";
+    EXPECT_TRUE(fs::exists(folder.path() / "part.RAW"));
+}
+
+TEST(ImportModel, TakenNamesAreLeftAloneAndANewNameIsChosen) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    folder.write("PART.raw", "old");
+    folder.write("part_2.RAW", "older");
+    Session s("answer part.stl\nclick 320 240\n");
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.app.scene.records[1], raw_record("part_3.RAW"));
+    EXPECT_EQ(testing::read_file(folder.file("PART.raw")), "old");
+    EXPECT_EQ(testing::read_file(folder.file("part_2.RAW")), "older");
+    EXPECT_EQ(testing::read_file(folder.file("part_3.RAW")), mesh_text(testing::tetrahedron()));
+}
+
+TEST(ImportModel, ModelInAnotherFolderGivesATriangleFileInTheCurrentOne) {
+    TempDir folder;
+    folder.enter();
+    fs::create_directory(folder.path() / "models");
+    folder.write("models/part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer models/part.stl\nclick 320 240\n");
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.app.scene.records[1], raw_record("part.RAW"));
+    EXPECT_TRUE(fs::exists(folder.path() / "part.RAW"));
+    EXPECT_FALSE(fs::exists(folder.path() / "models" / "part.RAW"));
+}
+
+// A triangle file, whatever its name, is named as it is: no file is
+// written, no notice waits for a press.
+TEST(ImportModel, TriangleFilesAreNamedAsBefore) {
+    const char* names[] = {"cup.raw", "CUP.RAW", "numbers.obj", "missing.raw", "plain"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        TempDir folder;
+        folder.enter();
+        folder.write("cup.raw", "0 0 0 1 0 0 0 1 0\r\n");
+        folder.write("numbers.obj", "0 0 0 1 0 0 0 1 0\r\n");
+        const std::vector<std::string> before = folder.entries();
+        Session s(std::string("answer ") + name + "\n");
+        ASSERT_TRUE(s.command(create_raw_object));
+        EXPECT_EQ(s.app.scene.records[1], raw_record(name));
+        EXPECT_EQ(folder.entries(), before);
+        EXPECT_EQ(s.devices.bells(), 0);
+    }
+}
+
+// Every bad model sounds the bell, shows a reason until a press, and
+// leaves the scene and the folder as they were.
+TEST(ImportModel, BadModelsRingTheBellAndChangeNothing) {
+    TempDir folder;
+    folder.enter();
+    fs::create_directory(folder.path() / "folder.stl");
+    ASSERT_EQ(::mkfifo(folder.file("pipe.stl").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.path() / "zero.obj");
+    std::string short_binary = testing::binary_stl(testing::tetrahedron());
+    short_binary.resize(100);
+    folder.write("empty.stl", "");
+    folder.write("short.stl", short_binary);
+    folder.write("header.stl", std::string(80, 'x'));
+    folder.write("lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n");
+    folder.write("flat.stl", testing::binary_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}}));
+    folder.write("nothing.ply", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nend_header\n");
+    const std::vector<std::string> before = folder.entries();
+    const char* names[] = {"folder.stl", "pipe.stl", "zero.obj", "missing.stl", "empty.stl",
+                           "short.stl",  "header.stl", "lines.obj", "flat.stl", "nothing.ply"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        Session s(std::string("answer ") + name + "\nclick 320 240\n");
+        ASSERT_TRUE(s.command(create_raw_object));
+        EXPECT_EQ(s.devices.bells(), 1);
+        EXPECT_EQ(s.app.scene.count, 0);
+        EXPECT_TRUE(s.devices.finished()) << "the reason waits for a press";
+        EXPECT_EQ(folder.entries(), before);
+    }
+}
+
+TEST(ImportModel, FullSceneIsRefusedBeforeTheFileIsWritten) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer part.stl\nclick 320 240\n");
+    for (int i = 0; i < max_objects; ++i) ASSERT_TRUE(append_record(s.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.devices.bells(), 1);
+    EXPECT_EQ(s.app.scene.count, max_objects);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"part.stl"});
+}
+
+// The whole road a user takes, through the menus: RAW answered with an STL,
+// the notice closed, a texture picked, the scene exported for POV-Ray.
+TEST(ImportModel, ImportedModelIsTexturedAndExportedLikeAnyMesh) {
+    TempDir folder;
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    const std::string script = folder.write("session.txt",
+                                            "menu 2 10\nanswer part.stl\nclick 320 240\n"
+                                            "menu 5\nclick 200 129\n"
+                                            "menu 0 6\nclick 207 207\nanswer scene.pov\n");
+    folder.enter();
+    EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
+    const std::string exported = testing::read_file(folder.file("scene.pov"));
+    ASSERT_NE(exported, "");
+    for (const Triangle& t : testing::tetrahedron()) {
+        char line[200];
+        std::snprintf(line, sizeof line, "triangle{<%g %g %g> <%g %g %g> <%g %g %g>}", double(t.v1.x), double(t.v1.y),
+                      double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x), double(t.v3.y),
+                      double(t.v3.z));
+        EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
+    }
+    EXPECT_NE(exported.find("Jade"), std::string::npos) << exported;
+}
+
+// An imported plate seen face on in the YX view, textured and exported,
+// fills in the render the pixels inside its outline in the view.
+TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
+    MOLVEX_NEEDS_POVRAY();
+    TempDir folder;
+    folder.enter();
+    // x from 0.2 to 1.2, y from -0.5 to 2.5, in the plane z = 0.
+    const Point3 a{0.2f, -0.5f, 0}, b{1.2f, -0.5f, 0}, c{1.2f, 2.5f, 0}, d{0.2f, 2.5f, 0};
+    folder.write("plate.stl", testing::binary_stl({{a, b, c}, {a, c, d}}));
+    Session s("answer plate.stl\nclick 320 240\n");
+    s.use_view(ViewCode::yx);
+    ASSERT_EQ(set_world_window(s.app.view, 0, -2, -1, 3, 4), 1);
+    ASSERT_TRUE(s.command(create_raw_object));
+    ASSERT_EQ(s.app.scene.count, 1);
+    s.app.scene.textures[1] = "Jade";
+    const LocalPixel low = point_to_pixel(s.app.view, 0, a);
+    const LocalPixel high = point_to_pixel(s.app.view, 0, c);
+
+    const RenderSize area = drawing_area_render_size(s.app.view);
+    ASSERT_TRUE(write_pov_export("SCENE.OUT", s.app.scene, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    const std::string command = "povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" + std::to_string(area.width) + " +H" +
+                                std::to_string(area.height) + " -D +FN +OSCENE.png >povray.log 2>&1";
+    testing::RgbImage picture;
+    ASSERT_TRUE(std::system(command.c_str()) == 0 && testing::read_png("SCENE.png", picture))
+        << testing::read_file("povray.log");
+    int left = area.width, right = -1, top = area.height, bottom = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if ((picture.at(x, y) & 0xFFFFFF) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    EXPECT_NEAR(left, low.x, 1);
+    EXPECT_NEAR(right, high.x, 1);
+    EXPECT_NEAR(top, high.y, 1);
+    EXPECT_NEAR(bottom, low.y, 1);
+}
+
+}  // namespace
+}  // namespace molvex

@@ -1,0 +1,264 @@
+// Models of other tools read into triangles: the numbers as the file has
+// them, polygons cut into triangles, node transforms applied, which names
+// are models at all, the bounds of what one import may take, and the name
+// of the triangle file made for it.
+#include "path/model_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/path/model_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<Triangle>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const float g[9] = {got[i].v1.x, got[i].v1.y, got[i].v1.z, got[i].v2.x, got[i].v2.y,
+                            got[i].v2.z, got[i].v3.x, got[i].v3.y, got[i].v3.z};
+        const float w[9] = {want[i].v1.x, want[i].v1.y, want[i].v1.z, want[i].v2.x, want[i].v2.y,
+                            want[i].v2.z, want[i].v3.x, want[i].v3.y, want[i].v3.z};
+        for (int k = 0; k < 9; ++k) EXPECT_FLOAT_EQ(g[k], w[k]) << "triangle " << i << ", number " << k;
+    }
+}
+
+// The same triangles whatever the order the model lists its meshes in.
+std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
+    auto key = [](const Triangle& t) {
+        return std::vector<float>{t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
+    };
+    std::sort(triangles.begin(), triangles.end(),
+              [&](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
+    return triangles;
+}
+
+struct FormatCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Triangle> triangles;
+};
+
+TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
+    const testing::GltfFixture gltf = testing::two_mesh_gltf();
+    const std::vector<FormatCase> cases = {
+        {"part.stl", testing::ascii_stl(testing::tetrahedron()), testing::tetrahedron()},
+        {"binary.STL", testing::binary_stl(testing::tetrahedron()), testing::tetrahedron()},
+        {"scan.ply", testing::tetrahedron_ply(), testing::tetrahedron()},
+        {"nodes.gltf", gltf.text, gltf.world},
+    };
+    TempDir folder;
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportedModel model = import_model(folder.write(c.name, c.bytes));
+        EXPECT_EQ(model.failure, "");
+        expect_same_triangles(sorted(model.triangles), sorted(c.triangles));
+    }
+}
+
+TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
+    TempDir folder;
+    const ImportedModel model = import_model(folder.write("nodes.gltf", testing::two_mesh_gltf().text));
+    // The first triangle spans x 10..11, y 0..1 at z 0; the second stands
+    // at x 1, y 2..4, z 8..11.
+    EXPECT_FLOAT_EQ(model.low.x, 1);
+    EXPECT_FLOAT_EQ(model.high.x, 11);
+    EXPECT_FLOAT_EQ(model.low.y, 0);
+    EXPECT_FLOAT_EQ(model.high.y, 4);
+    EXPECT_FLOAT_EQ(model.low.z, 0);
+    EXPECT_FLOAT_EQ(model.high.z, 11);
+}
+
+double area(const Triangle& t) {
+    const double ax = t.v2.x - t.v1.x, ay = t.v2.y - t.v1.y, az = t.v2.z - t.v1.z;
+    const double bx = t.v3.x - t.v1.x, by = t.v3.y - t.v1.y, bz = t.v3.z - t.v1.z;
+    return 0.5 * std::sqrt(std::pow(ay * bz - az * by, 2) + std::pow(az * bx - ax * bz, 2) +
+                           std::pow(ax * by - ay * bx, 2));
+}
+
+// Shoelace area of a flat polygon at constant z.
+double polygon_area(const testing::Polygon& polygon) {
+    double twice = 0;
+    const auto& c = polygon.corners;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        const Point3 a = c[i], b = c[(i + 1) % c.size()];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+bool is_corner_of(Point3 p, const testing::Polygon& polygon) {
+    return std::any_of(polygon.corners.begin(), polygon.corners.end(),
+                       [&](Point3 c) { return c.x == p.x && c.y == p.y && c.z == p.z; });
+}
+
+TEST(ModelImport, PolygonsBecomeTrianglesThatCoverThemAndTurnTheSameWay) {
+    TempDir folder;
+    const ImportedModel model = import_model(folder.write("model.obj", testing::quad_and_pentagon_obj()));
+    ASSERT_EQ(model.failure, "");
+    // n - 2 triangles for n corners; the triangle with no area is gone.
+    ASSERT_EQ(model.triangles.size(), 2u + 3u);
+    for (const testing::Polygon& polygon : testing::obj_polygons()) {
+        double covered = 0;
+        int found = 0;
+        for (const Triangle& t : model.triangles) {
+            if (!is_corner_of(t.v1, polygon)) continue;
+            ++found;
+            EXPECT_TRUE(is_corner_of(t.v2, polygon) && is_corner_of(t.v3, polygon));
+            // Counter-clockwise from +z, as the polygon was.
+            const double turn = double(t.v2.x - t.v1.x) * (t.v3.y - t.v1.y) - double(t.v2.y - t.v1.y) * (t.v3.x - t.v1.x);
+            EXPECT_GT(turn, 0);
+            covered += area(t);
+        }
+        EXPECT_EQ(found, static_cast<int>(polygon.corners.size()) - 2);
+        EXPECT_NEAR(covered, polygon_area(polygon), 1e-9);
+    }
+}
+
+TEST(ModelImport, ModelsAreTheLibrarysFormatsExceptTriangleFiles) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::ascii_stl(testing::tetrahedron()));
+    folder.write("numbers.obj", "0 0 0 1 0 0 0 1 0\r\n");
+    folder.write("mesh.raw", "0 0 0 1 0 0 0 1 0\r\n");
+    folder.write("scan.ply", testing::tetrahedron_ply());
+    folder.write("few.off", "1 2 3\n");
+    const struct {
+        const char* name;
+        bool model;
+    } cases[] = {
+        {"part.stl", true},
+        {"PART.STL", true},        // found whatever its case
+        {"missing.obj", true},     // a model's name: its absence is told
+        {"scan.ply", true},
+        {"few.off", true},         // too few numbers for a triangle
+        {"numbers.obj", false},    // already a triangle file
+        {"mesh.raw", false},
+        {"MESH.RAW", false},
+        {"missing.raw", false},
+        {"cup", false},
+        {"notes.txt", false},
+        {"part.stl.bak", false},
+        {".stl", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_model_to_import(c.name), c.model) << c.name;
+}
+
+// Broken headers of the kinds a fuzzer's corpus holds, and files that are
+// no models at all: each is refused with a reason, none crashes.
+TEST(ModelImport, BadFilesAreRefusedWithAReason) {
+    TempDir folder;
+    folder.enter();
+    std::string short_binary = testing::binary_stl(testing::tetrahedron());
+    short_binary.resize(84 + 50 + 10);
+    std::string huge_count = testing::binary_stl(testing::tetrahedron());
+    huge_count[80] = huge_count[81] = huge_count[82] = huge_count[83] = '\xFF';
+    fs::create_directory(folder.path() / "folder.stl");
+    ASSERT_EQ(::mkfifo(folder.file("pipe.stl").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder.path() / "zero.obj");
+    const struct {
+        const char* name;
+        std::string bytes;  // written unless the name is made above
+        bool write;
+    } cases[] = {
+        {"empty.stl", "", true},
+        {"header.stl", std::string(80, '\0'), true},
+        {"short.stl", short_binary, true},
+        {"count.stl", huge_count, true},
+        {"cut.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2", true},
+        {"flat.stl", testing::ascii_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}), true},
+        {"words.obj", "hello world\n", true},
+        {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", true},
+        {"far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n", true},
+        {"nothing.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n1\n", true},
+        // Faces promised and none given: the library stops on an assertion.
+        {"cut.off", "OFF\n4 4 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n", true},
+        {"broken.gltf", "{\"asset\":{\"version\":\"2.0\"},\"meshes\":[{", true},
+        {"binary.bin.glb", "glTF\x02\0\0\0", true},
+        {"folder.stl", "", false},
+        {"pipe.stl", "", false},
+        {"zero.obj", "", false},
+        {"missing.stl", "", false},
+    };
+    for (const auto& c : cases) {
+        if (c.write) folder.write(c.name, c.bytes);
+        const ImportedModel model = import_model(c.name);
+        EXPECT_NE(model.failure, "") << c.name;
+        EXPECT_EQ(model.failure.find('\n'), std::string::npos) << c.name;
+        EXPECT_LE(model.failure.size(), 72u) << c.name;
+        EXPECT_TRUE(model.triangles.empty()) << c.name;
+    }
+}
+
+TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
+    TempDir folder;
+    folder.enter();
+    const std::string stl = testing::binary_stl(testing::tetrahedron());
+    folder.write("part.stl", stl);
+    // The OBJ's material file is read as well, and counts.
+    folder.write("lit.obj", "mtllib lit.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    folder.write("lit.mtl", "newmtl a\n" + std::string(4000, '#') + "\n");
+
+    const struct {
+        const char* name;
+        ImportLimits limits;
+        const char* failure;
+    } cases[] = {
+        {"part.stl", {.triangles = 4}, ""},
+        {"part.stl", {.triangles = 3}, "part.stl: more than 3 triangles"},
+        {"part.stl", {.bytes = stl.size()}, ""},
+        {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
+        {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+}
+
+// A header the library reads for ever: the import ends at its time limit.
+TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
+    TempDir folder;
+    folder.enter();
+    folder.write("endless.ply", "ply\nformat ascii 1.0\nend_headr\n");
+    const ImportedModel model = import_model("endless.ply", {.time = std::chrono::milliseconds(300)});
+    EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
+    EXPECT_TRUE(model.triangles.empty());
+}
+
+TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
+    TempDir folder;
+    folder.enter();
+    fs::create_directory(folder.path() / "models");
+    folder.write("taken.raw", "");
+    folder.write("TWICE.RAW", "");
+    folder.write("twice_2.RAW", "");
+    fs::create_symlink("/nowhere/at/all", folder.path() / "link.RAW");
+    const struct {
+        const char* model;
+        const char* file;
+    } cases[] = {
+        {"part.stl", "part.RAW"},
+        {"models/part.stl", "part.RAW"},
+        {"..\\up\\part.stl", "part.RAW"},
+        {"/elsewhere/scan.ply", "scan.RAW"},
+        {"taken.obj", "taken_2.RAW"},
+        {"twice.obj", "twice_3.RAW"},
+        {"link.stl", "link_2.RAW"},
+        {"a.b.obj", "a.b.RAW"},
+        {"noextension", "noextension.RAW"},
+        {"models/", "model.RAW"},
+        {"a_very_long_model_name.stl", "a_very_long_mod.RAW"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(free_triangle_file_name(c.model, 19), c.file) << c.model;
+}
+
+}  // namespace
+}  // namespace molvex

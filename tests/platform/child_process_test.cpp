@@ -1,0 +1,133 @@
+// Outside programs and their folders: a child confined to writing inside
+// one folder reads everywhere but writes nowhere else; its environment is
+// this program's with the changes asked for; temporary folders carry the
+// process id, and those of processes that have ended are removed.
+#include "platform/child_process.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/env.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
+
+namespace molvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScopedEnv;
+
+// The id of a process that has ended and been reaped.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// Runs a shell command as a child with the setting; its exit code.
+int run_shell(const std::string& command, const ChildProcess::Setting& setting, const std::string& log) {
+    ChildProcess child;
+    EXPECT_EQ(child.start({"/bin/sh", "-c", command}, log, setting), "");
+    while (!child.wait_for_end(100)) {
+    }
+    return child.exit_code().value_or(-1);
+}
+
+TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    testing::TempDir inside, outside;
+    const std::string victim = outside.write("victim", "kept");
+    ChildProcess::Setting setting;
+    setting.folder = inside.path().string();
+    setting.writable_folder = inside.path().string();
+    setting.environment = {"OUT=" + outside.path().string()};
+    const std::string script =
+        "echo a >here; mkdir sub && echo b >sub/deeper; cat \"$OUT/victim\" >read;"
+        " echo c >\"$OUT/new\"; echo d >>\"$OUT/victim\"; rm -f \"$OUT/victim\"; mkdir \"$OUT/dir\";"
+        " ln -s here \"$OUT/link\"; mv here \"$OUT/moved\"; exit 0";
+    EXPECT_EQ(run_shell(script, setting, inside.file("log")), 0) << testing::read_file(inside.file("log"));
+    EXPECT_EQ(testing::read_file(inside.file("here")), "a\n");
+    EXPECT_EQ(testing::read_file(inside.file("sub/deeper")), "b\n");
+    EXPECT_EQ(testing::read_file(inside.file("read")), "kept") << "reading is not confined";
+    EXPECT_EQ(outside.entries(), std::vector<std::string>{"victim"});
+    EXPECT_EQ(testing::read_file(victim), "kept");
+}
+
+// The real POV-Ray, confined, cannot follow a scene that opens a file
+// outside its folder for writing.
+TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    MOLVEX_NEEDS_POVRAY();
+    const std::string povray = find_on_path("povray");
+    testing::TempDir inside, outside;
+    inside.write("S.POV", "#fopen G \"INSIDE.TXT\" write\n#write(G, \"y\")\n#fclose G\n"
+                          "#fopen F \"" + outside.file("SCENE.CAD") + "\" write\n#write(F, \"x\")\n#fclose F\n"
+                          "sphere { 0, 1 }\n");
+    ChildProcess::Setting setting;
+    setting.folder = inside.path().string();
+    setting.writable_folder = inside.path().string();
+    run_shell("exec " + povray + " -D +W8 +H8 +IS.POV +OS.PNG", setting, inside.file("log"));
+    EXPECT_TRUE(outside.entries().empty()) << testing::read_file(inside.file("log"));
+    EXPECT_EQ(testing::read_file(inside.file("INSIDE.TXT")), "y");
+}
+
+TEST(ChildProcess, RunsInItsFolderWithTheEnvironmentChanged) {
+    testing::TempDir folder;
+    const ScopedEnv kept("MOLVEX_TEST_KEPT", "yes");
+    const ScopedEnv removed("MOLVEX_TEST_REMOVED", "no");
+    ChildProcess::Setting setting;
+    setting.folder = folder.path().string();
+    setting.environment = {"MOLVEX_TEST_SET=set", "MOLVEX_TEST_REMOVED", "MOLVEX_TEST_KEPT=changed"};
+    const std::string log = folder.file("log");
+    EXPECT_EQ(run_shell("pwd; echo \"$MOLVEX_TEST_SET ${MOLVEX_TEST_REMOVED-gone} $MOLVEX_TEST_KEPT\"", setting, log), 0);
+    EXPECT_EQ(testing::read_file(log), fs::canonical(folder.path()).string() + "\nset gone changed\n");
+}
+
+TEST(ChildProcess, AProgramThatCannotRunSaysWhy) {
+    testing::TempDir folder;
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = folder.file("no such folder");
+    EXPECT_NE(child.start({"/bin/true"}, folder.file("log"), setting), "");
+    EXPECT_NE(child.start({folder.file("no such program")}, folder.file("log")), "");
+}
+
+TEST(TemporaryFolders, OnlyThoseOfEndedProcessesAreRemoved) {
+    testing::TempDir temporary, elsewhere;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const std::string dead = std::to_string(ended_process());
+    const std::string alive = std::to_string(::getpid());
+
+    const TemporaryFolder ours("molvex-test-");
+    ASSERT_FALSE(ours.path().empty());
+    EXPECT_EQ(fs::path(ours.path()).filename().string().rfind("molvex-test-" + alive + "-", 0), 0u)
+        << "named with the process id: " << ours.path();
+
+    fs::create_directories(temporary.path() / ("molvex-test-" + dead + "-abc") / "sub");
+    temporary.write("molvex-test-" + dead + "-abc/sub/MOLVEX.OUT", "x");
+    fs::create_directory(temporary.path() / ("molvex-test-" + dead + "-def"));
+    temporary.write("molvex-test-" + dead + "-file", "a file is not a folder of ours");
+    fs::create_directory_symlink(elsewhere.path(), temporary.path() / ("molvex-test-" + dead + "-link"));
+    elsewhere.write("kept", "x");
+    fs::create_directory(temporary.path() / "molvex-test-x-abc");
+    fs::create_directory(temporary.path() / ("other-" + dead + "-abc"));
+
+    EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 2);
+    const std::vector<std::string> left = {"molvex-test-" + dead + "-file", "molvex-test-" + dead + "-link",
+                                           fs::path(ours.path()).filename().string(), "molvex-test-x-abc",
+                                           "other-" + dead + "-abc"};
+    std::vector<std::string> expected = left;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(temporary.entries(), expected);
+    EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"kept"});
+}
+
+}  // namespace
+}  // namespace molvex
