@@ -25,14 +25,20 @@ test: build
 	cd $(BUILD) && MOLVEX_REQUIRE_POVRAY=1 ctest --output-on-failure -j2
 
 # The benchmarks, then the window measured from outside under a virtual X
-# server (for each renderer in BENCH_RENDERERS), printed as one table of
+# server (for each renderer in BENCH_RENDERERS, at each scale in
+# BENCH_SCALES: 1, and 2, the largest that fits the 1280 x 1024 screen and so
+# the one the program takes there by default), printed as one table of
 # medians: name, figure, unit.
 BENCH_RENDERERS ?= surface
+BENCH_SCALES ?= 1 2
 bench: build
 	@./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@for renderer in $(BENCH_RENDERERS); do \
-	  MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24" \
-	    ./$(BUILD)/molvex_measure_window --runs 3 --name window.$$renderer ./$(BUILD)/molvex || exit 1; \
+	  for scale in $(BENCH_SCALES); do \
+	    MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24" \
+	      ./$(BUILD)/molvex_measure_window --runs 3 --scale $$scale --name window.$$renderer.scale$$scale \
+	      ./$(BUILD)/molvex || exit 1; \
+	  done; \
 	done
 
 # The still life of examples/, built by its script through the menus in

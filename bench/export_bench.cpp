@@ -1,11 +1,18 @@
 // Export of a mesh of a million triangles, every figure and ratio taken
 // inside one benchmark so that none depends on what ran before it or on a
-// filter: the POV-Ray writer with the mesh read from its file against a
-// plain stdio loop that reads the same mesh file with fscanf and writes the
-// same triangle lines with fprintf (the like-for-like headline), beside the
-// same loop on the standard library's from_chars and to_chars and the writer
-// with the mesh already read. The writer's time includes making its file
-// safe on disk (fsync and rename), which the loops do not do. A last
+// filter. The headline puts side by side, in the same iteration: File/Export
+// as a user runs it (the menu click, the raytracer box and its close, the
+// answer to the prompt, the scene and its camera include written, in a
+// headless session whose mesh is already drawn), and one repaint of the
+// drawing area in that session, which the box's close costs; the POV-Ray
+// writer alone
+// with the mesh read afresh from its file, and with it already read; a plain
+// stdio loop that reads the same mesh file with fscanf and writes the same
+// triangle lines with fprintf, and the same loop on the standard library's
+// from_chars and to_chars; and the machine's floor, a plain read of the
+// mesh's bytes and a plain write of the export's bytes. The writer's time
+// includes making its file safe on disk (fsync and rename), which the loops
+// and the floor do not do; the floor's own fsync is shown beside it. A last
 // benchmark times the three number formatters alone on the mesh's numbers.
 // The Polyray writer is measured the same way, against the stdio loop that
 // writes its longer polygon text. The POV-Ray export with its camera include
@@ -15,18 +22,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/app.h"
+#include "app/main_screen.h"
 #include "export/polyray_scene.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/text_writer.h"
+#include "platform/script.h"
+#include "shell/main_loop.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -161,21 +174,102 @@ double export_polyray_mesh(const SceneList& scene) {
     return seconds_since(start);
 }
 
-// The headline, like for like: the export with the mesh read from its file,
-// against the stdio reference reading and writing the same file, both timed
-// in the same iteration. The benchmark's own time is that export. Beside
-// it, in the same iteration: the from_chars/to_chars loop, and the export
-// with the parsed mesh already kept from the read just before (as when the
-// scene has just been drawn), labelled "already_read". Each repetition is
-// one iteration of all four; the table shows the medians.
+// The machine's floor for the export: the mesh file's bytes read with plain
+// read calls (from the page cache, as the export finds them), and the
+// export's own bytes written with plain write calls to a new file, without
+// fsync. The fsync of that file is timed apart.
+struct Floor {
+    double read = 0, write = 0, sync = 0;
+};
+
+Floor machine_floor(const std::string& export_name, const std::string& out_name) {
+    std::vector<char> block(1 << 20);
+    // The export's bytes, held in memory before the clock starts.
+    std::string exported;
+    {
+        const int in = ::open(export_name.c_str(), O_RDONLY);
+        for (ssize_t got; (got = ::read(in, block.data(), block.size())) > 0;)
+            exported.append(block.data(), static_cast<size_t>(got));
+        ::close(in);
+    }
+    Floor floor;
+    auto start = steady::now();
+    const int in = ::open(files().mesh.c_str(), O_RDONLY);
+    size_t total = 0;
+    for (ssize_t got; (got = ::read(in, block.data(), block.size())) > 0;) total += static_cast<size_t>(got);
+    ::close(in);
+    benchmark::DoNotOptimize(total);
+    floor.read = seconds_since(start);
+
+    start = steady::now();
+    const int out = ::open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (size_t done = 0; done < exported.size();) {
+        const ssize_t put = ::write(out, exported.data() + done, std::min(block.size(), exported.size() - done));
+        if (put <= 0) break;
+        done += static_cast<size_t>(put);
+    }
+    floor.write = seconds_since(start);
+    start = steady::now();
+    ::fsync(out);
+    ::close(out);
+    floor.sync = seconds_since(start);
+    return floor;
+}
+
+// File/Export as a user runs it, from the click on the menu item to the
+// written scene and camera include: a headless session on the mesh scene,
+// its main screen painted (so the mesh is drawn and held, as after the
+// user looked at it), then the main loop playing the click on File/Export,
+// the click on Pov in the raytracer box and the answer to the prompt. Only
+// the main loop is timed; one repaint of the drawing area is timed apart.
+struct Command {
+    double whole = 0, one_repaint = 0;
+};
+
+Command file_export_command(const SceneList& scene) {
+    const fs::path before = fs::current_path();
+    fs::current_path(files().dir);
+    ScriptDevices devices = ScriptDevices::from_text("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
+    App app(devices);
+    Command took;
+    try {
+        start_up(app);
+        app.scene = scene;
+        repaint_main_screen(app);
+        auto start = steady::now();
+        redraw_drawing_area(app);
+        took.one_repaint = seconds_since(start);
+        start = steady::now();
+        try {
+            for (;;) main_loop_pass(app);
+        } catch (const ProgramExit&) {
+            took.whole = seconds_since(start);
+        }
+    } catch (const ProgramExit&) {
+    }
+    fs::current_path(before);
+    return took;
+}
+
+// The headline, like for like, every figure in the same iteration. The
+// benchmark's own time is the writer with the mesh read afresh. Beside it:
+// File/Export as the user runs it ("ms_file_export_command"); the writer
+// with the parsed mesh kept from the read just before
+// ("ms_writer_only_mesh_already_read"); the stdio and the
+// from_chars/to_chars loops; and the floor. The "x_" figures are ratios:
+// "speedup" ones a loop's time over ours, "of_floor" ones our time over the
+// floor's (the smaller the better). Each repetition is one iteration; the
+// table shows the medians.
 void BM_export_mesh_from_file(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const std::string stdio_out = (files().dir / "STDIO.OUT").string();
     const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
+    const std::string floor_out = (files().dir / "FLOOR.OUT").string();
     // Static: each repetition goes on from the last time set, or a later
     // one would find the mesh of an earlier one still current.
     static long stamp = 1'600'000'000;
-    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0;
+    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0, command = 0, repaint = 0;
+    Floor floor;
     for (auto _ : state) {
         stdio += stdio_mesh_loop(stdio_out);
         to_chars += to_chars_mesh_loop(to_chars_out);
@@ -186,15 +280,33 @@ void BM_export_mesh_from_file(benchmark::State& state) {
         const double afresh = export_mesh(scene);
         read_afresh += afresh;
         already_read += export_mesh(scene);
+        const Command run = file_export_command(scene);
+        command += run.whole;
+        repaint += run.one_repaint;
+        const Floor once = machine_floor(files().output, floor_out);
+        floor.read += once.read;
+        floor.write += once.write;
+        floor.sync += once.sync;
         state.SetIterationTime(afresh);
     }
+    if (command == 0) state.SkipWithError("the File/Export session did not run");
     const double n = double(state.iterations());
-    state.counters["ms_stdio"] = stdio / n * 1e3;
-    state.counters["ms_to_chars"] = to_chars / n * 1e3;
-    state.counters["ms_already_read"] = already_read / n * 1e3;
-    state.counters["x_stdio"] = stdio / read_afresh;
-    state.counters["x_to_chars"] = to_chars / read_afresh;
-    state.counters["x_stdio_already_read"] = stdio / already_read;
+    const double floor_total = floor.read + floor.write;
+    state.counters["ms_stdio_loop"] = stdio / n * 1e3;
+    state.counters["ms_to_chars_loop"] = to_chars / n * 1e3;
+    state.counters["ms_writer_only_mesh_already_read"] = already_read / n * 1e3;
+    state.counters["ms_file_export_command"] = command / n * 1e3;
+    state.counters["ms_one_repaint_of_the_drawn_mesh"] = repaint / n * 1e3;
+    state.counters["ms_floor_plain_read"] = floor.read / n * 1e3;
+    state.counters["ms_floor_plain_write"] = floor.write / n * 1e3;
+    state.counters["ms_floor_read_and_write"] = floor_total / n * 1e3;
+    state.counters["ms_floor_fsync_apart"] = floor.sync / n * 1e3;
+    state.counters["x_speedup_vs_stdio_writer_read_afresh"] = stdio / read_afresh;
+    state.counters["x_speedup_vs_stdio_file_export_command"] = stdio / command;
+    state.counters["x_speedup_vs_stdio_writer_only_already_read"] = stdio / already_read;
+    state.counters["x_speedup_vs_to_chars_writer_read_afresh"] = to_chars / read_afresh;
+    state.counters["x_of_floor_writer_read_afresh"] = read_afresh / floor_total;
+    state.counters["x_of_floor_file_export_command"] = command / floor_total;
 }
 BENCHMARK(BM_export_mesh_from_file)
     ->Unit(benchmark::kMillisecond)
@@ -268,8 +380,11 @@ BENCHMARK(BM_polyray_export_mesh_from_file)
 
 // The three formatters on the mesh's nine million numbers, each timed in the
 // same iteration (three repetitions, the medians shown): printf's "%g"
-// (snprintf), to_chars in the general format with six digits, and the exporter's format_number_g. The counters give each
-// one's nanoseconds per number and the exporter's speed-up over the other two.
+// (snprintf), to_chars in the general format with six digits, and the
+// exporter's format_number_g. The counters give each one's nanoseconds per
+// number and the exporter's speed-up over the other two. Before the clock
+// starts, the text each formatter makes of every number is compared with
+// printf's: a benchmark of formatters that disagree measures nothing.
 void BM_number_formatters(benchmark::State& state) {
     std::vector<float> numbers;
     numbers.reserve(9 * size_t(mesh_triangles));
@@ -278,9 +393,20 @@ void BM_number_formatters(benchmark::State& state) {
         for (float v; std::fscanf(in, "%f", &v) == 1;) numbers.push_back(v);
         std::fclose(in);
     }
-    double seconds[3] = {0, 0, 0};
-    size_t characters[3] = {0, 0, 0};
     char text[64];
+    for (float v : numbers) {
+        char printed[64], ours[64];
+        const int length = std::snprintf(printed, sizeof printed, "%g", double(v));
+        const std::string_view expected(printed, size_t(length));
+        const char* end = std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr;
+        const char* ours_end = format_number_g(double(v), ours);
+        if (std::string_view(text, size_t(end - text)) != expected ||
+            std::string_view(ours, size_t(ours_end - ours)) != expected) {
+            state.SkipWithError(("the formatters disagree on " + std::string(expected)).c_str());
+            return;
+        }
+    }
+    double seconds[3] = {0, 0, 0};
     for (auto _ : state) {
         for (int way = 0; way < 3; ++way) {
             const auto start = steady::now();
@@ -294,7 +420,7 @@ void BM_number_formatters(benchmark::State& state) {
                 benchmark::DoNotOptimize(text);
             }
             seconds[way] += std::chrono::duration<double>(steady::now() - start).count();
-            characters[way] += written;
+            benchmark::DoNotOptimize(written);
         }
     }
     const double count = double(numbers.size()) * double(state.iterations());
@@ -303,9 +429,6 @@ void BM_number_formatters(benchmark::State& state) {
     state.counters["ns_ours"] = seconds[2] / count * 1e9;
     state.counters["x_snprintf"] = seconds[0] / seconds[2];
     state.counters["x_to_chars"] = seconds[1] / seconds[2];
-    if (characters[0] != characters[2] || characters[1] != characters[2]) {
-        state.SkipWithError("the formatters disagree");
-    }
 }
 BENCHMARK(BM_number_formatters)
     ->Unit(benchmark::kMillisecond)

@@ -2,10 +2,11 @@
 // record and draws it: the program run as a user runs it, its peak resident
 // memory (VmHWM) read from the kernel when it ends. Three files: a million
 // unrelated triangles of text, whose triangles the session must hold (36
-// bytes each), a gigabyte of empty space with no number in it, which it
-// need not hold at all, and a million triangles of a surface, whose shared
-// corners it holds once. Reported as counters: the peak, the file's size
-// and the triangles' own size, in megabytes.
+// bytes each), a gigabyte of blanks with no number in it, which the reader
+// must go through to its end and need not hold at all, and a million
+// triangles of a surface, whose shared corners it holds once. Reported as
+// counters: the peak, the file's size and the triangles' own size, in
+// megabytes, and the session's time from exec to exit.
 #include <benchmark/benchmark.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -87,9 +89,9 @@ long peak_kb_of_session(const fs::path& folder, const std::string& script) {
 }
 
 // What a mesh file holds: a million unrelated triangles, a gigabyte of
-// empty space, or a million triangles of a surface whose inner corners are
+// blanks, or a million triangles of a surface whose inner corners are
 // shared by six triangles each, as a sweep writes them.
-enum class MeshText { random_triangles, no_numbers, surface };
+enum class MeshText { random_triangles, blanks, surface };
 
 std::size_t write_mesh_text(const fs::path& mesh, MeshText kind) {
     std::FILE* file = std::fopen(mesh.c_str(), "wb");
@@ -119,9 +121,14 @@ std::size_t write_mesh_text(const fs::path& mesh, MeshText kind) {
                 triangles += 2;
             }
         }
+    } else if (kind == MeshText::blanks) {
+        // Spaces and line ends: white space the reader skips, block after
+        // block, looking for a number that never comes.
+        std::string block(1 << 20, ' ');
+        for (std::size_t at = 78; at < block.size(); at += 80) block.replace(at, 2, "\r\n");
+        for (int n = 0; n < 1024; ++n) std::fwrite(block.data(), 1, block.size(), file);
     }
     std::fclose(file);
-    if (kind == MeshText::no_numbers) fs::resize_file(mesh, std::uintmax_t{1} << 30);
     return triangles;
 }
 
@@ -136,18 +143,24 @@ void peak_memory_of_drawing(benchmark::State& state, MeshText kind) {
     std::fclose(text);
 
     long peak_kb = 0;
-    for (auto _ : state) peak_kb = peak_kb_of_session(folder, script);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        peak_kb = peak_kb_of_session(folder, script);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
     if (peak_kb < 0) state.SkipWithError("the session failed");
+    state.counters["ms_session"] = seconds * 1e3;
     state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
     state.counters["file_MB"] = static_cast<double>(fs::file_size(mesh)) / megabyte;
     state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
 }
 
 void BM_PeakMemoryOfAHeadlessSessionDrawingAMesh(benchmark::State& state) {
-    peak_memory_of_drawing(state, state.range(0) == 0 ? MeshText::random_triangles : MeshText::no_numbers);
+    peak_memory_of_drawing(state, state.range(0) == 0 ? MeshText::random_triangles : MeshText::blanks);
 }
 BENCHMARK(BM_PeakMemoryOfAHeadlessSessionDrawingAMesh)
-    ->ArgName("gigabyte_of_no_numbers")
+    ->ArgName("gigabyte_of_blanks")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)

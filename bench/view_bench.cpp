@@ -1,6 +1,8 @@
 // Benchmarks of the full repaint of the drawing area (clear, then redraw of
 // every record through the isometric view): a scene of 100 mixed primitives,
-// and a scene holding one mesh file of 100,000 or of a million triangles.
+// and a scene holding one mesh file of 100,000 or of a million triangles:
+// a surface whose corners are shared, and a million small triangles of the
+// same size on screen whose corners are not (as STL files hold them).
 // A repaint should fit in one frame of a 60 Hz display (16 ms), and the
 // million triangles in three (50 ms).
 #include <benchmark/benchmark.h>
@@ -115,6 +117,46 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same surface's million triangles, each shrunk a tenth towards its
+// centre: the same pixels to draw, but no two triangles have a corner in
+// common, so the cache keeps three corners a triangle and the repaint
+// places and maps every one of them.
+std::vector<Triangle> unshared_triangles() {
+    std::vector<Triangle> triangles = surface_triangles(1000, 500);
+    auto towards = [](Point3 p, Point3 centre) {
+        return Point3{p.x + 0.1f * (centre.x - p.x), p.y + 0.1f * (centre.y - p.y), p.z + 0.1f * (centre.z - p.z)};
+    };
+    for (Triangle& t : triangles) {
+        const Point3 centre{(t.v1.x + t.v2.x + t.v3.x) / 3, (t.v1.y + t.v2.y + t.v3.y) / 3,
+                            (t.v1.z + t.v2.z + t.v3.z) / 3};
+        t = {towards(t.v1, centre), towards(t.v2, centre), towards(t.v3, centre)};
+    }
+    return triangles;
+}
+
+void BM_RepaintUnsharedTriangleMesh(benchmark::State& state) {
+    testing::TempDir folder;
+    folder.enter();
+    RepaintSession session;
+    if (!write_mesh_file("soup.raw", unshared_triangles()) ||
+        !append_record(session.app.scene, "RAW SOUP.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
+        state.SkipWithError("cannot make the mesh scene");
+        return;
+    }
+    const auto mesh = read_mesh_file("soup.raw");
+    if (!mesh->triangles.corner_indices().empty()) {
+        state.SkipWithError("the mesh's corners are shared");
+        return;
+    }
+    repaint(session);
+    for (auto _ : state) {
+        repaint(session);
+        benchmark::DoNotOptimize(session.app.io.gfx.data());
+    }
+    state.counters["triangles"] = static_cast<double>(mesh->triangles.size());
+}
+BENCHMARK(BM_RepaintUnsharedTriangleMesh)->Unit(benchmark::kMillisecond);
 
 // Reading the same mesh file with an empty cache: what the first repaint after
 // a change of the file costs.

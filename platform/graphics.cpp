@@ -392,8 +392,19 @@ void Graphics::draw_segment(long long x1, long long y1, long long x2, long long 
     const long long a_low = x_major ? c.left : c.top, a_high = x_major ? c.right : c.bottom;
     const long long b_low = x_major ? c.top : c.left, b_high = x_major ? c.bottom : c.right;
     const __int128 da = a2 - a1, db = b2 - b1;
+    // Ends within 2^29 of the origin, as nearly all are, keep every product
+    // below 2^62: the division then needs no 128-bit arithmetic, which costs
+    // many times more and would dominate a mesh of many long edges.
+    constexpr long long narrow = 1LL << 29;
+    const bool fits_64 = std::max({std::llabs(x1), std::llabs(y1), std::llabs(x2), std::llabs(y2)}) < narrow;
     auto minor_at = [&](long long a) -> long long {
         if (da == 0) return b1;
+        if (fits_64) {
+            const long long n = 2 * (a - a1) * static_cast<long long>(db) + static_cast<long long>(da);
+            const long long d = 2 * static_cast<long long>(da);
+            const long long q = n / d;
+            return b1 + (n % d != 0 && n < 0 ? q - 1 : q);
+        }
         return static_cast<long long>(b1 + floor_div(2 * (a - a1) * db + da, 2 * da));
     };
     long long first = std::max(a1, a_low), last = std::min(a2, a_high);

@@ -20,9 +20,65 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The first character at or after p that is no blank. Runs of spaces, as
+// padding and indentation hold them, are passed eight at a time: a file of
+// nothing but blanks is gone through at the speed of memory.
+const char* skip_blanks(const char* p, const char* end) {
+    constexpr std::uint64_t eight_spaces = 0x2020202020202020ull;
+    for (;;) {
+        for (std::uint64_t word; end - p >= 8; p += 8) {
+            std::memcpy(&word, p, sizeof word);
+            if (word != eight_spaces) break;
+        }
+        if (p == end || !is_blank(*p)) return p;
+        ++p;
+    }
+}
+
+// Powers of ten that a float holds exactly (5^10 < 2^24).
+constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr int max_fast_places = 10;
+constexpr std::uint32_t max_fast_digits = 1u << 24;
+
+// The decimals that files mostly hold, such as "-12.3456": a sign, digits
+// with at most one point, and a blank or the end of the text behind them.
+// Where the digits make a whole number of at most 2^24 and there are at
+// most ten places after the point, both the digits and the power of ten are
+// exact floats, and one division, rounded once as every float operation
+// is, gives the float nearest the decimal: what strtof gives. Anything else
+// (more digits, an exponent, a following character) returns nullptr and is
+// read by the general reader.
+const char* read_short_decimal(const char* p, const char* end, float& value) {
+    const char* q = p;
+    const bool negative = q != end && *q == '-';
+    if (q != end && (*q == '-' || *q == '+')) ++q;
+    std::uint64_t digits = 0;
+    int count = 0, places = -1;
+    for (; q != end; ++q) {
+        const unsigned digit = static_cast<unsigned char>(*q) - unsigned{'0'};
+        if (digit < 10) {
+            // Nineteen digits never overflow; more go to the general reader.
+            if (++count > 19) return nullptr;
+            digits = digits * 10 + digit;
+            if (places >= 0) ++places;
+        } else if (*q == '.' && places < 0) {
+            places = 0;
+        } else {
+            break;
+        }
+    }
+    if (count == 0 || (q != end && !is_blank(*q))) return nullptr;
+    if (digits > max_fast_digits || places > max_fast_places) return nullptr;
+    const float magnitude =
+        places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);
+    value = negative ? -magnitude : magnitude;
+    return q;
+}
+
 // Reads one number at p, all of whose characters lie before end; returns
 // the end of the number, or nullptr when the text there is no number.
 const char* read_number(const char* p, const char* end, float& value) {
+    if (const char* fast = read_short_decimal(p, end, value)) return fast;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -84,7 +140,7 @@ void NumberStream::refill() {
 bool NumberStream::next(float& value) {
     if (stopped_) return false;
     for (;;) {
-        while (next_ != end_ && is_blank(*next_)) ++next_;
+        next_ = skip_blanks(next_, end_);
         if (next_ != end_ || at_end_) break;
         refill();
     }

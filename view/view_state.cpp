@@ -69,7 +69,18 @@ void turn_to_view(const ViewWindow& window, Point3 p, float& u, float& v) {
 
 // trunc(extent · (edge − coordinate) / (edge − far edge) + origin + 0.5): the
 // +0.5 rounds to nearest only where the result is not negative.
+//
+// The same sum in double differs from the extended one by far less than
+// slack below; unless a whole number lies within the slack of it, both cut
+// to the same pixel, and the extended sum, many times slower, is needed
+// only for points within a hair of the edge between two pixels.
 int map_to_pixel(int16_t low, int16_t high, float edge, float far_edge, float coordinate) {
+    const double scaled = static_cast<double>(high - low) * (static_cast<double>(edge) - coordinate) /
+                          (static_cast<double>(edge) - far_edge);
+    const double value = scaled + low + 0.5;
+    const double slack = (std::fabs(scaled) + std::fabs(value)) * 0x1p-46;
+    if (std::fabs(value) < 0x1p30 && std::trunc(value - slack) == std::trunc(value + slack))
+        return static_cast<int>(value);
     return saturate_to_int(static_cast<long double>(high - low) * (static_cast<long double>(edge) - coordinate) /
                                (static_cast<long double>(edge) - far_edge) +
                            low + 0.5L);
@@ -85,6 +96,69 @@ LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
     turn_to_view(window, p, u, v);
     return {map_to_pixel(window.vx0, window.vx1, window.xmin, window.xmax, u),
             map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
+}
+
+PixelMapper::PixelMapper(const ViewState& view, int w) : view_(view), w_(w) {
+    const ViewWindow& window = window_of(view, w);
+    const auto& k = window.c;
+    u_x_ = k[2];
+    u_y_ = k[3];
+    u_z_ = k[0];
+    v_x_ = static_cast<double>(k[4]) - k[5];
+    v_y_ = static_cast<double>(k[6]) + k[7];
+    v_z_ = k[1];
+    across_low_ = window.vx0;
+    across_edge_ = window.xmin;
+    across_scale_ = static_cast<double>(window.vx1 - window.vx0) / (static_cast<double>(window.xmin) - window.xmax);
+    down_low_ = window.vy0;
+    down_edge_ = window.ymax;
+    down_scale_ = static_cast<double>(window.vy1 - window.vy0) / (static_cast<double>(window.ymax) - window.ymin);
+}
+
+namespace {
+
+// The float that the extended sum rounds to, from the same sum in double and
+// its slack: the products of floats are exact in either, and each sum or
+// coefficient rounds at 53 bits instead of 64, so the extended sum lies
+// within slack of the double one. When both ends of that interval round to
+// one float, so does the extended sum.
+bool rounds_to_one_float(double value, double slack, float& rounded) {
+    const float low = static_cast<float>(value - slack), high = static_cast<float>(value + slack);
+    if (low != high) return false;
+    rounded = zero_if_tiny(low);
+    return true;
+}
+
+// The pixel that map_to_pixel gives, from the same sum in double with the
+// division taken once for the view, when no whole number lies within its
+// slack.
+bool cuts_to_one_pixel(double low, double edge, double scale, float coordinate, int& pixel) {
+    const double scaled = (edge - coordinate) * scale;
+    const double value = scaled + low + 0.5;
+    const double slack = (std::fabs(scaled) + std::fabs(value)) * 0x1p-46;
+    if (!(std::fabs(value) < 0x1p30)) return false;
+    // Within that range the casts cut toward zero as trunc does, and cheaper.
+    const auto low_end = static_cast<long long>(value - slack), high_end = static_cast<long long>(value + slack);
+    if (low_end != high_end) return false;
+    pixel = static_cast<int>(low_end);
+    return true;
+}
+
+}  // namespace
+
+LocalPixel PixelMapper::operator()(Point3 p) const {
+    const double x = p.x, y = p.y, z = -static_cast<double>(p.z);
+    const double u1 = u_x_ * x, u2 = u_y_ * y, u3 = u_z_ * z;
+    const double v1 = v_x_ * x, v2 = v_y_ * y, v3 = v_z_ * z;
+    float u = 0, v = 0;
+    LocalPixel pixel;
+    if (rounds_to_one_float(u1 - u2 - u3, (std::fabs(u1) + std::fabs(u2) + std::fabs(u3)) * 0x1p-48, u) &&
+        rounds_to_one_float(v1 + v2 - v3, (std::fabs(v1) + std::fabs(v2) + std::fabs(v3)) * 0x1p-48, v) &&
+        cuts_to_one_pixel(across_low_, across_edge_, across_scale_, u, pixel.x) &&
+        cuts_to_one_pixel(down_low_, down_edge_, down_scale_, v, pixel.y)) {
+        return pixel;
+    }
+    return point_to_pixel(view_, w_, p);
 }
 
 namespace {

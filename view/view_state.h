@@ -95,6 +95,23 @@ struct LocalPixel {
     int x = 0, y = 0;
 };
 LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p);
+// The same mapping for many points of one view, what depends on the view
+// alone worked out once: the pixels are exactly those of point_to_pixel.
+// For a large mesh, whose corners are mapped by the million.
+class PixelMapper {
+public:
+    PixelMapper(const ViewState& view, int w);
+    LocalPixel operator()(Point3 p) const;
+
+private:
+    const ViewState& view_;
+    int w_;
+    // The turning coefficients, and for each axis the origin pixel, the edge
+    // and the pixels per world unit.
+    double u_x_, u_y_, u_z_, v_x_, v_y_, v_z_;
+    double across_low_, across_edge_, across_scale_;
+    double down_low_, down_edge_, down_scale_;
+};
 // The segment between two pixels so mapped, drawn and traced as draw_line_3d
 // draws it. Shapes whose points end several segments map each point once.
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to);

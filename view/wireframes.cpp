@@ -109,7 +109,15 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
     const Placement place(t, s, r);
-    auto pixel_of = [&](Point3 p) { return point_to_pixel(view, w, place(p)); };
+    const PixelMapper to_pixel(view, w);
+    // A mesh placed as it was read (no turn, no move, scale 1), as most are:
+    // placing a corner gives the corner itself, but for a -0 that becomes
+    // 0, which adding 0 does as well.
+    const bool as_read = r.x == 0 && r.y == 0 && r.z == 0 && t.x == 0 && t.y == 0 && t.z == 0 && s.x == 1 &&
+                         s.y == 1 && s.z == 1;
+    auto pixel_of = [&](Point3 p) {
+        return to_pixel(as_read ? Point3{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f} : place(p));
+    };
     if (corners.empty()) {
         // Three corners of its own to each triangle: nothing to share.
         for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {

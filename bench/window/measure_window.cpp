@@ -60,6 +60,9 @@ struct RunFigures {
     double idle_wakeups_per_s = 0;
     double motion_cpu_percent = 0;
     double motion_cpu_us_per_move = 0;
+    // The machine's 1-minute load average as the motion starts: motion CPU
+    // grows with it, so the figure means little without it.
+    double motion_load = 0;
     double moves_per_s = 0;
     double peak_memory_mb = 0;
 };
@@ -230,6 +233,7 @@ RunFigures measure_once(Display* display, const Options& options) {
     XTranslateCoordinates(display, window, root, 0, 0, &window_x, &window_y, &child);
     const double centre_x = 240, centre_y = 248, radius = 200;
     const double tick = 1.0 / options.rate;
+    getloadavg(&figures.motion_load, 1);
     cpu = cpu_seconds(pid);
     from = now_s();
     long moves = 0;
@@ -331,6 +335,9 @@ int main(int argc, char** argv) {
     row("motion_cpu", &RunFigures::motion_cpu_percent, "% of a core");
     row("motion_cpu_per_move", &RunFigures::motion_cpu_us_per_move, "us");
     row("motion_moves", &RunFigures::moves_per_s, "/s sent");
+    row("motion_machine_load", &RunFigures::motion_load,
+        ("1-min load average as the motion starts, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores")
+            .c_str());
     row("peak_memory", &RunFigures::peak_memory_mb, ("MB VmHWM" + scale).c_str());
     molvex::bench::print_table_row(options.name + ".machine_load", load[0],
                                    "1-min load average at start, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +

@@ -71,10 +71,16 @@ TEST(Graphics, FarCoordinatesDrawOnlyTheVisiblePartExactly) {
 // minor coordinate is the exact one rounded half up, cut by the viewport.
 TEST(Graphics, ClippedSegmentsMatchThePlainDefinitionPixelForPixel) {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> near(-60, 120), far(-3000000, 3000000);
-    for (int round = 0; round < 400; ++round) {
-        auto& pick = round % 4 == 0 ? far : near;
-        const int x1 = pick(random), y1 = pick(random), x2 = pick(random), y2 = pick(random);
+    // Far ends a few million pixels away, and ends beyond half a billion,
+    // where the steps' exact values need wider arithmetic.
+    std::uniform_int_distribution<int> near(-60, 120), far(-3000000, 3000000), farthest(-(1 << 30), 1 << 30);
+    for (int round = 0; round < 800; ++round) {
+        auto& pick = round % 4 == 0 ? far : (round % 4 == 2 ? farthest : near);
+        const int x1 = pick(random), y1 = pick(random);
+        // The farthest segments are made to pass near the viewport: their
+        // second end lies opposite the first about a point near it.
+        const int x2 = round % 4 == 2 ? 2 * near(random) - x1 : pick(random);
+        const int y2 = round % 4 == 2 ? 2 * near(random) - y1 : pick(random);
         Graphics g;
         g.setviewport(10, 20, 70, 60, 1);
         g.line(x1, y1, x2, y2);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -119,6 +120,89 @@ TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(other_side.y, INT_MIN);
     // A segment between them only crosses the drawing area.
     draw_line_3d(app.view, app.io.gfx, 0, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
+}
+
+// Points right on the edges between pixels, and their float neighbours, in
+// world windows of awkward sizes: each lands on the pixel of the plain
+// definition, the mapping worked out in extended precision and cut toward
+// zero.
+TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsThem) {
+    use_view(ViewCode::yx);
+    const float windows[][4] = {{-1, -1, 1, 1}, {-3, -2.5f, 3.7f, 2.5f}, {0.1f, 0.3f, 0.7f, 0.9f},
+                                {-1e6f, -1e6f, 1e-3f, 1e6f}, {-0.001f, -0.002f, 0.0013f, 0.001f},
+                                {-123.456f, -7.1f, 9876.5f, 17.3f}};
+    for (const auto& w : windows) {
+        ASSERT_EQ(set_world_window(app.view, 0, w[0], w[1], w[2], w[3]), 1);
+        const ViewWindow& window = app.view.windows[0];
+        auto plain = [](int low, int high, float edge, float far_edge, float coordinate) {
+            const long double exact = static_cast<long double>(high - low) *
+                                          (static_cast<long double>(edge) - coordinate) /
+                                          (static_cast<long double>(edge) - far_edge) +
+                                      low + 0.5L;
+            return static_cast<long long>(std::trunc(exact));
+        };
+        int checked = 0;
+        for (int k = -600; k <= 1100; ++k) {
+            // Where the unrounded pixel is k exactly, across and down.
+            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) /
+                                                                      (window.vx1 - window.vx0));
+            const float down = static_cast<float>(window.ymax + (k - 0.5L - window.vy0) * (window.ymin - window.ymax) /
+                                                                    (window.vy1 - window.vy0));
+            for (int step = -2; step <= 2; ++step) {
+                float x = across, y = down;
+                for (int n = 0; n < std::abs(step); ++n) {
+                    x = std::nextafter(x, step < 0 ? -INFINITY : INFINITY);
+                    y = std::nextafter(y, step < 0 ? -INFINITY : INFINITY);
+                }
+                if (std::fabs(x) < zero_threshold || std::fabs(y) < zero_threshold) continue;
+                const LocalPixel pixel = point_to_pixel(app.view, 0, {x, y, 0});
+                ASSERT_EQ(pixel.x, plain(window.vx0, window.vx1, window.xmin, window.xmax, x))
+                    << "x " << x << " in window " << w[0] << ".." << w[2];
+                ASSERT_EQ(pixel.y, plain(window.vy0, window.vy1, window.ymax, window.ymin, y))
+                    << "y " << y << " in window " << w[1] << ".." << w[3];
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
+    }
+}
+
+// The mapper of many points gives each the pixel of point_to_pixel: in
+// views at odd angles and in windows of odd sizes, for points anywhere, on a
+// fine lattice (turned coordinates on or next to a float), on the edges
+// between pixels, far outside the window and no number at all.
+TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> angle(-3.2f, 3.2f), coordinate(-60, 60), edge(-5, 5);
+    for (int view = 0; view < 60; ++view) {
+        if (view % 3 == 0) use_view(static_cast<ViewCode>(view / 3 % 4));
+        else set_view_angles(app.view, 0, angle(random), angle(random), angle(random));
+        const float left = edge(random), bottom = edge(random);
+        if (view % 2) {
+            const float right = left + 0.1f + std::fabs(edge(random)), top = bottom + 0.1f + std::fabs(edge(random));
+            ASSERT_EQ(set_world_window(app.view, 0, left, bottom, right, top), 1);
+        }
+        const ViewWindow& window = app.view.windows[0];
+        const PixelMapper to_pixel(app.view, 0);
+        std::vector<Point3> points = {{1e30f, -1e30f, 0}, {NAN, 0, 0}, {0, INFINITY, 1}, {-0.0f, 0, -0.0f}};
+        for (int n = 0; n < 4000; ++n) {
+            Point3 p{coordinate(random), coordinate(random), coordinate(random)};
+            if (n % 2) p = {std::round(p.x * 64) / 64, std::round(p.y * 64) / 64, std::round(p.z * 64) / 64};
+            points.push_back(p);
+        }
+        for (int k = -20; k <= 500; ++k) {
+            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) *
+                                                                      (window.xmax - window.xmin) /
+                                                                      (window.vx1 - window.vx0));
+            for (const float x : {std::nextafter(across, -INFINITY), across, std::nextafter(across, INFINITY)})
+                points.push_back({x, x, 0});
+        }
+        for (const Point3& p : points) {
+            const LocalPixel mapped = to_pixel(p), plain = point_to_pixel(app.view, 0, p);
+            ASSERT_EQ(std::make_pair(mapped.x, mapped.y), std::make_pair(plain.x, plain.y))
+                << p.x << " " << p.y << " " << p.z << " in view " << view;
+        }
+    }
 }
 
 TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
