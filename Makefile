@@ -35,7 +35,7 @@ bench: build
 	@./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@for renderer in $(BENCH_RENDERERS); do \
 	  for scale in $(BENCH_SCALES); do \
-	    MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24" \
+	    MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
 	      ./$(BUILD)/molvex_measure_window --runs 3 --scale $$scale --name window.$$renderer.scale$$scale \
 	      ./$(BUILD)/molvex || exit 1; \
 	  done; \

@@ -11,7 +11,7 @@ molvex=$(realpath "$1")
 compare_window=$(realpath "$2")
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 test_name="desktop test"
