@@ -26,6 +26,8 @@ answer out.pov
 SCRIPT
 
 cd "$work"
+# The leak checker of a sanitizer build cannot run under ptrace.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
 "$strace" -f -y -o "$work/trace.txt" -e trace=fsync,fdatasync,rename,renameat,renameat2 \
     "$molvex" --headless --script "$work/session.txt" >/dev/null
 
