@@ -1,6 +1,7 @@
 // Fuzz target: the readers of a scene's files. The text as a .CAD or .TEX
 // file (its lines between double quotes) under every limit the commands
 // use, and as a .WRL file (up to four numbers).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     molvex::NumberStream numbers(text);
     const int read = molvex::read_world_limits(numbers, limits);
     require(read >= 0 && read <= 4, "at most four limits");
+    // A number that is no finite float is passed over: its limit stays and
+    // the next number goes to the next limit.
     const float before[4] = {-1, -2, 3, 4};
-    for (int i = read; i < 4; ++i) require(limits[static_cast<std::size_t>(i)] == before[i], "limits not read stay");
+    int changed = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float limit = limits[static_cast<std::size_t>(i)];
+        require(std::isfinite(limit), "every limit stays finite");
+        if (limit != before[i]) ++changed;
+    }
+    require(changed <= read, "no more limits changed than taken");
     return 0;
 }
