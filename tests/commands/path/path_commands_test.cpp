@@ -16,6 +16,7 @@
 #include "path/path_geometry.h"
 #include "scene/records.h"
 #include "tests/support/files.h"
+#include "tests/support/notice.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
@@ -146,18 +147,6 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
     }
 }
 
-// The notice's box stands from y = 200 about x = 350 inside a white frame;
-// the text inside it, in the prompt's lettering.
-::testing::AssertionResult notice_reads(const std::vector<uint8_t>& screen, std::string_view text) {
-    Graphics g;
-    std::copy(screen.begin(), screen.end(), const_cast<uint8_t*>(g.data()));
-    int left = 350, right = 350, bottom = 201;
-    while (left > 0 && g.pixel(left - 1, 205) != white) --left;
-    while (right < screen_width - 1 && g.pixel(right + 1, 205) != white) ++right;
-    while (bottom < screen_height - 1 && g.pixel(left, bottom + 1) != white) ++bottom;
-    return testing::shows_text(g, left, 201, right, bottom, text, black, light_grey, {small_font, horiz_dir, 5});
-}
-
 struct WritingCommand {
     const char* what;
     Command command;
@@ -203,7 +192,7 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
             EXPECT_TRUE(s.devices.finished()) << "the notice waits for the press";
             EXPECT_EQ(s.devices.bells(), 1);
             ASSERT_EQ(s.devices.screens.size(), 1u);
-            EXPECT_TRUE(notice_reads(s.devices.screens.back(), "Could not write nowhere/OUT"));
+            EXPECT_TRUE(testing::notice_reads(s.devices.screens.back(), "Could not write nowhere/OUT"));
             EXPECT_EQ(s.app.scene.count, 0);
             EXPECT_TRUE(folder.entries().empty());
             EXPECT_EQ(s.app.view.entered_count, 2);
@@ -423,8 +412,8 @@ TEST(PathSave, NeverWritesThroughASymbolicLink) {
     EXPECT_TRUE(s.devices.finished());
     EXPECT_EQ(s.devices.bells(), 2);
     ASSERT_EQ(s.devices.screens.size(), 2u);
-    EXPECT_TRUE(notice_reads(s.devices.screens[0], "Could not write evil.pth"));
-    EXPECT_TRUE(notice_reads(s.devices.screens[1], "Could not write up/far.pth"));
+    EXPECT_TRUE(testing::notice_reads(s.devices.screens[0], "Could not write evil.pth"));
+    EXPECT_TRUE(testing::notice_reads(s.devices.screens[1], "Could not write up/far.pth"));
     EXPECT_EQ(testing::read_file(victim), "precious\r\n");
     EXPECT_EQ(outside.entries(), (std::vector<std::string>{"far.txt", "victim.txt"}));
 }
