@@ -1,7 +1,8 @@
 // The include graph of the source folders: which folder includes a header of
 // which, with every sub-folder a node of its own, and the search for a cycle
-// in it. Used by the layers tool and by the test that keeps the layers
-// pointing down.
+// in it, and the order of the layers as CONTRIBUTING.md's table gives it,
+// with the includes that go against it. Used by the layers tool and by the
+// test that keeps the layers pointing down.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +110,78 @@ inline std::vector<std::string> find_cycle(const FolderGraph& graph) {
     for (const auto& [node, edges] : graph)
         if (state[node] == 0 && visit(node)) break;
     return cycle;
+}
+
+// The layers from the bottom up: for each row of the table in
+// CONTRIBUTING.md (the first table whose head starts "| folder |"), the
+// folders its first column names in backticks, without their last '/'.
+using LayerRows = std::vector<std::vector<std::string>>;
+
+inline LayerRows layer_rows(const std::string& contributing) {
+    LayerRows rows;
+    bool in_table = false;
+    size_t start = 0;
+    while (start < contributing.size()) {
+        size_t end = contributing.find('\n', start);
+        if (end == std::string::npos) end = contributing.size();
+        std::string line = contributing.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!in_table) {
+            in_table = line.starts_with("| folder |");
+            continue;
+        }
+        if (!line.starts_with("|")) break;
+        if (line.starts_with("|---")) continue;
+        const std::string cell = line.substr(1, line.find('|', 1) - 1);
+        std::vector<std::string> folders;
+        for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open + 1)) {
+            const size_t close = cell.find('`', open + 1);
+            if (close == std::string::npos) break;
+            std::string folder = cell.substr(open + 1, close - open - 1);
+            if (folder.ends_with("/")) folder.pop_back();
+            folders.push_back(folder);
+            open = close;
+        }
+        rows.push_back(folders);
+    }
+    return rows;
+}
+
+// Every edge of the graph that goes against the rows: a folder belongs to
+// the nearest folder a row names, itself or one above it, and may include
+// only folders under that same named folder or under one of a lower row.
+// One line per fault: "from -> to points up the layers table", "... points
+// sideways ...", or "folder is in no row of the layers table".
+inline std::vector<std::string> layer_faults(const FolderGraph& graph, const LayerRows& rows) {
+    struct Place {
+        std::string named;
+        size_t row = 0;
+    };
+    const auto place_of = [&rows](const std::string& folder) -> std::optional<Place> {
+        std::optional<Place> best;
+        for (size_t row = 0; row < rows.size(); ++row)
+            for (const std::string& named : rows[row])
+                if ((folder == named || folder.starts_with(named + "/")) &&
+                    (!best || named.size() > best->named.size()))
+                    best = Place{named, row};
+        return best;
+    };
+    std::vector<std::string> faults;
+    for (const auto& [from, targets] : graph) {
+        const std::optional<Place> here = place_of(from);
+        if (!here) {
+            faults.push_back(from + " is in no row of the layers table");
+            continue;
+        }
+        for (const std::string& to : targets) {
+            const std::optional<Place> there = place_of(to);
+            if (!there || there->named == here->named || there->row < here->row) continue;
+            faults.push_back(from + " -> " + to + (there->row > here->row ? " points up the layers table"
+                                                             : " points sideways in the layers table"));
+        }
+    }
+    return faults;
 }
 
 inline std::string joined(const std::vector<std::string>& folders, const std::string& between) {
