@@ -238,11 +238,6 @@ bool write_polyray_record(TextWriter& w, std::string_view record, std::string_vi
     return true;
 }
 
-void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth) {
-    TextWriter w(out);
-    write_polyray_record(w, record, texture, depth);
-}
-
 void write_polyray_scale(std::FILE* out, const float scale[3]) {
     TextWriter w(out);
     scale_line(w, scale);

@@ -27,8 +27,6 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
 bool write_polyray_record(TextWriter& w, std::string_view record, std::string_view texture, int depth,
                           std::string_view lead = {});
 
-// The same, straight to an open file.
-void write_polyray_object(std::FILE* out, std::string_view record, std::string_view texture, int depth);
 // The transform lines, each written only when it changes something.
 void write_polyray_scale(std::FILE* out, const float scale[3]);
 void write_polyray_rotate(std::FILE* out, const float rotation[3]);

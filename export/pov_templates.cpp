@@ -280,11 +280,6 @@ void write_pov_record(TextWriter& w, std::string_view record, std::string_view n
     }
 }
 
-void write_pov_object(std::FILE* out, std::string_view record, std::string_view texture, bool bare, int depth) {
-    TextWriter w(out);
-    write_pov_record(w, record, texture, bare, depth);
-}
-
 void write_pov_scale(std::FILE* out, const float scale[3]) {
     TextWriter w(out);
     scale_line(w, scale);

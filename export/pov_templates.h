@@ -22,8 +22,6 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 // The texture name is written only when it is an identifier.
 void write_pov_record(TextWriter& w, std::string_view record, std::string_view texture, bool bare, int depth);
 
-// The same, straight to an open file.
-void write_pov_object(std::FILE* out, std::string_view record, std::string_view texture, bool bare, int depth);
 // The transform lines, each written only when it changes something.
 void write_pov_scale(std::FILE* out, const float scale[3]);
 void write_pov_rotate(std::FILE* out, const float rotation[3]);

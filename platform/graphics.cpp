@@ -479,18 +479,9 @@ void Graphics::bar(int left, int top, int right, int bottom) {
                      static_cast<int>(std::clamp<long long>(b, -1, screen_height)), colour);
 }
 
-void Graphics::bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+void Graphics::bar3d(int left, int top, int right, int bottom, int /*depth*/, int /*topflag*/) {
     bar(left, top, right, bottom);
     rectangle(left, top, right, bottom);
-    if (depth <= 0) return;
-    const int d = depth;
-    if (topflag) {
-        line(left, top, left + d, top - d);
-        line(left + d, top - d, right + d, top - d);
-    }
-    line(right, top, right + d, top - d);
-    line(right + d, top - d, right + d, bottom - d);
-    line(right + d, bottom - d, right, bottom);
 }
 
 void Graphics::circle(int x, int y, int radius) {

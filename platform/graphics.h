@@ -118,8 +118,9 @@ public:
     void circle(int x, int y, int radius);
     // Fills the rectangle in the fill style, without outline.
     void bar(int left, int top, int right, int bottom);
-    // Fills the rectangle, then outlines it in the drawing colour. Only depth 0
-    // is used by the system; a positive depth adds the receding edges.
+    // Fills the rectangle, then outlines it in the drawing colour. Every caller
+    // passes depth 0 and draws no receding edges, so depth and topflag are
+    // taken in the classic call's shape and change nothing.
     void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
 
     // Text: outtextxy puts the text's top-left corner at the point;

@@ -8,7 +8,6 @@
 // pixels throughout.
 #include "shell/main_loop.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "app/app.h"
@@ -168,12 +167,7 @@ void press_on_menu_bar(App& app, PointerPosition at) {
 
 void start_up(App& app) {
     start_graphics(app.io);
-    if (mouse_reset(app.io) == 0) {
-        closegraph(app.io);
-        std::printf("MOUSE driver not installed!");
-        std::fflush(stdout);
-        throw ProgramExit{1};
-    }
+    mouse_reset(app.io);
     app.screen = build_main_controls(main_screen_labels());
     draw_fixed_screen(app);
     show_current_object(app);

@@ -37,10 +37,9 @@ void full_screen_viewport(Services& io) {
 
 void set_normal_text_style(Services& io) { io.gfx.settextstyle(small_font, horiz_dir, 4); }
 
-int mouse_reset(Services& io) {
+void mouse_reset(Services& io) {
     io.cursor_level = -1;
     io.devices->set_cursor_visible(false);
-    return 2;
 }
 
 void mouse_cursor(Services& io, int flag) {

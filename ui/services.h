@@ -33,8 +33,9 @@ void paint_screen_ground(Services& io);
 void closegraph(Services& io);
 void full_screen_viewport(Services& io);
 
-// Number of mouse buttons (2), or 0 when there is no mouse.
-int mouse_reset(Services& io);
+// Hides the cursor and starts its show/hide counter at -1; both backends
+// always have a pointer.
+void mouse_reset(Services& io);
 // Show (flag non-zero) or hide (0) the cursor; calls nest.
 void mouse_cursor(Services& io, int flag);
 PointerPosition mouse_position(Services& io);

@@ -268,12 +268,6 @@ Point3 project_point(const ViewState& view, int w, Point3 p) {
     return turned;
 }
 
-void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int& y) {
-    const ViewWindow& window = window_of(view, w);
-    x = map_to_pixel(window.vx0, window.vx1, window.xmin, window.xmax, u);
-    y = map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v);
-}
-
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
     const ViewWindow& win = view.windows[0];
     u = static_cast<float>(win.xmin + static_cast<long double>(win.vx0 - x) *

@@ -83,8 +83,6 @@ void apply_requested_limits(ViewState& view);
 int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, int w, float a, float b, float c);
 Point3 project_point(const ViewState& view, int w, Point3 p);
-// Local pixel of a world (u, v); values beyond the int range saturate.
-void world_to_screen(const ViewState& view, int w, float u, float v, int& x, int& y);
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
 void draw_point_marker(const ViewState& view, Graphics& gfx, int w, Point3 p);
 void draw_line_3d(const ViewState& view, Graphics& gfx, int w, Point3 p, Point3 q);

@@ -97,7 +97,7 @@ void draw_mapped_triangle(const ViewState& view, Graphics& gfx, LocalPixel p1, L
 // thousand triangles take well under a millisecond.
 constexpr std::size_t triangles_between_end_checks = 3 * 4096;
 
-// Each triangle as draw_triangle draws it, in file order. Placing and mapping
+// Each triangle as its three edges, in file order. Placing and mapping
 // depend on nothing but the corner itself, so a corner that several
 // triangles share is placed and mapped once for all of them: the pixels are
 // the same as if each triangle placed its own copy.
@@ -340,19 +340,6 @@ void draw_light(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s)
         draw_line_3d(view, gfx, w, place_point(ends[i], t, s, no_rotation),
                      place_point(ends[i + 1], t, s, no_rotation));
     }
-}
-
-void draw_triangle(const ViewState& view, Graphics& gfx, int w, Point3& v1, Point3& v2, Point3& v3, const Point3& r, Point3 t, Point3 s) {
-    v1 = place_point(v1, t, s, r);
-    v2 = place_point(v2, t, s, r);
-    v3 = place_point(v3, t, s, r);
-    // Each corner ends two edges; it is mapped to its pixel once.
-    const LocalPixel p1 = point_to_pixel(view, w, v1);
-    const LocalPixel p2 = point_to_pixel(view, w, v2);
-    const LocalPixel p3 = point_to_pixel(view, w, v3);
-    draw_pixel_segment(view, gfx, p1, p2);
-    draw_pixel_segment(view, gfx, p2, p3);
-    draw_pixel_segment(view, gfx, p3, p1);
 }
 
 void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, Point3 t, Point3 s,

@@ -34,8 +34,6 @@ void draw_torus(const ViewState& view, Graphics& gfx, int w, float major, float 
 void draw_box(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r);
 void draw_height_field(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r);
 void draw_light(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s);
-void draw_triangle(const ViewState& view, Graphics& gfx, int w, Point3& v1, Point3& v2, Point3& v3,
-                   const Point3& r, Point3 t, Point3 s);
 // The path's points as markers joined by segments; sets the drawing viewport
 // and leaves it set.
 void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, Point3 t, Point3 s,
