@@ -11,8 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "export/polyray_scene.h"
-#include "export/pov_scene.h"
+#include "tests/support/exports.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/temp_dir.h"
@@ -20,19 +19,13 @@
 namespace molvex {
 namespace {
 
-using Writer = std::function<void(std::FILE*, const SceneList&, std::string_view, CalendarDate)>;
-
-const std::pair<const char*, Writer> writers[] = {
-    {"POV-Ray", write_pov_scene},
-    {"Polyray", write_polyray_scene},
-};
+using testing::SceneWriter;
 
 // What the writer makes of the records, each with the texture Jade.
-std::string exported(const Writer& write, const std::vector<std::string>& records) {
+std::string exported(const SceneWriter& write, const std::vector<std::string>& records) {
     testing::Objects objects;
     for (const std::string& record : records) objects.emplace_back(record, "Jade");
-    const SceneList scene = testing::scene_of(objects);
-    return testing::text_of([&](std::FILE* out) { write(out, scene, "T", CalendarDate{1, 2, 2026}); });
+    return testing::exported(write, objects);
 }
 
 TEST(NonFiniteNumbers, RecordsWithThemAreLeftOut) {
@@ -48,7 +41,7 @@ TEST(NonFiniteNumbers, RecordsWithThemAreLeftOut) {
         "PLN Y 1e39 0.0 0.0 0.0 0.0 0.0 1 1 1",    "HFL x.gif 0.0 nan 0.0 0.0 0.0 0.0 1 1 1",
         "LTS 0.0 0.0 0.0 1e40 0.0 0.0 1 1 1",
     };
-    for (const auto& [name, write] : writers) {
+    for (const auto& [name, write] : testing::scene_writers) {
         const std::string expected = exported(write, {before, after});
         for (const char* record : left_out) {
             SCOPED_TRACE(std::string(name) + ": " + record);
@@ -62,7 +55,7 @@ TEST(NonFiniteNumbers, RecordsWithThemAreLeftOut) {
         {"SPH 2 1e39 0.0 0.0 0.0 0.0 0.0 1 nan 1", "SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"LTS inf 0.0 0.0 1 2 3 1 1 1", "LTS 0.0 0.0 0.0 1 2 3 1 1 1"},
     };
-    for (const auto& [name, write] : writers) {
+    for (const auto& [name, write] : testing::scene_writers) {
         for (const auto& [record, same_as] : kept) {
             SCOPED_TRACE(std::string(name) + ": " + record);
             EXPECT_EQ(exported(write, {record}), exported(write, {same_as}));
@@ -78,7 +71,7 @@ TEST(NonFiniteNumbers, TrianglesWithThemAreLeftOut) {
                                                              "0 0 0 1 inf 0 0 1 0\r\n" +
                                                              "0 0 0 1 0 0 0 1 -1e39\r\n" + other);
     const std::string without = folder.write("good.raw", good + other);
-    for (const auto& [name, write] : writers) {
+    for (const auto& [name, write] : testing::scene_writers) {
         SCOPED_TRACE(name);
         const std::string text = exported(write, {"RAW " + with_bad + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"});
         EXPECT_EQ(text, exported(write, {"RAW " + without + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"}));

@@ -153,22 +153,13 @@ TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
     testing::TempDir dir;
     const testing::RgbImage picture = render(dir, scene, session.app.view, area.width, area.height);
     ASSERT_EQ(picture.width, area.width);
-    int left = area.width, right = -1, top = area.height, bottom = -1;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (!lit(picture, x, y)) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
+    const testing::LitBox box = testing::lit_box(picture);
     // The outline's pixels are where the edges fall; the render lights the
     // pixels whose centres lie inside, which may stop one short of them.
-    EXPECT_NEAR(left, low.x, 1);
-    EXPECT_NEAR(right, high.x, 1);
-    EXPECT_NEAR(top, high.y, 1);
-    EXPECT_NEAR(bottom, low.y, 1);
+    EXPECT_NEAR(box.left, low.x, 1);
+    EXPECT_NEAR(box.right, high.x, 1);
+    EXPECT_NEAR(box.top, high.y, 1);
+    EXPECT_NEAR(box.bottom, low.y, 1);
 }
 
 TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {

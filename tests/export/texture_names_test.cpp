@@ -11,25 +11,14 @@
 #include <utility>
 
 #include "export/export_shared.h"
-#include "export/polyray_scene.h"
-#include "export/pov_scene.h"
+#include "tests/support/exports.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 
 namespace molvex {
 namespace {
 
-using Writer = std::function<void(std::FILE*, const SceneList&, std::string_view, CalendarDate)>;
-
-const std::pair<const char*, Writer> writers[] = {
-    {"POV-Ray", write_pov_scene},
-    {"Polyray", write_polyray_scene},
-};
-
-std::string exported(const Writer& write, const testing::Objects& objects) {
-    const SceneList scene = testing::scene_of(objects);
-    return testing::text_of([&](std::FILE* out) { write(out, scene, "T", CalendarDate{1, 2, 2026}); });
-}
+using testing::exported;
 
 // One of each kind of record that writes a name: a shape, a light, the
 // closer of a bare group and a member of a composite.
@@ -57,7 +46,7 @@ TEST(TextureNames, OnlyIdentifiersAreWritten) {
         "Gr\xc3\xbcn",
         "//",
     };
-    for (const auto& [writer, write] : writers) {
+    for (const auto& [writer, write] : testing::scene_writers) {
         const std::string unnamed = exported(write, named(""));
         for (const char* name : refused) {
             SCOPED_TRACE(std::string(writer) + ": " + name);

@@ -285,20 +285,11 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
     testing::RgbImage picture;
     ASSERT_TRUE(std::system(command.c_str()) == 0 && testing::read_png("SCENE.png", picture))
         << testing::read_file("povray.log");
-    int left = area.width, right = -1, top = area.height, bottom = -1;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if ((picture.at(x, y) & 0xFFFFFF) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
-    }
-    EXPECT_NEAR(left, low.x, 1);
-    EXPECT_NEAR(right, high.x, 1);
-    EXPECT_NEAR(top, high.y, 1);
-    EXPECT_NEAR(bottom, low.y, 1);
+    const testing::LitBox box = testing::lit_box(picture);
+    EXPECT_NEAR(box.left, low.x, 1);
+    EXPECT_NEAR(box.right, high.x, 1);
+    EXPECT_NEAR(box.top, high.y, 1);
+    EXPECT_NEAR(box.bottom, low.y, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,25 @@ inline bool read_png(const std::string& path, RgbImage& image) {
     image.rgb.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return false;
     return true;
+}
+
+// The smallest rectangle holding every pixel that is not black; left > right
+// when the picture is all black.
+struct LitBox {
+    int left, right, top, bottom;
+};
+inline LitBox lit_box(const RgbImage& picture) {
+    LitBox box{picture.width, -1, picture.height, -1};
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) == 0) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
 }
 
 }  // namespace molvex::testing
