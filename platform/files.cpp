@@ -426,36 +426,38 @@ FolderListing read_listing(const std::string& folder, const struct stat& info) {
     return listing;
 }
 
-std::optional<std::string> entry_in(const FolderListing& listing, std::string_view part) {
-    const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), part,
-                                     [](const std::string& entry, std::string_view p) {
-                                         const auto [x, y] = std::mismatch(
-                                             entry.begin(), entry.end(), p.begin(), p.end(),
-                                             [](char e, char q) { return lower(e) == lower(q); });
-                                         if (x == entry.end() || y == p.end()) return entry.size() < p.size();
-                                         return static_cast<unsigned char>(lower(*x)) <
-                                                static_cast<unsigned char>(lower(*y));
-                                     });
-    if (at != listing.entries.end() && same_ignoring_case(*at, part)) return *at;
-    return std::nullopt;
+// The entries whose names match the part ignoring case: they stand
+// together in the listing, in byte order.
+std::vector<std::string> entries_in(const FolderListing& listing, std::string_view part) {
+    auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), part,
+                               [](const std::string& entry, std::string_view p) {
+                                   const auto [x, y] = std::mismatch(
+                                       entry.begin(), entry.end(), p.begin(), p.end(),
+                                       [](char e, char q) { return lower(e) == lower(q); });
+                                   if (x == entry.end() || y == p.end()) return entry.size() < p.size();
+                                   return static_cast<unsigned char>(lower(*x)) <
+                                          static_cast<unsigned char>(lower(*y));
+                               });
+    std::vector<std::string> found;
+    for (; at != listing.entries.end() && same_ignoring_case(*at, part); ++at) found.push_back(*at);
+    return found;
 }
 
-// The entry of the folder whose name matches the part ignoring case, the
-// first in byte order when several do. What was read of a folder serves
-// again while the folder's times say it is unchanged, so a hundred records
-// naming missing files in a folder of 200,000 cost one reading of it, not a
-// hundred at every redraw.
-std::optional<std::string> entry_ignoring_case(const std::string& given_folder, std::string_view part) {
+// The entries of the folder whose names match the part ignoring case, in
+// byte order. What was read of a folder serves again while the folder's
+// times say it is unchanged, so a hundred records naming missing files in a
+// folder of 200,000 cost one reading of it, not a hundred at every redraw.
+std::vector<std::string> entries_ignoring_case(const std::string& given_folder, std::string_view part) {
     const std::string folder = given_folder.empty() ? "." : given_folder;
     timespec read_at{};
     ::clock_gettime(CLOCK_REALTIME, &read_at);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
     const std::lock_guard guard(listings_lock);
     for (const FolderListing& listing : listings)
-        if (unchanged(listing, folder, info)) return entry_in(listing, part);
+        if (unchanged(listing, folder, info)) return entries_in(listing, part);
     FolderListing listing = read_listing(folder, info);
-    std::optional<std::string> found = entry_in(listing, part);
+    std::vector<std::string> found = entries_in(listing, part);
     if (settled(info, read_at) && listing.entries.size() <= most_entries_kept) {
         std::erase_if(listings, [&](const FolderListing& kept) { return kept.folder == folder; });
         if (listings.size() == kept_listings) listings.erase(listings.begin());
@@ -497,10 +499,11 @@ std::string find_file_ignoring_case(std::string_view name) {
         const std::string folder = found;
         found += part;
         if (!part.empty() && part != "." && part != ".." && !exists_as_named(found)) {
-            const std::optional<std::string> entry = entry_ignoring_case(folder, part);
-            // Nothing matches: the rest of the name stays as given.
-            if (!entry) return folder + std::string(name.substr(start));
-            found = folder + *entry;
+            // The first in byte order when several match; when nothing
+            // does, the rest of the name stays as given.
+            const std::vector<std::string> entries = entries_ignoring_case(folder, part);
+            if (entries.empty()) return folder + std::string(name.substr(start));
+            found = folder + entries.front();
         }
         if (end == name.size()) break;
         found += '/';
@@ -518,14 +521,8 @@ std::vector<std::string> find_all_ignoring_case(std::string_view name) {
     const std::size_t slash = name.rfind('/');
     const std::string_view part = slash == std::string_view::npos ? name : name.substr(slash + 1);
     const std::string folder = slash == std::string_view::npos ? "" : find_file_ignoring_case(name.substr(0, slash + 1));
-    std::vector<std::string> found;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string entry_name = entry->path().filename().string();
-        if (same_ignoring_case(entry_name, part)) found.push_back(folder + entry_name);
-    }
-    std::sort(found.begin(), found.end());
+    std::vector<std::string> found = entries_ignoring_case(folder, part);
+    for (std::string& entry : found) entry.insert(0, folder);
     return found;
 }
 
