@@ -27,7 +27,7 @@ cd "$work"
 openbox --sm-disable --config-file /dev/null 2>/dev/null &
 wm=$!
 for _ in $(seq 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *'window id'* ]] && break
     sleep 0.1
 done
 
@@ -71,9 +71,14 @@ press_key ctrl+z
 expect_title "BALL.CAD — MOLVEX" "after the undo back to the saved scene"
 echo "desktop test: the title names the scene and stars what is not saved"
 
-xprop -id "$wid" _NET_WM_ICON | grep -qE 'Icon \(64 x 64\)|= 64, 64, ' || fail "the window has no 64-pixel icon"
-xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
-    fail "the window may be made smaller than the picture: $(xprop -id "$wid" WM_NORMAL_HINTS)"
+# xprop's output is read whole before it is searched: a search that stops at
+# the first match would end xprop with a broken pipe half-way through the
+# icon's picture, and pipefail would count that as no icon.
+icon=$(xprop -id "$wid" _NET_WM_ICON)
+grep -qE 'Icon \(64 x 64\)|= 64, 64, ' <<<"$icon" || fail "the window has no 64-pixel icon"
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+grep -q 'minimum size: 640 by 480' <<<"$hints" ||
+    fail "the window may be made smaller than the picture: $hints"
 echo "desktop test: the window has the icon and its minimum size"
 
 size() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
