@@ -14,7 +14,7 @@
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "commands/scene/scene_file_commands.h"
-#include "export/preview.h"
+#include "commands/export/preview.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"

@@ -1,4 +1,4 @@
-// The File menu's scene commands: Open, Merge, Save and Save As. A scene is
+// The File menu's scene commands: New, Open, Merge, Save and Save As. A scene is
 // kept in three files that share a base name (see scene/scene_files.h).
 #pragma once
 
@@ -8,6 +8,9 @@ namespace molvex {
 
 struct App;
 
+// File/New: empties the scene and resets the view, without a question (the
+// replaced scene, when it held changes, is kept as a recovery copy).
+void new_scene(App& app);
 // Replaces the scene by the one the user picks in the file browser; the
 // scene then counts as saved.
 void open_scene(App& app);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "export/polyray_templates.h"
-#include "export/raytracer_box.h"
+#include "commands/export/raytracer_box.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"

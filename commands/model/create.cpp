@@ -4,7 +4,7 @@
 // wireframe at once over the drawing area (world coordinates through the
 // current view), without redrawing the rest of the scene. RAW answered with a
 // model made by another tool imports it into a triangle file of its own.
-#include "model/create.h"
+#include "commands/model/create.h"
 
 #include <cctype>
 #include <cmath>
@@ -191,11 +191,6 @@ void create_height_field(App& app) {
 
 namespace {
 
-void refuse(App& app, std::string_view why) {
-    app.io.devices->bell();
-    show_notice(app.io, why);
-}
-
 std::string size_text(float extent) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(extent));
@@ -244,7 +239,7 @@ void import_raw_object(App& app, std::string_view name) {
         app.io.devices->delay(0);
         result = import_into_triangle_file(app, name);
     }
-    if (!result.failure.empty()) return refuse(app, result.failure);
+    if (!result.failure.empty()) return refuse_with_notice(app.io, result.failure);
     if (!add_new_object(app, file_object_record("RAW", result.file))) return;
     redraw_scene(app.io, app.view, app.scene);
     const std::string size =
