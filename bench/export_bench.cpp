@@ -399,7 +399,7 @@ void BM_number_formatters(benchmark::State& state) {
         const int length = std::snprintf(printed, sizeof printed, "%g", double(v));
         const std::string_view expected(printed, size_t(length));
         const char* end = std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr;
-        const char* ours_end = format_number_g(double(v), ours);
+        const char* ours_end = format_number_g(v, ours);
         if (std::string_view(text, size_t(end - text)) != expected ||
             std::string_view(ours, size_t(ours_end - ours)) != expected) {
             state.SkipWithError(("the formatters disagree on " + std::string(expected)).c_str());
@@ -416,7 +416,7 @@ void BM_number_formatters(benchmark::State& state) {
                 else if (way == 1)
                     written += size_t(
                         std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr - text);
-                else written += size_t(format_number_g(double(v), text) - text);
+                else written += size_t(format_number_g(v, text) - text);
                 benchmark::DoNotOptimize(text);
             }
             seconds[way] += std::chrono::duration<double>(steady::now() - start).count();
