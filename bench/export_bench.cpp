@@ -260,7 +260,7 @@ Command file_export_command(const SceneList& scene) {
 // "speedup" ones a loop's time over ours, "of_floor" ones our time over the
 // floor's (the smaller the better). Each repetition is one iteration; the
 // table shows the medians.
-void BM_export_mesh_from_file(benchmark::State& state) {
+void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const std::string stdio_out = (files().dir / "STDIO.OUT").string();
     const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
@@ -308,7 +308,7 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     state.counters["x_of_floor_writer_read_afresh"] = read_afresh / floor_total;
     state.counters["x_of_floor_file_export_command"] = command / floor_total;
 }
-BENCHMARK(BM_export_mesh_from_file)
+BENCHMARK(BM_ExportMillionTriangleMeshReadAfresh)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -319,7 +319,7 @@ BENCHMARK(BM_export_mesh_from_file)
 // (which measures the scene's reach from the same mesh, already read by
 // the export) against the export alone, both with the mesh already read,
 // in the same iteration; beside them the camera's reckoning alone.
-void BM_export_with_camera(benchmark::State& state) {
+void BM_ExportMillionTriangleMeshWithItsCameraInclude(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const ViewState view;
     const std::string with_camera = (files().dir / "CAMERA.OUT").string();
@@ -340,7 +340,7 @@ void BM_export_with_camera(benchmark::State& state) {
     state.counters["ms_camera_alone"] = camera / double(state.iterations()) * 1e3;
     state.counters["x_export_alone"] = both / alone;
 }
-BENCHMARK(BM_export_with_camera)
+BENCHMARK(BM_ExportMillionTriangleMeshWithItsCameraInclude)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -350,7 +350,7 @@ BENCHMARK(BM_export_with_camera)
 // The Polyray export the same way: with the mesh read from its file against
 // the stdio loop writing the same polygons, both in the same iteration, and
 // beside it the export with the mesh already read.
-void BM_polyray_export_mesh_from_file(benchmark::State& state) {
+void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const std::string stdio_out = (files().dir / "STDIO.PI").string();
     static long stamp = 1'700'000'000;
@@ -371,7 +371,7 @@ void BM_polyray_export_mesh_from_file(benchmark::State& state) {
     state.counters["x_stdio"] = stdio / read_afresh;
     state.counters["x_stdio_already_read"] = stdio / already_read;
 }
-BENCHMARK(BM_polyray_export_mesh_from_file)
+BENCHMARK(BM_PolyrayExportMillionTriangleMeshReadAfresh)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -385,7 +385,7 @@ BENCHMARK(BM_polyray_export_mesh_from_file)
 // number and the exporter's speed-up over the other two. Before the clock
 // starts, the text each formatter makes of every number is compared with
 // printf's: a benchmark of formatters that disagree measures nothing.
-void BM_number_formatters(benchmark::State& state) {
+void BM_FormatTheNineMillionNumbersOfAMesh(benchmark::State& state) {
     std::vector<float> numbers;
     numbers.reserve(9 * size_t(mesh_triangles));
     {
@@ -430,7 +430,7 @@ void BM_number_formatters(benchmark::State& state) {
     state.counters["x_snprintf"] = seconds[0] / seconds[2];
     state.counters["x_to_chars"] = seconds[1] / seconds[2];
 }
-BENCHMARK(BM_number_formatters)
+BENCHMARK(BM_FormatTheNineMillionNumbersOfAMesh)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
