@@ -297,6 +297,10 @@ void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     state.counters["ms_writer_only_mesh_already_read"] = already_read / n * 1e3;
     state.counters["ms_file_export_command"] = command / n * 1e3;
     state.counters["ms_one_repaint_of_the_drawn_mesh"] = repaint / n * 1e3;
+    // What the command costs beyond the writer: the box and its close's
+    // redraw, the prompt and the camera include; about one repaint when the
+    // close redraws once and finds the mesh already read.
+    state.counters["ms_file_export_command_beyond_the_writer"] = (command - already_read) / n * 1e3;
     state.counters["ms_floor_plain_read"] = floor.read / n * 1e3;
     state.counters["ms_floor_plain_write"] = floor.write / n * 1e3;
     state.counters["ms_floor_read_and_write"] = floor_total / n * 1e3;
