@@ -36,7 +36,7 @@ bench: build
 	@for renderer in $(BENCH_RENDERERS); do \
 	  for scale in $(BENCH_SCALES); do \
 	    MOLVEX_RENDERER=$$renderer xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-	      ./$(BUILD)/molvex_measure_window --runs 3 --scale $$scale --name window.$$renderer.scale$$scale \
+	      ./$(BUILD)/molvex_measure_window --runs 3 --scale $$scale --name BM_WindowAsTheUserMeetsIt/renderer:$$renderer/scale:$$scale \
 	      ./$(BUILD)/molvex || exit 1; \
 	  done; \
 	done

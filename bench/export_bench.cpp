@@ -260,7 +260,7 @@ Command file_export_command(const SceneList& scene) {
 // "speedup" ones a loop's time over ours, "of_floor" ones our time over the
 // floor's (the smaller the better). Each repetition is one iteration; the
 // table shows the medians.
-void BM_export_mesh_from_file(benchmark::State& state) {
+void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const std::string stdio_out = (files().dir / "STDIO.OUT").string();
     const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
@@ -297,6 +297,10 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     state.counters["ms_writer_only_mesh_already_read"] = already_read / n * 1e3;
     state.counters["ms_file_export_command"] = command / n * 1e3;
     state.counters["ms_one_repaint_of_the_drawn_mesh"] = repaint / n * 1e3;
+    // What the command costs beyond the writer: the box and its close's
+    // redraw, the prompt and the camera include; about one repaint when the
+    // close redraws once and finds the mesh already read.
+    state.counters["ms_file_export_command_beyond_the_writer"] = (command - already_read) / n * 1e3;
     state.counters["ms_floor_plain_read"] = floor.read / n * 1e3;
     state.counters["ms_floor_plain_write"] = floor.write / n * 1e3;
     state.counters["ms_floor_read_and_write"] = floor_total / n * 1e3;
@@ -308,7 +312,7 @@ void BM_export_mesh_from_file(benchmark::State& state) {
     state.counters["x_of_floor_writer_read_afresh"] = read_afresh / floor_total;
     state.counters["x_of_floor_file_export_command"] = command / floor_total;
 }
-BENCHMARK(BM_export_mesh_from_file)
+BENCHMARK(BM_ExportMillionTriangleMeshReadAfresh)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -319,7 +323,7 @@ BENCHMARK(BM_export_mesh_from_file)
 // (which measures the scene's reach from the same mesh, already read by
 // the export) against the export alone, both with the mesh already read,
 // in the same iteration; beside them the camera's reckoning alone.
-void BM_export_with_camera(benchmark::State& state) {
+void BM_ExportMillionTriangleMeshWithItsCameraInclude(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const ViewState view;
     const std::string with_camera = (files().dir / "CAMERA.OUT").string();
@@ -340,7 +344,7 @@ void BM_export_with_camera(benchmark::State& state) {
     state.counters["ms_camera_alone"] = camera / double(state.iterations()) * 1e3;
     state.counters["x_export_alone"] = both / alone;
 }
-BENCHMARK(BM_export_with_camera)
+BENCHMARK(BM_ExportMillionTriangleMeshWithItsCameraInclude)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -350,7 +354,7 @@ BENCHMARK(BM_export_with_camera)
 // The Polyray export the same way: with the mesh read from its file against
 // the stdio loop writing the same polygons, both in the same iteration, and
 // beside it the export with the mesh already read.
-void BM_polyray_export_mesh_from_file(benchmark::State& state) {
+void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const std::string stdio_out = (files().dir / "STDIO.PI").string();
     static long stamp = 1'700'000'000;
@@ -371,7 +375,7 @@ void BM_polyray_export_mesh_from_file(benchmark::State& state) {
     state.counters["x_stdio"] = stdio / read_afresh;
     state.counters["x_stdio_already_read"] = stdio / already_read;
 }
-BENCHMARK(BM_polyray_export_mesh_from_file)
+BENCHMARK(BM_PolyrayExportMillionTriangleMeshReadAfresh)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)
@@ -385,7 +389,7 @@ BENCHMARK(BM_polyray_export_mesh_from_file)
 // number and the exporter's speed-up over the other two. Before the clock
 // starts, the text each formatter makes of every number is compared with
 // printf's: a benchmark of formatters that disagree measures nothing.
-void BM_number_formatters(benchmark::State& state) {
+void BM_FormatTheNineMillionNumbersOfAMesh(benchmark::State& state) {
     std::vector<float> numbers;
     numbers.reserve(9 * size_t(mesh_triangles));
     {
@@ -399,7 +403,7 @@ void BM_number_formatters(benchmark::State& state) {
         const int length = std::snprintf(printed, sizeof printed, "%g", double(v));
         const std::string_view expected(printed, size_t(length));
         const char* end = std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr;
-        const char* ours_end = format_number_g(double(v), ours);
+        const char* ours_end = format_number_g(v, ours);
         if (std::string_view(text, size_t(end - text)) != expected ||
             std::string_view(ours, size_t(ours_end - ours)) != expected) {
             state.SkipWithError(("the formatters disagree on " + std::string(expected)).c_str());
@@ -416,7 +420,7 @@ void BM_number_formatters(benchmark::State& state) {
                 else if (way == 1)
                     written += size_t(
                         std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr - text);
-                else written += size_t(format_number_g(double(v), text) - text);
+                else written += size_t(format_number_g(v, text) - text);
                 benchmark::DoNotOptimize(text);
             }
             seconds[way] += std::chrono::duration<double>(steady::now() - start).count();
@@ -430,7 +434,7 @@ void BM_number_formatters(benchmark::State& state) {
     state.counters["x_snprintf"] = seconds[0] / seconds[2];
     state.counters["x_to_chars"] = seconds[1] / seconds[2];
 }
-BENCHMARK(BM_number_formatters)
+BENCHMARK(BM_FormatTheNineMillionNumbersOfAMesh)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

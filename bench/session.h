@@ -1,25 +1,15 @@
-// The program state that benchmarks start from: scripted devices with
-// nothing to play, a fresh App on them with the display opened, the cursor
-// shown and the view as File/New leaves it.
+// The program state that benchmarks start from: the tests' own session
+// (tests/support/session.h) on a script with nothing to play, so a
+// benchmark and a test start from the same state. Only the trace of what is
+// drawn is left off: a test reads it, a user's redraw keeps none.
 #pragma once
 
-#include "app/app.h"
-#include "platform/script.h"
-#include "view/view_state.h"
+#include "tests/support/session.h"
 
 namespace molvex::bench {
 
-struct BenchSession {
-    BenchSession() : devices(ScriptDevices::from_text("")), app(devices) {
-        devices.open(app.io.gfx);
-        mouse_cursor(app.io, 1);
-        reset_view_for_new(app.view, app.io);
-    }
-    BenchSession(const BenchSession&) = delete;
-    BenchSession& operator=(const BenchSession&) = delete;
-
-    ScriptDevices devices;
-    App app;
+struct BenchSession : testing::Session {
+    BenchSession() { app.view.trace = nullptr; }
 };
 
 }  // namespace molvex::bench

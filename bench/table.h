@@ -11,7 +11,7 @@
 namespace molvex::bench {
 
 inline void print_table_header() {
-    std::printf("%-48s %12s  %s\n", "name", "figure", "unit");
+    std::printf("%-88s %12s  %s\n", "name", "figure", "unit");
     std::fflush(stdout);
 }
 
@@ -23,7 +23,7 @@ inline void print_table_row(const std::string& name, double figure, const std::s
     else if (size >= 9.995) std::snprintf(text, sizeof text, "%.1f", figure);
     else if (size >= 0.9995) std::snprintf(text, sizeof text, "%.2f", figure);
     else std::snprintf(text, sizeof text, "%.3g", figure);
-    std::printf("%-48s %12s  %s\n", name.c_str(), text, unit.c_str());
+    std::printf("%-88s %12s  %s\n", name.c_str(), text, unit.c_str());
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 #include "export/text_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,69 @@ char* format_number_g(double value, char* first) {
         p = std::copy(digits, digits + last + 1, p);
     }
     return p;
+}
+
+char* format_number_g(float value, char* first) {
+    // Most coordinates lie between 10^-4 and 10^5, where "%g" writes them
+    // without an exponent. There a float is m × 2^-k, m a whole number below
+    // 2^24 and k from 7 to 37, and its six digits are m × 10^p / 2^k
+    // rounded to a whole number, p being 5 less its decimal exponent (0 to
+    // 10): m × 10^p stays below 2^58, so the quotient and the remainder are
+    // exact, and a remainder of exactly a half rounds to an even last digit
+    // as printf does. Other floats take the way of doubles. The steps avoid
+    // branches on the digits: a mesh's coordinates are as good as random,
+    // and a mispredicted branch costs about what the rest of a number does.
+    const float magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4f && magnitude < 1e5f)) return format_number_g(double(value), first);
+
+    uint32_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binary_exponent = int(bits >> 23) - 127;
+    const uint64_t mantissa = (bits & 0x7fffff) | 0x800000;
+    const int k = 23 - binary_exponent;
+    static constexpr uint64_t powers[] = {1,       10,       100,       1000,       10000,      100000,
+                                          1000000, 10000000, 100000000, 1000000000, 10000000000};
+    // floor(binary_exponent × log10 2) is the decimal exponent or one less;
+    // seven digits instead of six tell which.
+    int exponent = (binary_exponent * 78913) >> 18;
+    exponent += int((mantissa * powers[5 - exponent]) >> k >= 1000000);
+    const uint64_t scaled = mantissa * powers[5 - exponent];
+    uint64_t digits_value = scaled >> k;
+    const uint64_t remainder = scaled & ((uint64_t(1) << k) - 1);
+    const uint64_t half = uint64_t(1) << (k - 1);
+    digits_value += uint64_t(remainder > half) | (uint64_t(remainder == half) & digits_value);
+    if (digits_value == 1000000) {
+        digits_value = 100000;
+        ++exponent;
+    }
+
+    // The six digits as bytes of one word, the first in the lowest byte.
+    static constexpr auto pairs = [] {
+        std::array<uint16_t, 100> table{};
+        for (int i = 0; i < 100; ++i) table[size_t(i)] = uint16_t(('0' + i / 10) | ('0' + i % 10) << 8);
+        return table;
+    }();
+    const uint32_t value6 = uint32_t(digits_value);
+    const uint64_t digits = uint64_t(pairs[value6 / 10000]) | uint64_t(pairs[value6 / 100 % 100]) << 16 |
+                            uint64_t(pairs[value6 % 100]) << 32;
+    // The last digit kept, trailing zeros dropped: the highest byte whose
+    // digit is not 0 (the first digit never is).
+    const int last = (63 - std::countl_zero(digits - 0x303030303030)) / 8;
+
+    char* p = first;
+    *p = '-';
+    p += value < 0;
+    if (exponent >= 0) {
+        // The point goes after the digit of the units, and only when a digit follows.
+        const uint64_t units = (uint64_t(1) << (8 * exponent + 8)) - 1;
+        const uint64_t text = (digits & units) | (uint64_t('.') << (8 * exponent + 8)) | (digits & ~units) << 8;
+        std::memcpy(p, &text, sizeof text);
+        return p + (last > exponent ? last + 2 : exponent + 1);
+    }
+    // "0.", the zeros after the point, then the digits.
+    std::memcpy(p, "0.000000", 8);
+    std::memcpy(p + 1 - exponent, &digits, sizeof digits);
+    return p + last + 2 - exponent;
 }
 
 char* TextWriter::reserve(std::size_t n) {

@@ -3,6 +3,7 @@
 #include "platform/number_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -48,7 +49,63 @@ constexpr std::uint32_t max_fast_digits = 1u << 24;
 // is, gives the float nearest the decimal: what strtof gives. Anything else
 // (more digits, an exponent, a following character) returns nullptr and is
 // read by the general reader.
+// The digits at the start of eight bytes of text: their count (8 when all
+// are digits) and, in digits, their value.
+[[gnu::always_inline]] inline int leading_digits(const char* p, std::uint64_t& digits) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    // A byte is a digit when, taken from '0', it is below 10: adding 0x76
+    // sets the top bit of a byte that is not, and so does a top bit already
+    // set. A carry out of a byte that is no digit may spoil the bytes after
+    // it, but only the first that is no digit counts.
+    const std::uint64_t values = word ^ 0x3030303030303030ull;
+    const std::uint64_t no_digit = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
+    const int count = no_digit == 0 ? 8 : std::countr_zero(no_digit) / 8;
+    if (count == 0 || count == 8) {
+        digits = 0;
+        return count;
+    }
+    // The digits moved to the top of the word, zeros before them; then
+    // pairs, fours and the eight joined by multiplication.
+    std::uint64_t v = values << (8 * (8 - count));
+    v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffull;
+    v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffull;
+    digits = (v * 10000 + (v >> 32)) & 0xffffffffull;
+    return count;
+}
+
+// Powers of ten up to the eighth, as whole numbers.
+constexpr std::uint64_t whole_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The common short decimal taken whole words at a time: at most seven
+// digits before the point and seven after it, with room behind them to
+// read. nullptr sends the text to the reading digit by digit.
+const char* read_short_decimal_by_words(const char* p, const char* end, float& value) {
+    constexpr std::ptrdiff_t room = 1 + 8 + 1 + 8;
+    if (end - p < room) return nullptr;
+    const bool negative = *p == '-';
+    const char* q = p + (*p == '-' || *p == '+');
+    std::uint64_t whole = 0, fraction = 0;
+    const int whole_count = leading_digits(q, whole);
+    if (whole_count == 8) return nullptr;
+    q += whole_count;
+    int places = 0;
+    if (*q == '.') {
+        places = leading_digits(q + 1, fraction);
+        if (places == 8) return nullptr;
+        q += 1 + places;
+    }
+    if (whole_count + places == 0 || !is_blank(*q)) return nullptr;
+    const std::uint64_t digits = whole * whole_powers_of_ten[places] + fraction;
+    if (digits > max_fast_digits) return nullptr;
+    const float magnitude =
+        places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);
+    value = negative ? -magnitude : magnitude;
+    return q;
+}
+
 const char* read_short_decimal(const char* p, const char* end, float& value) {
+    if (const char* fast = read_short_decimal_by_words(p, end, value)) return fast;
     const char* q = p;
     const bool negative = q != end && *q == '-';
     if (q != end && (*q == '-' || *q == '+')) ++q;

@@ -146,19 +146,78 @@ bool cuts_to_one_pixel(double low, double edge, double scale, float coordinate, 
 
 }  // namespace
 
-LocalPixel PixelMapper::operator()(Point3 p) const {
+inline bool PixelMapper::map_fast(Point3 p, LocalPixel& pixel) const {
     const double x = p.x, y = p.y, z = -static_cast<double>(p.z);
     const double u1 = u_x_ * x, u2 = u_y_ * y, u3 = u_z_ * z;
     const double v1 = v_x_ * x, v2 = v_y_ * y, v3 = v_z_ * z;
     float u = 0, v = 0;
+    return rounds_to_one_float(u1 - u2 - u3, (std::fabs(u1) + std::fabs(u2) + std::fabs(u3)) * 0x1p-48, u) &&
+           rounds_to_one_float(v1 + v2 - v3, (std::fabs(v1) + std::fabs(v2) + std::fabs(v3)) * 0x1p-48, v) &&
+           cuts_to_one_pixel(across_low_, across_edge_, across_scale_, u, pixel.x) &&
+           cuts_to_one_pixel(down_low_, down_edge_, down_scale_, v, pixel.y);
+}
+
+LocalPixel PixelMapper::operator()(Point3 p) const {
     LocalPixel pixel;
-    if (rounds_to_one_float(u1 - u2 - u3, (std::fabs(u1) + std::fabs(u2) + std::fabs(u3)) * 0x1p-48, u) &&
-        rounds_to_one_float(v1 + v2 - v3, (std::fabs(v1) + std::fabs(v2) + std::fabs(v3)) * 0x1p-48, v) &&
-        cuts_to_one_pixel(across_low_, across_edge_, across_scale_, u, pixel.x) &&
-        cuts_to_one_pixel(down_low_, down_edge_, down_scale_, v, pixel.y)) {
-        return pixel;
-    }
+    if (map_fast(p, pixel)) return pixel;
     return point_to_pixel(view_, w_, p);
+}
+
+namespace {
+
+// Two lanes, one for the coordinate across and one for the one down, so
+// that both are worked out by the same instructions at once.
+using double2 = double __attribute__((vector_size(16)));
+using float2 = float __attribute__((vector_size(8)));
+using int2 = int __attribute__((vector_size(8)));
+using long2 = long long __attribute__((vector_size(16)));
+
+double2 magnitude(double2 v) {
+    constexpr long2 no_sign = {0x7fffffffffffffffll, 0x7fffffffffffffffll};
+    return reinterpret_cast<double2>(reinterpret_cast<long2>(v) & no_sign);
+}
+
+bool both(int2 condition) {
+    return (condition[0] & condition[1]) != 0;
+}
+
+bool both(long2 condition) {
+    return (condition[0] & condition[1]) != 0;
+}
+
+}  // namespace
+
+void PixelMapper::map_all(const Point3* points, std::size_t count, LocalPixel* pixels) const {
+    // map_fast on both coordinates at once, each step the same operation on
+    // the same values in the same order, so every lane rounds as it does:
+    // u1 - u2 - u3 is u1 + (-u_y × y) + (-u_z × z), negations being exact.
+    const double2 along_x = {u_x_, v_x_}, along_y = {-u_y_, v_y_}, along_z = {-u_z_, -v_z_};
+    const double2 low = {across_low_, down_low_}, edge = {across_edge_, down_edge_},
+                  scale = {across_scale_, down_scale_};
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point3 p = points[i];
+        const double x = p.x, y = p.y, z = -static_cast<double>(p.z);
+        const double2 a = along_x * x, b = along_y * y, c = along_z * z;
+        const double2 sum = a + b + c;
+        const double2 float_slack = (magnitude(a) + magnitude(b) + magnitude(c)) * 0x1p-48;
+        const float2 below = __builtin_convertvector(sum - float_slack, float2);
+        const float2 above = __builtin_convertvector(sum + float_slack, float2);
+        double2 coordinate = __builtin_convertvector(below, double2);
+        coordinate = magnitude(coordinate) < zero_threshold ? double2{0, 0} : coordinate;
+        const double2 scaled = (edge - coordinate) * scale;
+        const double2 value = scaled + low + 0.5;
+        const double2 pixel_slack = (magnitude(scaled) + magnitude(value)) * 0x1p-46;
+        // A value out of range is set to 0 before the cut and mapped the slow way.
+        const long2 in_range = magnitude(value) < 0x1p30;
+        const double2 held = in_range ? value : double2{0, 0};
+        const int2 first = __builtin_convertvector(held - pixel_slack, int2);
+        const int2 last = __builtin_convertvector(held + pixel_slack, int2);
+        if (both(below == above) && both(in_range) && both(first == last)) {
+            pixels[i] = {first[0], first[1]};
+        } else {
+            pixels[i] = point_to_pixel(view_, w_, p);
+        }
+    }
 }
 
 namespace {
@@ -170,6 +229,26 @@ void light_pixel(Graphics& gfx, int x, int y) {
 }
 
 }  // namespace
+
+void draw_pixel_triangle(const ViewState& view, Graphics& gfx, LocalPixel a, LocalPixel b, LocalPixel c) {
+    // Most triangles of a large mesh lie within a pixel or two. When every
+    // edge joins neighbours, the three edges light exactly the corners:
+    // each distinct corner is lit once instead of twice.
+    auto near = [](LocalPixel p, LocalPixel q) {
+        const long long dx = static_cast<long long>(q.x) - p.x, dy = static_cast<long long>(q.y) - p.y;
+        return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
+    };
+    auto same = [](LocalPixel p, LocalPixel q) { return p.x == q.x && p.y == q.y; };
+    if (view.trace == nullptr && near(a, b) && near(b, c) && near(c, a)) {
+        light_pixel(gfx, a.x, a.y);
+        if (!same(b, a)) light_pixel(gfx, b.x, b.y);
+        if (!same(c, a) && !same(c, b)) light_pixel(gfx, c.x, c.y);
+        return;
+    }
+    draw_pixel_segment(view, gfx, a, b);
+    draw_pixel_segment(view, gfx, b, c);
+    draw_pixel_segment(view, gfx, c, a);
+}
 
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to) {
     if (view.trace) view.trace->segments.push_back({from.x, from.y, to.x, to.y});

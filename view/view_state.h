@@ -100,8 +100,15 @@ class PixelMapper {
 public:
     PixelMapper(const ViewState& view, int w);
     LocalPixel operator()(Point3 p) const;
+    // Maps count points into pixels[0..count): the same pixels, without a
+    // call per point.
+    void map_all(const Point3* points, std::size_t count, LocalPixel* pixels) const;
 
 private:
+    // The pixel worked out in double; false near the edge of a float or a
+    // pixel, where the exact mapping decides.
+    bool map_fast(Point3 p, LocalPixel& pixel) const;
+
     const ViewState& view_;
     int w_;
     // The turning coefficients, and for each axis the origin pixel, the edge
@@ -113,6 +120,8 @@ private:
 // The segment between two pixels so mapped, drawn and traced as draw_line_3d
 // draws it. Shapes whose points end several segments map each point once.
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to);
+// The three edges of a triangle so mapped, as three draw_pixel_segment.
+void draw_pixel_triangle(const ViewState& view, Graphics& gfx, LocalPixel a, LocalPixel b, LocalPixel c);
 void update_snap_grid(ViewState& view);
 void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
 void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid);

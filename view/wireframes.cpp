@@ -5,6 +5,7 @@
 // viewport, in local pixels, in the current colour.
 #include "view/wireframes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -86,13 +87,6 @@ Point3 as_point(const float (&v)[3]) {
     return {v[0], v[1], v[2]};
 }
 
-// The three edges of a triangle whose corners are already mapped to pixels.
-void draw_mapped_triangle(const ViewState& view, Graphics& gfx, LocalPixel p1, LocalPixel p2, LocalPixel p3) {
-    draw_pixel_segment(view, gfx, p1, p2);
-    draw_pixel_segment(view, gfx, p2, p3);
-    draw_pixel_segment(view, gfx, p3, p1);
-}
-
 // How often the drawing of a mesh asks whether the program must end: a few
 // thousand triangles take well under a millisecond.
 constexpr std::size_t triangles_between_end_checks = 3 * 4096;
@@ -115,27 +109,38 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
     // 0, which adding 0 does as well.
     const bool as_read = r.x == 0 && r.y == 0 && r.z == 0 && t.x == 0 && t.y == 0 && t.z == 0 && s.x == 1 &&
                          s.y == 1 && s.z == 1;
-    auto pixel_of = [&](Point3 p) {
-        return to_pixel(as_read ? Point3{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f} : place(p));
+    // The corners are placed and mapped a block at a time, the end request
+    // checked before each block.
+    std::vector<Point3> placed(std::min(vertices.size(), triangles_between_end_checks));
+    auto map_block = [&](const Point3* block, std::size_t count, LocalPixel* pixels) {
+        end_if_requested();
+        if (as_read) {
+            for (std::size_t i = 0; i < count; ++i)
+                placed[i] = {block[i].x + 0.0f, block[i].y + 0.0f, block[i].z + 0.0f};
+        } else {
+            for (std::size_t i = 0; i < count; ++i) placed[i] = place(block[i]);
+        }
+        to_pixel.map_all(placed.data(), count, pixels);
     };
     if (corners.empty()) {
-        // Three corners of its own to each triangle: nothing to share.
-        for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) {
-            if (i % triangles_between_end_checks == 0) end_if_requested();
-            draw_mapped_triangle(view, gfx, pixel_of(vertices[i]), pixel_of(vertices[i + 1]),
-                                 pixel_of(vertices[i + 2]));
+        // Three corners of its own to each triangle: nothing to share. Each
+        // block's triangles are drawn once its corners are mapped.
+        const std::size_t whole = vertices.size() - vertices.size() % 3;
+        std::vector<LocalPixel> pixels(placed.size());
+        for (std::size_t first = 0; first < whole; first += placed.size()) {
+            const std::size_t count = std::min(placed.size(), whole - first);
+            map_block(vertices.data() + first, count, pixels.data());
+            for (std::size_t i = 0; i < count; i += 3)
+                draw_pixel_triangle(view, gfx, pixels[i], pixels[i + 1], pixels[i + 2]);
         }
         return;
     }
-    std::vector<LocalPixel> pixels;
-    pixels.reserve(vertices.size());
-    for (const Point3& vertex : vertices) {
-        if (pixels.size() % triangles_between_end_checks == 0) end_if_requested();
-        pixels.push_back(pixel_of(vertex));
-    }
+    std::vector<LocalPixel> pixels(vertices.size());
+    for (std::size_t first = 0; first < vertices.size(); first += placed.size())
+        map_block(vertices.data() + first, std::min(placed.size(), vertices.size() - first), pixels.data() + first);
     for (std::size_t i = 0; i + 2 < corners.size(); i += 3) {
         if (i % triangles_between_end_checks == 0) end_if_requested();
-        draw_mapped_triangle(view, gfx, pixels[corners[i]], pixels[corners[i + 1]], pixels[corners[i + 2]]);
+        draw_pixel_triangle(view, gfx, pixels[corners[i]], pixels[corners[i + 1]], pixels[corners[i + 2]]);
     }
 }
 

@@ -50,7 +50,7 @@ struct Options {
     double seconds = 10;
     double rate = 200;
     int scale = 1;
-    std::string name = "window";
+    std::string name = "BM_WindowAsTheUserMeetsIt";
     std::string program;
 };
 

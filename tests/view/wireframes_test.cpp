@@ -378,6 +378,8 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
         {"shared corners, infinities and NaN", true, true, 300, 3},
         // Enough triangles that the cache gives up sharing and keeps plain corners.
         {"corners of their own", false, false, 3000, 3},
+        // More corners than the drawing places and maps in one block.
+        {"corners of their own, several blocks", false, false, 9000, 20},
         {"corners of their own, infinities and NaN", false, true, 3000, 0.5f},
     };
     app.view.trace = nullptr;
