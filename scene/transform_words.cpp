@@ -8,11 +8,9 @@
 
 namespace molvex {
 
-bool has_end_transform(const RecordWords& words) {
-    const int n = word_count(words);
-    const RecordType type = record_type_of(words.slot[1]);
-    if (is_group_opener(type) || is_group_closer(type)) return false;
-    return n >= 1 + 9;
+bool has_end_transform(const ParsedRecord& record) {
+    if (is_group_opener(record.type) || is_group_closer(record.type)) return false;
+    return word_count(record.words) >= 1 + 9;
 }
 
 std::string fixed_word(long double value) {

@@ -89,9 +89,9 @@ void retype_value(App& app, const Button& button, RecordWords& working, size_t w
 void transform_dialog(App& app) {
     SceneList& scene = app.scene;
     if (scene.current < 1) return;
-    RecordWords working;
-    split_record(scene.records[static_cast<size_t>(scene.current)], working);
-    if (!has_end_transform(working)) return;
+    const ParsedRecord record = parse_record(scene.record(scene.current));
+    if (!has_end_transform(record)) return;
+    RecordWords working = record.words;
     const int n = word_count(working);
 
     const std::array<Button, 11> buttons = build_dialog();
@@ -112,7 +112,7 @@ void transform_dialog(App& app) {
             retype_value(app, buttons[static_cast<size_t>(hit)], working, static_cast<size_t>(transform_word(n, hit)));
     }
 
-    if (accepted) join_words(working, scene.records[static_cast<size_t>(scene.current)]);
+    if (accepted) join_words(working, scene.record(scene.current));
     app.io.gfx.setcolor(black);
     redraw_drawing_area(app);
 }
