@@ -116,7 +116,7 @@ bool append_record(SceneList& scene, std::string_view record) {
     assert_invariants(scene);
     if (!can_append(scene, record)) return false;
     ++scene.count;
-    scene.records[scene.count] = std::string(record);
+    scene.record(scene.count) = std::string(record);
     scene.current = scene.count;
     assert_invariants(scene);
     return true;
@@ -128,8 +128,8 @@ bool duplicate_current(SceneList& scene) {
         return false;
     const int from = scene.current;
     ++scene.count;
-    scene.records[scene.count] = scene.records[from];
-    scene.textures[scene.count] = scene.textures[from];
+    scene.record(scene.count) = scene.record(from);
+    scene.texture(scene.count) = scene.texture(from);
     scene.current = scene.count;
     assert_invariants(scene);
     return true;
@@ -139,11 +139,11 @@ bool remove_object(SceneList& scene, int index) {
     assert_invariants(scene);
     if (index < 1 || index > scene.count) return false;
     for (int i = index; i < scene.count; ++i) {
-        scene.records[i] = std::move(scene.records[i + 1]);
-        scene.textures[i] = std::move(scene.textures[i + 1]);
+        scene.record(i) = std::move(scene.record(i + 1));
+        scene.texture(i) = std::move(scene.texture(i + 1));
     }
-    scene.records[scene.count].clear();
-    scene.textures[scene.count].clear();
+    scene.record(scene.count).clear();
+    scene.texture(scene.count).clear();
     --scene.count;
     scene.current = scene.count == 1 ? 1 : 0;
     scene.scene_file_name.clear();
@@ -174,7 +174,7 @@ bool set_texture_name(SceneList& scene, int index, std::string_view name) {
     if (index < 1 || index > scene.count) return false;
     if (name.size() > static_cast<size_t>(texture_chars)) return false;
     if (name.find('\0') != std::string_view::npos) return false;
-    scene.textures[index] = std::string(name);
+    scene.texture(index) = std::string(name);
     return true;
 }
 

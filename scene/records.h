@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,19 @@ struct SceneList {
     const TextureName& texture(int n) const { return textures[slot(n)]; }
     // The numbers of the objects, 1 to count, in scene order. A count out of
     // its range walks only the slots there are.
-    auto objects() const { return std::views::iota(1, std::clamp<int>(count, 0, max_objects) + 1); }
+    auto objects() const { return std::views::iota(1, used_slots() + 1); }
+    // The records of the objects, object 1 first.
+    std::span<const ObjectRecord> used_records() const {
+        return std::span<const ObjectRecord>(records).subspan(1, static_cast<std::size_t>(used_slots()));
+    }
+    // Makes object n current, or none for 0.
+    void set_current(int n) {
+        assert(n >= 0 && n <= count);
+        current = static_cast<int16_t>(n);
+    }
 
 private:
+    int used_slots() const { return std::clamp<int>(count, 0, max_objects); }
     static std::size_t slot(int n) {
         assert(n >= 1 && n <= max_objects);
         return static_cast<std::size_t>(n);

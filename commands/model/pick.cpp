@@ -66,7 +66,7 @@ void pick_object(App& app, int x, int y) {
         gfx.setcolor(magenta);
         set_drawing_viewport(app.view, gfx);
         draw_record(app.io, app.view, scene.record(nearest));
-        scene.current = static_cast<int16_t>(nearest);
+        scene.set_current(nearest);
         // The object current before goes back to white.
         gfx.setcolor(white);
         if (old != nearest && old >= 1 && old <= scene.count)

@@ -209,6 +209,36 @@ TEST(WordValue, LongestLeadingNumber) {
     EXPECT_TRUE(std::isinf(word_value("1e300")));
 }
 
+TEST(SceneList, ObjectsAreReachedByTheirNumbersAndWalkedInOrder) {
+    SceneList scene;
+    EXPECT_TRUE(scene.objects().empty());
+    EXPECT_TRUE(scene.used_records().empty());
+    for (std::string_view record : {"UNION", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "ENDF"})
+        ASSERT_TRUE(append_record(scene, record));
+    ASSERT_TRUE(set_texture_name(scene, 2, "Jade"));
+
+    std::vector<int> numbers;
+    for (const int i : scene.objects()) numbers.push_back(i);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(scene.record(2), "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3");
+    EXPECT_EQ(scene.texture(2), "Jade");
+    EXPECT_EQ(scene.record(4), "");
+    EXPECT_EQ(std::vector<std::string>(scene.used_records().begin(), scene.used_records().end()),
+              (std::vector<std::string>{"UNION", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "ENDF"}));
+
+    scene.set_current(1);
+    EXPECT_EQ(scene.current, 1);
+    scene.set_current(0);
+    EXPECT_EQ(scene.current, 0);
+
+    // A count out of its range walks only the slots there are.
+    scene.count = -1;
+    EXPECT_TRUE(scene.objects().empty());
+    scene.count = max_objects + 5;
+    EXPECT_EQ(scene.objects().back(), max_objects);
+    EXPECT_EQ(scene.used_records().size(), static_cast<std::size_t>(max_objects));
+}
+
 TEST(SceneList, AppendMakesTheNewObjectCurrent) {
     SceneList scene;
     ASSERT_TRUE(append_record(scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
