@@ -74,6 +74,17 @@ private:
 // text, slots 1 to 19 the words. Slots above the word count keep old values.
 struct RecordWords {
     std::array<std::string, max_words + 1> slot;
+
+    // Word n, 1 to 19, as stored, to be read or changed in place; the count
+    // in slot 0 stays as it is. record_word reads a word within the count.
+    std::string& word(int n) {
+        assert(n >= 1 && n <= max_words);
+        return slot[static_cast<std::size_t>(n)];
+    }
+    const std::string& word(int n) const {
+        assert(n >= 1 && n <= max_words);
+        return slot[static_cast<std::size_t>(n)];
+    }
 };
 
 // Number of words held, read from slot 0.

@@ -22,9 +22,9 @@ std::string fixed_word(long double value) {
 }
 
 void write_translation(RecordWords& words, int n, Point3 t) {
-    words.slot[static_cast<size_t>(translation_word(n, 0))] = fixed_word(t.x);
-    words.slot[static_cast<size_t>(translation_word(n, 1))] = fixed_word(t.y);
-    words.slot[static_cast<size_t>(translation_word(n, 2))] = fixed_word(t.z);
+    words.word(translation_word(n, 0)) = fixed_word(t.x);
+    words.word(translation_word(n, 1)) = fixed_word(t.y);
+    words.word(translation_word(n, 2)) = fixed_word(t.z);
 }
 
 }  // namespace molvex

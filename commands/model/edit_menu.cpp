@@ -139,7 +139,7 @@ void copy_rotated(App& app, EditTarget& target) {
     if (!angle_answer.empty() && !count_answer.empty()) {
         const float angle_deg = word_value(angle_answer);
         const int copies = integer_value(count_answer);
-        const size_t turned_word = static_cast<size_t>(rotation_word(target.n, axis));
+        const int turned_word = rotation_word(target.n, axis);
         // Every pass either appends a copy or stops, so the list's capacity
         // bounds the loop whatever count was typed.
         for (int i = 1; i <= copies; ++i) {
@@ -148,8 +148,8 @@ void copy_rotated(App& app, EditTarget& target) {
             // The words carry the turn from pass to pass: copy i is turned
             // i times the angle.
             // The sum stays in extended precision until it is written.
-            target.words.slot[turned_word] =
-                fixed_word(static_cast<long double>(word_value(target.words.slot[turned_word])) + angle_deg);
+            target.words.word(turned_word) =
+                fixed_word(static_cast<long double>(word_value(target.words.word(turned_word))) + angle_deg);
             if (!append_edited_copy(app, target.words)) break;
         }
     }

@@ -66,16 +66,16 @@ void show_values(App& app, const std::array<Button, 11>& buttons, const RecordWo
     gfx.setcolor(black);
     for (int i = 0; i < 9; ++i) {
         const Button& b = buttons[static_cast<size_t>(i)];
-        gfx.outtextxy(b.x + 70, b.y + 3, working.slot[static_cast<size_t>(transform_word(n, i))]);
+        gfx.outtextxy(b.x + 70, b.y + 3, working.word(transform_word(n, i)));
     }
 }
 
 // Asks for the word of one value button; an empty answer keeps the word.
-void retype_value(App& app, const Button& button, RecordWords& working, size_t word) {
+void retype_value(App& app, const Button& button, RecordWords& working, int word) {
     const std::string answer = prompt_text(app.io, button.label, numeric_mode);
     if (answer.empty()) return;
     RecordWords trial = working;
-    trial.slot[word] = answer;
+    trial.word(word) = answer;
     ObjectRecord joined;
     if (!join_words(trial, joined)) {
         app.io.devices->bell();
@@ -109,7 +109,7 @@ void transform_dialog(App& app) {
         }
         if (hit == cancel_button) break;
         if (hit >= 0)
-            retype_value(app, buttons[static_cast<size_t>(hit)], working, static_cast<size_t>(transform_word(n, hit)));
+            retype_value(app, buttons[static_cast<size_t>(hit)], working, transform_word(n, hit));
     }
 
     if (accepted) join_words(working, scene.record(scene.current));
