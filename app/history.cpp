@@ -37,8 +37,8 @@ bool same_scene(const SceneSnapshot& a, const SceneSnapshot& b) {
 // and the requested world limits.
 bool same_files(const SceneSnapshot& a, const SceneSnapshot& b) {
     if (a.scene.count != b.scene.count || !same_limits(a.requested, b.requested)) return false;
-    for (std::size_t i = 1; i <= static_cast<std::size_t>(a.scene.count); ++i)
-        if (a.scene.records[i] != b.scene.records[i] || a.scene.textures[i] != b.scene.textures[i]) return false;
+    for (const int i : a.scene.objects())
+        if (a.scene.record(i) != b.scene.record(i) || a.scene.texture(i) != b.scene.texture(i)) return false;
     return true;
 }
 

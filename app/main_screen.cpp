@@ -96,8 +96,8 @@ void show_current_object(App& app) {
     g.bar3d(object_field_left, texture_field_top, object_field_right, texture_field_bottom, 0, 0);
     if (scene.current > 0) {
         g.setcolor(black);
-        g.outtextxy(object_text_x, record_text_y, scene.records[static_cast<size_t>(scene.current)]);
-        g.outtextxy(object_text_x, texture_text_y, scene.textures[static_cast<size_t>(scene.current)]);
+        g.outtextxy(object_text_x, record_text_y, scene.record(scene.current));
+        g.outtextxy(object_text_x, texture_text_y, scene.texture(scene.current));
         g.setcolor(white);
     }
 }

@@ -13,18 +13,20 @@ namespace {
 
 constexpr std::string_view maker_credit = "(c) 2026 The MOLVEX authors";
 
-bool finite(const float (&v)[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool finite(Point3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
-bool numbers_are_finite(const RecordWords& words, RecordType type, const Transform& transform) {
+bool numbers_are_finite(const ParsedRecord& record) {
     // The numbers a type writes: its parameter words and its transform. A
     // sphere takes only its centre and the x scale, a light its position.
+    const RecordWords& words = record.words;
+    const Transform& transform = record.transform;
     int parameters = 0;
-    switch (type) {
+    switch (record.type) {
     case RecordType::sphere:
         return std::isfinite(record_number(words, 2)) && finite(transform.translation) &&
-               std::isfinite(transform.scale[0]);
+               std::isfinite(transform.scale.x);
     case RecordType::light: return finite(transform.translation);
     case RecordType::cylinder:
     case RecordType::cone:
@@ -64,13 +66,11 @@ std::string height_field_file(std::string_view file_name) { return find_record_f
 
 ExportNotes export_notes(const SceneList& scene) {
     ExportNotes notes;
-    const int count = std::clamp<int>(scene.count, 0, max_objects);
-    for (int i = 1; i <= count; ++i) {
-        RecordWords words;
-        split_record(scene.records[i], words);
-        const RecordType type = record_type_of(record_word(words, 1));
-        if (!numbers_are_finite(words, type, read_transform(words))) continue;
-        const std::string_view file = record_word(words, 2);
+    for (const int i : scene.objects()) {
+        const ParsedRecord record = parse_record(scene.record(i));
+        if (!numbers_are_finite(record)) continue;
+        const RecordType type = record.type;
+        const std::string_view file = record_word(record.words, 2);
         if (notes.missing_file.empty()) {
             const bool missing = is_mesh(type)                        ? !mesh_for_export(file)
                                  : type == RecordType::height_field ? !is_regular_file(height_field_file(file))
@@ -82,7 +82,7 @@ ExportNotes export_notes(const SceneList& scene) {
         const bool exported = type != RecordType::unknown && type != RecordType::path &&
                               type != RecordType::csg_code && type != RecordType::polygon_code &&
                               type != RecordType::group_end;
-        const std::string_view name = scene.textures[std::size_t(i)];
+        const std::string_view name = scene.texture(i);
         if (notes.unnamed_object == 0 && exported && !name.empty() && !is_scene_identifier(name))
             notes.unnamed_object = i;
     }

@@ -19,7 +19,7 @@ namespace molvex {
 // A raytracer cannot read "inf" or "nan": a record is left out of the
 // output, as if it had no template, when a number that its type writes is
 // not finite; so is a triangle of a mesh file with a coordinate that is not.
-bool numbers_are_finite(const RecordWords& words, RecordType type, const Transform& transform);
+bool numbers_are_finite(const ParsedRecord& record);
 bool triangle_is_finite(const Triangle& triangle);
 
 // The triangles of the mesh file a record names, found whatever the case of

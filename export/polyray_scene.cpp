@@ -2,7 +2,6 @@
 // the operator of its group on a line between the members that are written.
 #include "export/polyray_scene.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +42,9 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
         return depth >= 1 && std::size_t(depth) < groups.size() ? &groups[std::size_t(depth)] : nullptr;
     };
     int depth = 0;
-    const int count = std::clamp<int>(scene.count, 0, max_objects);
-    for (int i = 1; i <= count; ++i) {
-        RecordWords words;
-        split_record(scene.records[i], words);
-        const RecordType type = record_type_of(record_word(words, 1));
+    for (const int i : scene.objects()) {
+        const ParsedRecord record = parse_record(scene.record(i));
+        const RecordType type = record.type;
         const bool opener = is_group_opener(type);
         if (opener) {
             // After surplus closers an opener may leave the depth below 1,
@@ -71,7 +68,7 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
         OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
         std::string lead;
         if (group && group->written) lead = std::string(group->joins) + "\n";
-        if (write_polyray_record(w, scene.records[i], scene.textures[i], depth, lead) && group) group->written = true;
+        if (write_polyray_record(w, record, scene.texture(i), depth, lead) && group) group->written = true;
     }
 }
 

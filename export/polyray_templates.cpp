@@ -14,16 +14,16 @@
 namespace molvex {
 namespace {
 
-void scale_line(TextWriter& w, const float s[3]) {
-    if (s[0] != 1 || s[1] != 1 || s[2] != 1) w.put("    scale <%g, %g, %g>\n", {s[0], s[1], s[2]});
+void scale_line(TextWriter& w, Point3 s) {
+    if (s.x != 1 || s.y != 1 || s.z != 1) w.put("    scale <%g, %g, %g>\n", {s.x, s.y, s.z});
 }
 
-void rotate_line(TextWriter& w, const float r[3]) {
-    if (r[0] != 0 || r[1] != 0 || r[2] != 0) w.put("    rotate <%g, %g, %g>\n", {r[0], r[1], r[2]});
+void rotate_line(TextWriter& w, Point3 r) {
+    if (r.x != 0 || r.y != 0 || r.z != 0) w.put("    rotate <%g, %g, %g>\n", {r.x, r.y, r.z});
 }
 
-void translate_line(TextWriter& w, const float t[3]) {
-    if (t[0] != 0 || t[1] != 0 || t[2] != 0) w.put("    translate <%g, %g, %g>\n", {t[0], t[1], t[2]});
+void translate_line(TextWriter& w, Point3 t) {
+    if (t.x != 0 || t.y != 0 || t.z != 0) w.put("    translate <%g, %g, %g>\n", {t.x, t.y, t.z});
 }
 
 void transform_lines(TextWriter& w, const Transform& t) {
@@ -72,10 +72,10 @@ void write_plane(TextWriter& w, const RecordWords& words, std::string_view textu
 // factor of its radius: it has no transform lines.
 void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
     // The product of two floats is exact in double precision.
-    const double radius = double(record_number(words, 2)) * double(t.scale[0]);
+    const double radius = double(record_number(words, 2)) * double(t.scale.x);
     w.put("// SPHERE\n"
           "object {\n");
-    w.put("    sphere < %g, %g, %g>, %g\n", {t.translation[0], t.translation[1], t.translation[2], radius});
+    w.put("    sphere < %g, %g, %g>, %g\n", {t.translation.x, t.translation.y, t.translation.z, radius});
     texture_and_close(w, texture);
 }
 
@@ -92,7 +92,7 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
 // The height field's transform is written with its scale halved.
 void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
     Transform halved = t;
-    for (float& s : halved.scale) s /= 2;
+    halved.scale = {t.scale.x / 2, t.scale.y / 2, t.scale.z / 2};
     const std::string picture = height_field_file(record_word(words, 2));
     write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {std::string_view(picture)}, halved, texture);
 }
@@ -126,7 +126,7 @@ void write_light(TextWriter& w, const Transform& t, std::string_view colour) {
     w.put("// LIGHT_SOURCE\n"
           "    light ");
     if (!colour.empty()) w.put("%s, ", {colour});
-    w.put("<%g, %g, %g>\n", {t.translation[0], t.translation[1], t.translation[2]});
+    w.put("<%g, %g, %g>\n", {t.translation.x, t.translation.y, t.translation.z});
     w.put("\n\n");
 }
 
@@ -169,14 +169,13 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, std::string_view record, std::string_view name, int depth,
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name, int depth,
                           std::string_view lead) {
     const std::string_view texture = name_for_export(name);
-    RecordWords words;
-    split_record(record, words);
-    const RecordType type = record_type_of(record_word(words, 1));
-    const Transform t = read_transform(words);
-    if (!numbers_are_finite(words, type, t)) return false;
+    const RecordWords& words = record.words;
+    const RecordType type = record.type;
+    const Transform& t = record.transform;
+    if (!numbers_are_finite(record)) return false;
     // A mesh whose file cannot be opened is left out entirely, comment included.
     std::shared_ptr<const MeshFile> mesh;
     if (is_mesh(type) && !(mesh = mesh_for_export(record_word(words, 2)))) return false;
@@ -240,17 +239,17 @@ bool write_polyray_record(TextWriter& w, std::string_view record, std::string_vi
 
 void write_polyray_scale(std::FILE* out, const float scale[3]) {
     TextWriter w(out);
-    scale_line(w, scale);
+    scale_line(w, {scale[0], scale[1], scale[2]});
 }
 
 void write_polyray_rotate(std::FILE* out, const float rotation[3]) {
     TextWriter w(out);
-    rotate_line(w, rotation);
+    rotate_line(w, {rotation[0], rotation[1], rotation[2]});
 }
 
 void write_polyray_translate(std::FILE* out, const float translation[3]) {
     TextWriter w(out);
-    translate_line(w, translation);
+    translate_line(w, {translation[0], translation[1], translation[2]});
 }
 
 }  // namespace molvex

@@ -54,14 +54,13 @@ void store(double (&out)[3], const Vector& v) { std::copy(v.begin(), v.end(), ou
 // and the unit cube's corner for the shapes sized by their scale). A mesh
 // is measured from its triangles. Planes count their position only, lights
 // nothing: neither has to stand in front of the camera.
-double record_reach(std::string_view record) {
-    RecordWords words;
-    split_record(record, words);
-    const RecordType type = record_type_of(record_word(words, 1));
+double record_reach(const ParsedRecord& record) {
+    const RecordWords& words = record.words;
+    const RecordType type = record.type;
     if (transform_position(type) == 0 || type == RecordType::light || type == RecordType::path) return 0;
-    const Transform t = read_transform(words);
-    if (!numbers_are_finite(words, type, t)) return 0;
-    const double position = length({t.translation[0], t.translation[1], t.translation[2]});
+    const Transform& t = record.transform;
+    if (!numbers_are_finite(record)) return 0;
+    const double position = length({t.translation.x, t.translation.y, t.translation.z});
     if (type == RecordType::plane) return position;
 
     double size = 2;
@@ -78,7 +77,7 @@ double record_reach(std::string_view record) {
         for (int n = 2; n < transform_position(type); ++n) size += std::fabs(record_number(words, n));
     }
     const double scale =
-        std::max({std::fabs(t.scale[0]), std::fabs(t.scale[1]), std::fabs(t.scale[2])});
+        std::max({std::fabs(t.scale.x), std::fabs(t.scale.y), std::fabs(t.scale.z)});
     return position + scale * size;
 }
 
@@ -145,8 +144,7 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene) {
                           v_axis * ((double(window.ymin) + window.ymax) / 2);
 
     double reach = 0;
-    const int count = std::clamp<int>(scene.count, 0, max_objects);
-    for (int i = 1; i <= count; ++i) reach = std::max(reach, record_reach(scene.records[i]));
+    for (const int i : scene.objects()) reach = std::max(reach, record_reach(parse_record(scene.record(i))));
     // Every object lies within reach of the origin, and the centre lies in
     // the plane through the origin, so twice the reach is in front of all.
     const double distance = 2 * reach + 1;
@@ -160,12 +158,9 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene) {
 }
 
 bool scene_has_light(const SceneList& scene) {
-    const int count = std::clamp<int>(scene.count, 0, max_objects);
-    for (int i = 1; i <= count; ++i) {
-        RecordWords words;
-        split_record(scene.records[i], words);
-        const RecordType type = record_type_of(record_word(words, 1));
-        if (type == RecordType::light && numbers_are_finite(words, type, read_transform(words))) return true;
+    for (const int i : scene.objects()) {
+        const ParsedRecord record = parse_record(scene.record(i));
+        if (record.type == RecordType::light && numbers_are_finite(record)) return true;
     }
     return false;
 }

@@ -2,7 +2,6 @@
 // complete as the outermost open CSG group decides.
 #include "export/pov_scene.h"
 
-#include <algorithm>
 #include <string>
 
 #include "export/pov_templates.h"
@@ -23,17 +22,15 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
     bool bare = false;
     int depth = 0;
     RecordType previous_type = RecordType::unknown;
-    const int count = std::clamp<int>(scene.count, 0, max_objects);
-    for (int i = 1; i <= count; ++i) {
+    for (const int i : scene.objects()) {
         // The reset waits until the closer has been written, so the closer
         // still sees the flag of its group.
         if (previous_type == RecordType::final_group_end) {
             group_kind = RecordType::unknown;
             bare = false;
         }
-        RecordWords words;
-        split_record(scene.records[i], words);
-        const RecordType type = record_type_of(record_word(words, 1));
+        const ParsedRecord record = parse_record(scene.record(i));
+        const RecordType type = record.type;
         previous_type = type;
         if (is_group_opener(type)) {
             if (group_kind == RecordType::unknown) {
@@ -44,7 +41,7 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
         } else if (is_group_closer(type)) {
             --depth;
         }
-        write_pov_record(w, scene.records[i], scene.textures[i], bare, depth);
+        write_pov_record(w, record, scene.texture(i), bare, depth);
     }
 }
 

@@ -27,16 +27,16 @@ void tail(TextWriter& w, bool bare, std::string_view texture_line, std::string_v
     w.put("}\n\n");
 }
 
-void scale_line(TextWriter& w, const float s[3]) {
-    if (s[0] != 1 || s[1] != 1 || s[2] != 1) w.put("    scale <%g  %g  %g>\n", {s[0], s[1], s[2]});
+void scale_line(TextWriter& w, Point3 s) {
+    if (s.x != 1 || s.y != 1 || s.z != 1) w.put("    scale <%g  %g  %g>\n", {s.x, s.y, s.z});
 }
 
-void rotate_line(TextWriter& w, const float r[3]) {
-    if (r[0] != 0 || r[1] != 0 || r[2] != 0) w.put("    rotate <%g  %g  %g>\n", {r[0], r[1], r[2]});
+void rotate_line(TextWriter& w, Point3 r) {
+    if (r.x != 0 || r.y != 0 || r.z != 0) w.put("    rotate <%g  %g  %g>\n", {r.x, r.y, r.z});
 }
 
-void translate_line(TextWriter& w, const float t[3]) {
-    if (t[0] != 0 || t[1] != 0 || t[2] != 0) w.put("    translate <%g  %g  %g>\n", {t[0], t[1], t[2]});
+void translate_line(TextWriter& w, Point3 t) {
+    if (t.x != 0 || t.y != 0 || t.z != 0) w.put("    translate <%g  %g  %g>\n", {t.x, t.y, t.z});
 }
 
 void transform_lines(TextWriter& w, const Transform& t) {
@@ -103,9 +103,9 @@ void write_cone(TextWriter& w, const RecordWords& words, std::string_view textur
 void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
                   const Transform& t) {
     // The product of two floats is exact in double precision.
-    const double radius = double(record_number(words, 2)) * double(t.scale[0]);
+    const double radius = double(record_number(words, 2)) * double(t.scale.x);
     head(w, bare, "// SPHERE\n");
-    w.put(" sphere {<%g %g %g> %g}\n", {t.translation[0], t.translation[1], t.translation[2], radius});
+    w.put(" sphere {<%g %g %g> %g}\n", {t.translation.x, t.translation.y, t.translation.z, radius});
     tail(w, bare, " texture { %s }\n", texture);
 }
 
@@ -159,7 +159,7 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
     w.put(" // GIF file is assumed, change if necessary\n");
     const std::string picture = height_field_file(record_word(words, 2));
     w.put("    height_field { gif \"%s\"  water_level 0\n", {std::string_view(picture)});
-    w.put("    scale <%g %g %g>\n", {t.scale[0] / 2, t.scale[1] / 2, t.scale[2] / 2});
+    w.put("    scale <%g %g %g>\n", {t.scale.x / 2, t.scale.y / 2, t.scale.z / 2});
     w.put("    }\n");
     if (bare) return;
     w.put("    texture {%s}\n", {texture});
@@ -190,7 +190,7 @@ void write_mesh(TextWriter& w, const RecordWords& words, std::string_view textur
 void write_light(TextWriter& w, const Transform& t, std::string_view colour, bool bare) {
     head(w, bare, "// LIGHT_SOURCE\n");
     if (colour.empty()) colour = "red 1 green 1 blue 1";
-    w.put("  light_source{<%g %g %g> color %s\n", {t.translation[0], t.translation[1], t.translation[2], colour});
+    w.put("  light_source{<%g %g %g> color %s\n", {t.translation.x, t.translation.y, t.translation.z, colour});
     w.put("    // If you need a spotlight, use the statements below\n"
           "    // replace ? with proper values\n"
           "    //spotlight\n"
@@ -248,13 +248,12 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
           "\n");
 }
 
-void write_pov_record(TextWriter& w, std::string_view record, std::string_view name, bool bare, int depth) {
+void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view name, bool bare, int depth) {
     const std::string_view texture = name_for_export(name);
-    RecordWords words;
-    split_record(record, words);
-    const RecordType type = record_type_of(record_word(words, 1));
-    const Transform t = read_transform(words);
-    if (!numbers_are_finite(words, type, t)) return;
+    const RecordWords& words = record.words;
+    const RecordType type = record.type;
+    const Transform& t = record.transform;
+    if (!numbers_are_finite(record)) return;
 
     switch (type) {
     case RecordType::plane: write_plane(w, words, texture, bare, t); break;
@@ -282,17 +281,17 @@ void write_pov_record(TextWriter& w, std::string_view record, std::string_view n
 
 void write_pov_scale(std::FILE* out, const float scale[3]) {
     TextWriter w(out);
-    scale_line(w, scale);
+    scale_line(w, {scale[0], scale[1], scale[2]});
 }
 
 void write_pov_rotate(std::FILE* out, const float rotation[3]) {
     TextWriter w(out);
-    rotate_line(w, rotation);
+    rotate_line(w, {rotation[0], rotation[1], rotation[2]});
 }
 
 void write_pov_translate(std::FILE* out, const float translation[3]) {
     TextWriter w(out);
-    translate_line(w, translation);
+    translate_line(w, {translation[0], translation[1], translation[2]});
 }
 
 }  // namespace molvex

@@ -89,8 +89,7 @@ std::vector<Point3> helix_path(float radius, float height, int segments, CurvePl
 }
 
 Point3 bake_path_point(Point3 p, const Transform& radians) {
-    const auto point = [](const float (&v)[3]) { return Point3{v[0], v[1], v[2]}; };
-    return place_point(p, point(radians.translation), point(radians.scale), point(radians.rotation));
+    return place_point(p, radians.translation, radians.scale, radians.rotation);
 }
 
 std::string baked_path_name(std::string_view source) {

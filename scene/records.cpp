@@ -116,7 +116,7 @@ bool append_record(SceneList& scene, std::string_view record) {
     assert_invariants(scene);
     if (!can_append(scene, record)) return false;
     ++scene.count;
-    scene.records[scene.count] = std::string(record);
+    scene.record(scene.count) = std::string(record);
     scene.current = scene.count;
     assert_invariants(scene);
     return true;
@@ -128,8 +128,8 @@ bool duplicate_current(SceneList& scene) {
         return false;
     const int from = scene.current;
     ++scene.count;
-    scene.records[scene.count] = scene.records[from];
-    scene.textures[scene.count] = scene.textures[from];
+    scene.record(scene.count) = scene.record(from);
+    scene.texture(scene.count) = scene.texture(from);
     scene.current = scene.count;
     assert_invariants(scene);
     return true;
@@ -139,11 +139,11 @@ bool remove_object(SceneList& scene, int index) {
     assert_invariants(scene);
     if (index < 1 || index > scene.count) return false;
     for (int i = index; i < scene.count; ++i) {
-        scene.records[i] = std::move(scene.records[i + 1]);
-        scene.textures[i] = std::move(scene.textures[i + 1]);
+        scene.record(i) = std::move(scene.record(i + 1));
+        scene.texture(i) = std::move(scene.texture(i + 1));
     }
-    scene.records[scene.count].clear();
-    scene.textures[scene.count].clear();
+    scene.record(scene.count).clear();
+    scene.texture(scene.count).clear();
     --scene.count;
     scene.current = scene.count == 1 ? 1 : 0;
     scene.scene_file_name.clear();
@@ -161,10 +161,9 @@ bool remove_object(SceneList& scene, int index) {
 
 int open_group_count(const SceneList& scene) {
     int open = 0;
-    for (int i = 1; i <= scene.count; ++i) {
-        // Only the type word counts: a bracket record is that word alone.
-        const std::string_view record = scene.records[static_cast<size_t>(i)];
-        const RecordType type = record_type_of(record.substr(0, record.find(' ')));
+    for (const int i : scene.objects()) {
+        // Only the type counts: a bracket record is its type word alone.
+        const RecordType type = parse_record(scene.record(i)).type;
         if (is_group_opener(type)) ++open;
         else if (is_group_closer(type) && open > 0) --open;
     }
@@ -175,7 +174,7 @@ bool set_texture_name(SceneList& scene, int index, std::string_view name) {
     if (index < 1 || index > scene.count) return false;
     if (name.size() > static_cast<size_t>(texture_chars)) return false;
     if (name.find('\0') != std::string_view::npos) return false;
-    scene.textures[index] = std::string(name);
+    scene.texture(index) = std::string(name);
     return true;
 }
 
@@ -193,29 +192,42 @@ int transform_position(std::string_view type_code) {
     return transform_position(record_type_of(type_code));
 }
 
-Transform read_transform(const RecordWords& words) {
+namespace {
+
+// The transform words of a split record of the given type, rotation in
+// degrees as stored.
+Transform read_transform(const RecordWords& words, RecordType type) {
     Transform t;
     const int n = word_count(words);
-    if (n < 1) return t;
-    const int k = transform_position(words.slot[1]);
+    const int k = transform_position(type);
     if (k == 0) return t;
 
     // Words beyond the end of a short record are not read: a missing word
     // reads as 0, like an empty one, so a box without its scale words
     // collapses to a point.
-    auto read = [&](int index, float& value) { value = index <= n ? word_value(words.slot[index]) : 0.0f; };
-    for (int i = 0; i < 3; ++i) {
-        read(k + i, t.rotation[i]);
-        read(k + 3 + i, t.translation[i]);
-        read(k + 6 + i, t.scale[i]);
-    }
+    auto read = [&](int index) { return index <= n ? word_value(words.slot[index]) : 0.0f; };
+    auto triple = [&](int first) { return Point3{read(first), read(first + 1), read(first + 2)}; };
+    t.rotation = triple(k);
+    t.translation = triple(k + 3);
+    t.scale = triple(k + 6);
     return t;
 }
 
-Transform read_transform_radians(const RecordWords& words) {
-    Transform t = read_transform(words);
-    for (float& angle : t.rotation) angle = static_cast<float>(deg_to_rad(angle));
-    return t;
+}  // namespace
+
+Transform in_radians(Transform degrees) {
+    Point3& r = degrees.rotation;
+    r = {static_cast<float>(deg_to_rad(r.x)), static_cast<float>(deg_to_rad(r.y)),
+         static_cast<float>(deg_to_rad(r.z))};
+    return degrees;
+}
+
+ParsedRecord parse_record(std::string_view record) {
+    ParsedRecord parsed;
+    split_record(record, parsed.words);
+    parsed.type = record_type_of(record_word(parsed.words, 1));
+    parsed.transform = read_transform(parsed.words, parsed.type);
+    return parsed;
 }
 
 float word_value(std::string_view word) {

@@ -3,10 +3,18 @@
 // here knows about pixels.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "scene/geometry.h"
+#include "scene/record_type.h"
 
 namespace molvex {
 
@@ -21,7 +29,8 @@ using ObjectRecord = std::string;  // at most record_chars characters
 using TextureName = std::string;   // at most texture_chars characters
 
 // The one scene. Slots 1 to count hold the objects; slot 0 is never an object
-// and every slot above count is empty.
+// and every slot above count is empty. Objects are reached by their number
+// through record(n) and texture(n), and walked with objects().
 struct SceneList {
     std::array<ObjectRecord, max_objects + 1> records;
     std::array<TextureName, max_objects + 1> textures;
@@ -33,12 +42,49 @@ struct SceneList {
     // names it (scene_file_name is shown in capitals, and another scene's
     // file may bear that name); empty when that is not known.
     std::string scene_file_path;
+
+    // The record and texture name in slot n, 1 to max_objects: object n
+    // while n <= count, an empty slot above it.
+    ObjectRecord& record(int n) { return records[slot(n)]; }
+    const ObjectRecord& record(int n) const { return records[slot(n)]; }
+    TextureName& texture(int n) { return textures[slot(n)]; }
+    const TextureName& texture(int n) const { return textures[slot(n)]; }
+    // The numbers of the objects, 1 to count, in scene order. A count out of
+    // its range walks only the slots there are.
+    auto objects() const { return std::views::iota(1, used_slots() + 1); }
+    // The records of the objects, object 1 first.
+    std::span<const ObjectRecord> used_records() const {
+        return std::span<const ObjectRecord>(records).subspan(1, static_cast<std::size_t>(used_slots()));
+    }
+    // Makes object n current, or none for 0.
+    void set_current(int n) {
+        assert(n >= 0 && n <= count);
+        current = static_cast<int16_t>(n);
+    }
+
+private:
+    int used_slots() const { return std::clamp<int>(count, 0, max_objects); }
+    static std::size_t slot(int n) {
+        assert(n >= 1 && n <= max_objects);
+        return static_cast<std::size_t>(n);
+    }
 };
 
 // A record split into words: slot 0 holds the number of words as decimal
 // text, slots 1 to 19 the words. Slots above the word count keep old values.
 struct RecordWords {
     std::array<std::string, max_words + 1> slot;
+
+    // Word n, 1 to 19, as stored, to be read or changed in place; the count
+    // in slot 0 stays as it is. record_word reads a word within the count.
+    std::string& word(int n) {
+        assert(n >= 1 && n <= max_words);
+        return slot[static_cast<std::size_t>(n)];
+    }
+    const std::string& word(int n) const {
+        assert(n >= 1 && n <= max_words);
+        return slot[static_cast<std::size_t>(n)];
+    }
 };
 
 // Number of words held, read from slot 0.
@@ -105,19 +151,33 @@ bool scene_invariants_hold(const SceneList& scene);
 // transform.
 int transform_position(std::string_view type_code);
 
+// An object's transform: the turns about x, y and z, the move and the
+// scale, each as single-precision floats in the order x, y, z.
 struct Transform {
-    float rotation[3] = {0, 0, 0};
-    float translation[3] = {0, 0, 0};
-    float scale[3] = {1, 1, 1};
+    Point3 rotation{0, 0, 0};
+    Point3 translation{0, 0, 0};
+    Point3 scale{1, 1, 1};
 };
 
-// The transform of a split record, rotation in degrees as stored. A record
+// The same transform with the rotation turned into radians, each angle
+// rounded once to a float, as the drawing and the path baking take it.
+Transform in_radians(Transform degrees);
+
+// A record as its readers take it, read once: the type named by its first
+// word, its words and its transform (rotation in degrees as stored). The
+// scene keeps the record as text; this is what the views, picking, the
+// edit operations, the path commands and the exporters work from.
+struct ParsedRecord {
+    RecordType type = RecordType::unknown;
+    RecordWords words;
+    Transform transform;
+};
+// The one reader of a record: splits it (a record with too many words keeps
+// the words it holds), names its type and reads its transform. A type
 // without a transform position gives the identity; a transform word missing
 // from a short record reads as 0, like an empty word. No word outside the
 // record is read.
-Transform read_transform(const RecordWords& words);
-// The same with the rotation in radians.
-Transform read_transform_radians(const RecordWords& words);
+ParsedRecord parse_record(std::string_view record);
 
 // The standard text-to-number conversion: the longest leading number, 0 for
 // an empty word or one that is no number.

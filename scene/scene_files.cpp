@@ -134,11 +134,11 @@ bool usable_scene_name(std::string_view file_name) {
 }
 
 void write_cad_text(std::FILE* out, const SceneList& scene) {
-    for (int i = 1; i <= scene.count; ++i) write_quoted(out, scene.records[static_cast<std::size_t>(i)]);
+    for (const ObjectRecord& record : scene.used_records()) write_quoted(out, record);
 }
 
 void write_tex_text(std::FILE* out, const SceneList& scene) {
-    for (int i = 1; i <= scene.count; ++i) write_quoted(out, scene.textures[static_cast<std::size_t>(i)]);
+    for (const int i : scene.objects()) write_quoted(out, scene.texture(i));
 }
 
 void write_wrl_text(std::FILE* out, const WorldLimits& limits) {

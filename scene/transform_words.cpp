@@ -8,11 +8,9 @@
 
 namespace molvex {
 
-bool has_end_transform(const RecordWords& words) {
-    const int n = word_count(words);
-    const RecordType type = record_type_of(words.slot[1]);
-    if (is_group_opener(type) || is_group_closer(type)) return false;
-    return n >= 1 + 9;
+bool has_end_transform(const ParsedRecord& record) {
+    if (is_group_opener(record.type) || is_group_closer(record.type)) return false;
+    return word_count(record.words) >= 1 + 9;
 }
 
 std::string fixed_word(long double value) {
@@ -24,9 +22,9 @@ std::string fixed_word(long double value) {
 }
 
 void write_translation(RecordWords& words, int n, Point3 t) {
-    words.slot[static_cast<size_t>(translation_word(n, 0))] = fixed_word(t.x);
-    words.slot[static_cast<size_t>(translation_word(n, 1))] = fixed_word(t.y);
-    words.slot[static_cast<size_t>(translation_word(n, 2))] = fixed_word(t.z);
+    words.word(translation_word(n, 0)) = fixed_word(t.x);
+    words.word(translation_word(n, 1)) = fixed_word(t.y);
+    words.word(translation_word(n, 2)) = fixed_word(t.z);
 }
 
 }  // namespace molvex

@@ -15,7 +15,7 @@ namespace molvex {
 // True when the record's transform can be addressed from its end: it is no
 // CSG bracket, and it holds a type word and nine words after it, so that
 // none of the nine is the type word or lies outside the record.
-bool has_end_transform(const RecordWords& words);
+bool has_end_transform(const ParsedRecord& record);
 
 // Index of transform word i (0 to 8: rotation x, y, z, translation x, y, z,
 // scale x, y, z) in a record of n words.

@@ -83,10 +83,6 @@ void draw_curve_family(const ViewState& view, Graphics& gfx, int w, AngleRange c
     });
 }
 
-Point3 as_point(const float (&v)[3]) {
-    return {v[0], v[1], v[2]};
-}
-
 // How often the drawing of a mesh asks whether the program must end: a few
 // thousand triangles take well under a millisecond.
 constexpr std::size_t triangles_between_end_checks = 3 * 4096;
@@ -159,11 +155,11 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
             draw_grid(view, gfx, w, view.snap_grid);
         }
         draw_axes(view, gfx, w);
-        for (int i = 1; i <= scene.count; ++i) {
+        for (const int i : scene.objects()) {
             // A redraw of large meshes is long: the program still ends when
             // asked, between records and within a mesh.
             end_if_requested();
-            draw_record(io, view, scene.records[static_cast<std::size_t>(i)]);
+            draw_record(io, view, scene.record(i));
         }
         gfx.setcolor(white);
         if (view.entered_count > 0) {
@@ -179,19 +175,18 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
 }
 
 void draw_record(Services& io, const ViewState& view, std::string_view record) {
-    RecordWords words;
     // A record with too many words still draws from the words it keeps.
-    split_record(record, words);
-    const Transform transform = read_transform_radians(words);
-    const Point3 r = as_point(transform.rotation);
-    const Point3 t = as_point(transform.translation);
-    const Point3 s = as_point(transform.scale);
-    const auto& word = words.slot;
+    const ParsedRecord parsed = parse_record(record);
+    const Transform transform = in_radians(parsed.transform);
+    const Point3 r = transform.rotation;
+    const Point3 t = transform.translation;
+    const Point3 s = transform.scale;
+    const auto& word = parsed.words.slot;
     auto number = [&](int i) { return word_value(word[static_cast<std::size_t>(i)]); };
     Graphics& gfx = io.gfx;
     const int w = view.window_number;
 
-    switch (record_type_of(word[1])) {
+    switch (parsed.type) {
     case RecordType::plane:
         draw_plane(view, gfx, w, word[2].empty() ? '\0' : word[2][0], t, s, r);
         break;

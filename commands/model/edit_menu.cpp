@@ -45,8 +45,6 @@ struct EditTarget {
     ClickPoint click;
 };
 
-Point3 as_point(const float (&v)[3]) { return {v[0], v[1], v[2]}; }
-
 // Four buttons in a row; " Cancel" below between " Copy" and " Copy/Rotate",
 // " Delete" below " Move".
 std::array<Button, 6> build_popup() {
@@ -96,7 +94,7 @@ bool append_edited_copy(App& app, const RecordWords& words) {
         app.io.devices->bell();
         return false;
     }
-    app.scene.records[static_cast<size_t>(app.scene.count)] = std::move(record);
+    app.scene.record(app.scene.count) = std::move(record);
     return true;
 }
 
@@ -106,7 +104,7 @@ void move_object(App& app, const EditTarget& target) {
         app.io.devices->bell();
         return;
     }
-    ObjectRecord& record = app.scene.records[static_cast<size_t>(app.scene.current)];
+    ObjectRecord& record = app.scene.record(app.scene.current);
     // Drawing the old wireframe in black erases it, and with it any line of
     // another object beneath.
     app.io.gfx.setcolor(black);
@@ -119,7 +117,7 @@ void move_object(App& app, const EditTarget& target) {
 void copy_object(App& app, const EditTarget& target) {
     if (!append_edited_copy(app, target.words)) return;
     app.io.gfx.setcolor(white);
-    draw_in_area(app, app.scene.records[static_cast<size_t>(app.scene.count)]);
+    draw_in_area(app, app.scene.record(app.scene.count));
 }
 
 Point3 rotate_about(int axis, Point3 p, float angle) {
@@ -141,7 +139,7 @@ void copy_rotated(App& app, EditTarget& target) {
     if (!angle_answer.empty() && !count_answer.empty()) {
         const float angle_deg = word_value(angle_answer);
         const int copies = integer_value(count_answer);
-        const size_t turned_word = static_cast<size_t>(rotation_word(target.n, axis));
+        const int turned_word = rotation_word(target.n, axis);
         // Every pass either appends a copy or stops, so the list's capacity
         // bounds the loop whatever count was typed.
         for (int i = 1; i <= copies; ++i) {
@@ -150,8 +148,8 @@ void copy_rotated(App& app, EditTarget& target) {
             // The words carry the turn from pass to pass: copy i is turned
             // i times the angle.
             // The sum stays in extended precision until it is written.
-            target.words.slot[turned_word] =
-                fixed_word(static_cast<long double>(word_value(target.words.slot[turned_word])) + angle_deg);
+            target.words.word(turned_word) =
+                fixed_word(static_cast<long double>(word_value(target.words.word(turned_word))) + angle_deg);
             if (!append_edited_copy(app, target.words)) break;
         }
     }
@@ -191,10 +189,11 @@ void edit_menu(App& app, int x, int y) {
     if (scene.count <= 0 || scene.current <= 0) return;
     EditTarget target;
     target.click = click_point(view.view_code, u, v);
-    split_record(scene.records[static_cast<size_t>(scene.current)], target.words);
-    if (!has_end_transform(target.words)) return;
+    const ParsedRecord record = parse_record(scene.record(scene.current));
+    if (!has_end_transform(record)) return;
+    target.words = record.words;
     target.n = word_count(target.words);
-    target.position = as_point(read_transform_radians(target.words).translation);
+    target.position = record.transform.translation;
 
     const EditOperation operation = choose_operation(app);
     clear_drawing_area(app.io, view);

@@ -27,15 +27,12 @@ constexpr double reach_squared = 1000000;
 int nearest_object(const SceneList& scene, Point3 click) {
     double best = reach_squared;
     int nearest = 0;
-    for (int i = 1; i <= scene.count; ++i) {
-        RecordWords words;
-        split_record(scene.records[static_cast<size_t>(i)], words);
-        const RecordType type = record_type_of(words.slot[1]);
-        const int first_transform_word = transform_position(type);
-        if (is_mesh(type) || first_transform_word == 0) continue;
-        if (word_count(words) < first_transform_word + 8) continue;
-        const Transform transform = read_transform(words);
-        Point3 t{transform.translation[0], transform.translation[1], transform.translation[2]};
+    for (const int i : scene.objects()) {
+        const ParsedRecord record = parse_record(scene.record(i));
+        const int first_transform_word = transform_position(record.type);
+        if (is_mesh(record.type) || first_transform_word == 0) continue;
+        if (word_count(record.words) < first_transform_word + 8) continue;
+        Point3 t = record.transform.translation;
         double d = 0;
         for (int axis = 0; axis < 3; ++axis) {
             const double c = component(click, axis);
@@ -68,12 +65,12 @@ void pick_object(App& app, int x, int y) {
         CursorHidden hidden(app.io);
         gfx.setcolor(magenta);
         set_drawing_viewport(app.view, gfx);
-        draw_record(app.io, app.view, scene.records[static_cast<size_t>(nearest)]);
-        scene.current = static_cast<int16_t>(nearest);
+        draw_record(app.io, app.view, scene.record(nearest));
+        scene.set_current(nearest);
         // The object current before goes back to white.
         gfx.setcolor(white);
         if (old != nearest && old >= 1 && old <= scene.count)
-            draw_record(app.io, app.view, scene.records[static_cast<size_t>(old)]);
+            draw_record(app.io, app.view, scene.record(old));
         full_screen_viewport(app.io);
     }
 }

@@ -66,16 +66,16 @@ void show_values(App& app, const std::array<Button, 11>& buttons, const RecordWo
     gfx.setcolor(black);
     for (int i = 0; i < 9; ++i) {
         const Button& b = buttons[static_cast<size_t>(i)];
-        gfx.outtextxy(b.x + 70, b.y + 3, working.slot[static_cast<size_t>(transform_word(n, i))]);
+        gfx.outtextxy(b.x + 70, b.y + 3, working.word(transform_word(n, i)));
     }
 }
 
 // Asks for the word of one value button; an empty answer keeps the word.
-void retype_value(App& app, const Button& button, RecordWords& working, size_t word) {
+void retype_value(App& app, const Button& button, RecordWords& working, int word) {
     const std::string answer = prompt_text(app.io, button.label, numeric_mode);
     if (answer.empty()) return;
     RecordWords trial = working;
-    trial.slot[word] = answer;
+    trial.word(word) = answer;
     ObjectRecord joined;
     if (!join_words(trial, joined)) {
         app.io.devices->bell();
@@ -89,9 +89,9 @@ void retype_value(App& app, const Button& button, RecordWords& working, size_t w
 void transform_dialog(App& app) {
     SceneList& scene = app.scene;
     if (scene.current < 1) return;
-    RecordWords working;
-    split_record(scene.records[static_cast<size_t>(scene.current)], working);
-    if (!has_end_transform(working)) return;
+    const ParsedRecord record = parse_record(scene.record(scene.current));
+    if (!has_end_transform(record)) return;
+    RecordWords working = record.words;
     const int n = word_count(working);
 
     const std::array<Button, 11> buttons = build_dialog();
@@ -109,10 +109,10 @@ void transform_dialog(App& app) {
         }
         if (hit == cancel_button) break;
         if (hit >= 0)
-            retype_value(app, buttons[static_cast<size_t>(hit)], working, static_cast<size_t>(transform_word(n, hit)));
+            retype_value(app, buttons[static_cast<size_t>(hit)], working, transform_word(n, hit));
     }
 
-    if (accepted) join_words(working, scene.records[static_cast<size_t>(scene.current)]);
+    if (accepted) join_words(working, scene.record(scene.current));
     app.io.gfx.setcolor(black);
     redraw_drawing_area(app);
 }

@@ -100,12 +100,11 @@ void path_load(App& app) {
 
 void path_save(App& app) {
     const SceneList& scene = app.scene;
-    for (int i = 1; i <= scene.count; ++i) {
-        RecordWords words;
-        split_record(scene.records[static_cast<std::size_t>(i)], words);
-        if (record_type_of(record_word(words, 1)) != RecordType::path) continue;
-        const Transform transform = read_transform_radians(words);
-        const std::string source(record_word(words, 2));
+    for (const int i : scene.objects()) {
+        const ParsedRecord record = parse_record(scene.record(i));
+        if (record.type != RecordType::path) continue;
+        const Transform transform = in_radians(record.transform);
+        const std::string source(record_word(record.words, 2));
 
         // The whole source is read before the output is opened: the output
         // may be the source itself (a source named "spiral.pth", in any case

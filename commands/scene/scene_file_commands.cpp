@@ -68,8 +68,8 @@ StoredScene read_stored_scene(const std::string& name, int room, bool any_path =
 void add_stored_objects(SceneList& scene, const StoredScene& stored) {
     for (std::size_t i = 0; i < stored.records.size(); ++i) {
         ++scene.count;
-        scene.records[static_cast<std::size_t>(scene.count)] = stored.records[i];
-        scene.textures[static_cast<std::size_t>(scene.count)] = stored.textures[i];
+        scene.record(scene.count) = stored.records[i];
+        scene.texture(scene.count) = stored.textures[i];
     }
 }
 

@@ -35,10 +35,14 @@ void check_record(std::string_view record) {
         require(molvex::join_words(words, joined), "a fitting record joins");
         require(joined == record, "split and join give the record back");
     }
-    const molvex::Transform t = molvex::read_transform(words);
-    const molvex::Transform r = molvex::read_transform_radians(words);
+    const molvex::ParsedRecord parsed = molvex::parse_record(record);
+    require(parsed.type == molvex::record_type_of(molvex::record_word(words, 1)), "the type is the first word's");
+    const molvex::Transform& t = parsed.transform;
+    const molvex::Transform r = molvex::in_radians(t);
+    const float degrees_scale[3] = {t.scale.x, t.scale.y, t.scale.z};
+    const float radians_scale[3] = {r.scale.x, r.scale.y, r.scale.z};
     for (int i = 0; i < 3; ++i) {
-        require(t.scale[i] == r.scale[i] || (std::isnan(t.scale[i]) && std::isnan(r.scale[i])),
+        require(degrees_scale[i] == radians_scale[i] || (std::isnan(degrees_scale[i]) && std::isnan(radians_scale[i])),
                 "degrees and radians share the scale");
     }
 }

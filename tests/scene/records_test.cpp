@@ -1,5 +1,5 @@
-// Object records and the scene list: splitting and joining, the transform
-// readers, and the limits of the list and its slots.
+// Object records and the scene list: splitting and joining, the one reader
+// of a record, and the limits of the list and its slots.
 #include "scene/records.h"
 
 #include <gtest/gtest.h>
@@ -113,57 +113,62 @@ TEST(TransformPosition, TableOfTypeCodes) {
     for (const auto& [code, k] : cases) EXPECT_EQ(transform_position(code), k) << code;
 }
 
-void expect_triple(const float (&got)[3], float x, float y, float z, const char* what) {
-    EXPECT_FLOAT_EQ(got[0], x) << what;
-    EXPECT_FLOAT_EQ(got[1], y) << what;
-    EXPECT_FLOAT_EQ(got[2], z) << what;
+void expect_triple(Point3 got, float x, float y, float z, const char* what) {
+    EXPECT_FLOAT_EQ(got.x, x) << what;
+    EXPECT_FLOAT_EQ(got.y, y) << what;
+    EXPECT_FLOAT_EQ(got.z, z) << what;
 }
 
-TEST(ReadTransform, CylinderInDegreesAndRadians) {
-    RecordWords words;
-    split_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1", words);
+TEST(ParseRecord, CylinderInDegreesAndRadians) {
+    const ParsedRecord record = parse_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1");
+    EXPECT_EQ(record.type, RecordType::cylinder);
+    EXPECT_EQ(word_count(record.words), 12);
+    EXPECT_EQ(record_word(record.words, 3), "3");
 
-    const Transform t = read_transform(words);
+    const Transform& t = record.transform;
     expect_triple(t.rotation, 45, 0, 0, "rotation");
     expect_triple(t.translation, 1, 2, 3, "translation");
     expect_triple(t.scale, 1, 1, 1, "scale");
 
-    const Transform r = read_transform_radians(words);
-    EXPECT_EQ(r.rotation[0], 0.7853982f);  // exactly this float
-    EXPECT_EQ(r.rotation[1], 0.0f);
-    EXPECT_EQ(r.rotation[2], 0.0f);
+    const Transform r = in_radians(record.transform);
+    EXPECT_EQ(r.rotation.x, 0.7853982f);  // exactly this float
+    EXPECT_EQ(r.rotation.y, 0.0f);
+    EXPECT_EQ(r.rotation.z, 0.0f);
     expect_triple(r.translation, 1, 2, 3, "translation");
     expect_triple(r.scale, 1, 1, 1, "scale");
 }
 
-TEST(ReadTransform, EveryTypeFindsItsWords) {
+TEST(ParseRecord, EveryTypeFindsItsWords) {
     struct Case {
         std::string record;
+        RecordType type;
         float rotation[3], translation[3], scale[3];
     };
     const std::vector<Case> cases = {
-        {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"BOX 10 20 30 1 2 3 4 5 6", {10, 20, 30}, {1, 2, 3}, {4, 5, 6}},
-        {"ELI 1 2 3 10 20 30 4 5 6 7 8 9", {10, 20, 30}, {4, 5, 6}, {7, 8, 9}},
-        {"TOR 2 0.5 1.500000 0.0 -90 1e1 2 3 1 1 1", {1.5f, 0, -90}, {10, 2, 3}, {1, 1, 1}},
-        {"POL a b c d e f 7 8 9 1 2 3 4 5 6", {7, 8, 9}, {1, 2, 3}, {4, 5, 6}},
+        {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", RecordType::sphere, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"BOX 10 20 30 1 2 3 4 5 6", RecordType::box, {10, 20, 30}, {1, 2, 3}, {4, 5, 6}},
+        {"ELI 1 2 3 10 20 30 4 5 6 7 8 9", RecordType::ellipsoid, {10, 20, 30}, {4, 5, 6}, {7, 8, 9}},
+        {"TOR 2 0.5 1.500000 0.0 -90 1e1 2 3 1 1 1", RecordType::torus, {1.5f, 0, -90}, {10, 2, 3}, {1, 1, 1}},
+        {"POL a b c d e f 7 8 9 1 2 3 4 5 6", RecordType::polygon_code, {7, 8, 9}, {1, 2, 3}, {4, 5, 6}},
         // The light with an empty x answer: word 5 is empty and reads 0.
-        {"LTS 0.0 0.0 0.0  2 3 1 1 1", {0, 0, 0}, {0, 2, 3}, {1, 1, 1}},
+        {"LTS 0.0 0.0 0.0  2 3 1 1 1", RecordType::light, {0, 0, 0}, {0, 2, 3}, {1, 1, 1}},
         // Words that are no number read 0; a leading number is taken.
-        {"BOX x 2abc -.5 0 0 0 a b c", {0, 2, -0.5f}, {0, 0, 0}, {0, 0, 0}},
+        {"BOX x 2abc -.5 0 0 0 a b c", RecordType::box, {0, 2, -0.5f}, {0, 0, 0}, {0, 0, 0}},
         // No transform position: the identity.
-        {"UNION", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
-        {"XYZ 1 2 3 4 5 6 7 8 9", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"UNION", RecordType::union_group, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"", RecordType::unknown, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        {"XYZ 1 2 3 4 5 6 7 8 9", RecordType::unknown, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+        // Type words compare exactly.
+        {"sph 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", RecordType::unknown, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
         // A short record: what is missing reads as 0.
-        {"CYL 2 3 45", {45, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-        {"BOX 1 2 3 4 5 6 7", {1, 2, 3}, {4, 5, 6}, {7, 0, 0}},
+        {"CYL 2 3 45", RecordType::cylinder, {45, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {"BOX 1 2 3 4 5 6 7", RecordType::box, {1, 2, 3}, {4, 5, 6}, {7, 0, 0}},
     };
     for (const auto& c : cases) {
-        RecordWords words;
-        split_record(c.record, words);
-        const Transform t = read_transform(words);
+        const ParsedRecord record = parse_record(c.record);
         SCOPED_TRACE(c.record);
+        EXPECT_EQ(record.type, c.type);
+        const Transform& t = record.transform;
         expect_triple(t.rotation, c.rotation[0], c.rotation[1], c.rotation[2], "rotation");
         expect_triple(t.translation, c.translation[0], c.translation[1], c.translation[2],
                       "translation");
@@ -171,14 +176,23 @@ TEST(ReadTransform, EveryTypeFindsItsWords) {
     }
 }
 
-TEST(ReadTransform, StaleSlotsBeyondAShortRecordAreNotRead) {
-    RecordWords words;
-    split_record("BOX 1 2 3 4 5 6 7 8 9", words);
-    split_record("BOX 9", words);
-    const Transform t = read_transform(words);
-    expect_triple(t.rotation, 9, 0, 0, "rotation");
-    expect_triple(t.translation, 0, 0, 0, "translation");
-    expect_triple(t.scale, 0, 0, 0, "scale");
+TEST(ParseRecord, AShortRecordReadsNothingOfALongerOneBefore) {
+    const ParsedRecord longer = parse_record("BOX 1 2 3 4 5 6 7 8 9");
+    const ParsedRecord shorter = parse_record("BOX 9");
+    EXPECT_EQ(word_count(shorter.words), 2);
+    expect_triple(shorter.transform.rotation, 9, 0, 0, "rotation");
+    expect_triple(shorter.transform.translation, 0, 0, 0, "translation");
+    expect_triple(shorter.transform.scale, 0, 0, 0, "scale");
+    expect_triple(longer.transform.scale, 7, 8, 9, "scale of the longer");
+}
+
+TEST(ParseRecord, ARecordWithTooManyWordsKeepsTheWordsItHolds) {
+    std::string record = "BOX 10 20 30 1 2 3 4 5 6";
+    for (int i = 0; i < 12; ++i) record += " 7";
+    const ParsedRecord parsed = parse_record(record);
+    EXPECT_EQ(parsed.type, RecordType::box);
+    EXPECT_EQ(word_count(parsed.words), max_words);
+    expect_triple(parsed.transform.scale, 4, 5, 6, "scale");
 }
 
 TEST(WordValue, LongestLeadingNumber) {
@@ -193,6 +207,36 @@ TEST(WordValue, LongestLeadingNumber) {
     EXPECT_FLOAT_EQ(word_value(std::string_view(text).substr(0, 2)), 12);
     EXPECT_TRUE(std::isinf(word_value("1e999")));
     EXPECT_TRUE(std::isinf(word_value("1e300")));
+}
+
+TEST(SceneList, ObjectsAreReachedByTheirNumbersAndWalkedInOrder) {
+    SceneList scene;
+    EXPECT_TRUE(scene.objects().empty());
+    EXPECT_TRUE(scene.used_records().empty());
+    for (std::string_view record : {"UNION", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "ENDF"})
+        ASSERT_TRUE(append_record(scene, record));
+    ASSERT_TRUE(set_texture_name(scene, 2, "Jade"));
+
+    std::vector<int> numbers;
+    for (const int i : scene.objects()) numbers.push_back(i);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(scene.record(2), "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3");
+    EXPECT_EQ(scene.texture(2), "Jade");
+    EXPECT_EQ(scene.record(4), "");
+    EXPECT_EQ(std::vector<std::string>(scene.used_records().begin(), scene.used_records().end()),
+              (std::vector<std::string>{"UNION", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "ENDF"}));
+
+    scene.set_current(1);
+    EXPECT_EQ(scene.current, 1);
+    scene.set_current(0);
+    EXPECT_EQ(scene.current, 0);
+
+    // A count out of its range walks only the slots there are.
+    scene.count = -1;
+    EXPECT_TRUE(scene.objects().empty());
+    scene.count = max_objects + 5;
+    EXPECT_EQ(scene.objects().back(), max_objects);
+    EXPECT_EQ(scene.used_records().size(), static_cast<std::size_t>(max_objects));
 }
 
 TEST(SceneList, AppendMakesTheNewObjectCurrent) {

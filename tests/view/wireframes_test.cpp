@@ -334,19 +334,17 @@ RandomMesh random_mesh(std::mt19937& random, bool shared, bool non_finite, int c
 // pixels and joined by lines of the drawing layer.
 void draw_triangles_plainly(const ViewState& view, Graphics& gfx, const std::vector<Triangle>& triangles,
                             std::string_view record) {
-    RecordWords words;
-    split_record(record, words);
-    const Transform transform = read_transform_radians(words);
-    const float* r = transform.rotation;
-    const float* t = transform.translation;
-    const float* s = transform.scale;
+    const Transform transform = in_radians(parse_record(record).transform);
+    const Point3 r = transform.rotation;
+    const Point3 t = transform.translation;
+    const Point3 s = transform.scale;
     auto pixel_of = [&](Point3 p) {
-        if (r[0] != 0) p = rotate_about_x(p, r[0]);
-        if (r[1] != 0) p = rotate_about_y(p, r[1]);
-        if (r[2] != 0) p = rotate_about_z(p, r[2]);
-        p = {static_cast<float>(static_cast<long double>(p.x) * s[0] + t[0]),
-             static_cast<float>(static_cast<long double>(p.y) * s[1] + t[1]),
-             static_cast<float>(static_cast<long double>(p.z) * s[2] + t[2])};
+        if (r.x != 0) p = rotate_about_x(p, r.x);
+        if (r.y != 0) p = rotate_about_y(p, r.y);
+        if (r.z != 0) p = rotate_about_z(p, r.z);
+        p = {static_cast<float>(static_cast<long double>(p.x) * s.x + t.x),
+             static_cast<float>(static_cast<long double>(p.y) * s.y + t.y),
+             static_cast<float>(static_cast<long double>(p.z) * s.z + t.z)};
         return point_to_pixel(view, view.window_number, p);
     };
     for (const Triangle& triangle : triangles) {

@@ -18,9 +18,9 @@ constexpr int browser_x = 231, browser_chars = 15;
 
 void select_object_from_list(Services& io, SceneList& scene, const std::function<void()>& repaint) {
     if (scene.count <= 0) return;
-    const auto records = std::span<const std::string>(scene.records).subspan(1, static_cast<std::size_t>(scene.count));
-    const std::optional<int> chosen = choose_from_list(io, records, object_list_x, object_list_chars, repaint);
-    if (chosen && *chosen >= 0 && *chosen <= scene.count) scene.current = static_cast<int16_t>(*chosen);
+    const std::optional<int> chosen =
+        choose_from_list(io, scene.used_records(), object_list_x, object_list_chars, repaint);
+    if (chosen && *chosen >= 0 && *chosen <= scene.count) scene.set_current(*chosen);
 }
 
 std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint) {
