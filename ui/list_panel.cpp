@@ -22,24 +22,6 @@ constexpr int list_cover_extra = list_bar_gap + list_bar_width + 3;
 // Text is placed this far into its row, and each row's line is drawn there.
 constexpr int row_inset = 7;
 
-// Every drawing of a panel leaves the caller's viewport and colour as they were.
-class KeepViewportAndColour {
-public:
-    explicit KeepViewportAndColour(Graphics& gfx)
-        : gfx_(gfx), viewport_(gfx.getviewsettings()), colour_(gfx.getcolor()) {}
-    ~KeepViewportAndColour() {
-        gfx_.setviewport(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, viewport_.clip);
-        gfx_.setcolor(colour_);
-    }
-    KeepViewportAndColour(const KeepViewportAndColour&) = delete;
-    KeepViewportAndColour& operator=(const KeepViewportAndColour&) = delete;
-
-private:
-    Graphics& gfx_;
-    ViewportSettings viewport_;
-    int colour_;
-};
-
 void fill(Graphics& gfx, int colour, int left, int top, int right, int bottom) {
     gfx.setfillstyle(solid_fill, colour);
     gfx.bar(left, top, right, bottom);
@@ -70,7 +52,8 @@ ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int
 
 void draw_list_panel(Services& io, ListPanel p) {
     Graphics& gfx = io.gfx;
-    KeepViewportAndColour keep(gfx);
+    // Every drawing of a panel leaves the caller's viewport and colour as they were.
+    const GraphicsStateSaver keep(gfx, DrawingState::viewport | DrawingState::colour);
     CursorHidden hidden(io);
     const int b = p.border, right = p.x + p.width, bottom = p.y + p.height;
 
@@ -125,9 +108,8 @@ void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> 
     set_panel_viewport(io, panel);
     {
         CursorHidden hidden(io);
-        const int colour = gfx.getcolor();
+        // The fill sets the fill style only: the rows stay in the caller's colour.
         fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
-        gfx.setcolor(colour);
         const int n = static_cast<int>(entries.size());
         for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
             gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
