@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include <unistd.h>
 
@@ -76,6 +77,13 @@ SceneSnapshot take_snapshot(const App& app) {
             {window.xmin, window.ymin, window.xmax, window.ymax}};
 }
 
+RecordedChange::RecordedChange(App& app)
+    : app_(app), before_(take_snapshot(app)), exceptions_(std::uncaught_exceptions()) {}
+
+RecordedChange::~RecordedChange() {
+    if (std::uncaught_exceptions() == exceptions_) record_change(app_, before_);
+}
+
 void record_change(App& app, const SceneSnapshot& before) {
     History& history = app.history;
     if (same_scene(before, take_snapshot(app))) return;
@@ -95,35 +103,35 @@ void mark_scene_saved(App& app) {
 }
 
 void leave_copy_of_replaced_scene(App& app) {
-    History& history = app.history;
-    if (!history.recovery.enabled()) return;
+    KeptCopy& copy = app.recovery;
+    if (!copy.files.enabled()) return;
     keep_recovery_copy(app);
-    if (!history.copy_kept) return;
-    RecoveryCopy next = history.recovery.successor(std::time(nullptr), static_cast<long>(::getpid()));
-    history.recovery.end_cleanly();
-    history.recovery = std::move(next);
-    history.copy_kept = history.copy_current = false;
+    if (!copy.kept) return;
+    RecoveryCopy next = copy.files.successor(std::time(nullptr), static_cast<long>(::getpid()));
+    copy.files.end_cleanly();
+    copy.files = std::move(next);
+    copy.kept = copy.current = false;
 }
 
 bool has_unsaved_changes(const App& app) { return !same_files(take_snapshot(app), app.history.saved); }
 
 void keep_recovery_copy(App& app) {
-    History& history = app.history;
-    if (!history.recovery.enabled()) return;
+    KeptCopy& copy = app.recovery;
+    if (!copy.files.enabled()) return;
     const SceneSnapshot now = take_snapshot(app);
-    if (same_files(now, history.saved)) {
-        if (history.copy_kept) history.recovery.remove();
-        history.copy_kept = history.copy_current = false;
+    if (same_files(now, app.history.saved)) {
+        if (copy.kept) copy.files.remove();
+        copy.kept = copy.current = false;
         return;
     }
-    if (history.copy_current && same_files(now, history.copied)) return;
-    history.copy_kept = true;
-    history.copy_current = history.recovery.write(now.scene, now.requested);
-    if (history.copy_current) {
-        history.copied = now;
-    } else if (!history.copy_failure_told) {
-        std::fprintf(stderr, "molvex: cannot keep a recovery copy as %s\n", history.recovery.cad_path().c_str());
-        history.copy_failure_told = true;
+    if (copy.current && same_files(now, copy.copied)) return;
+    copy.kept = true;
+    copy.current = copy.files.write(now.scene, now.requested);
+    if (copy.current) {
+        copy.copied = now;
+    } else if (!copy.failure_told) {
+        std::fprintf(stderr, "molvex: cannot keep a recovery copy as %s\n", copy.files.cad_path().c_str());
+        copy.failure_told = true;
     }
 }
 
@@ -131,7 +139,7 @@ void end_session(App& app) {
     keep_recovery_copy(app);
     // A copy that could not be brought up to date keeps its marker, so the
     // next start still points to it.
-    if (!has_unsaved_changes(app) || app.history.copy_current) app.history.recovery.end_cleanly();
+    if (!has_unsaved_changes(app) || app.recovery.current) app.recovery.files.end_cleanly();
 }
 
 }  // namespace molvex

@@ -240,10 +240,9 @@ std::span<const std::string_view> menu_item_labels(int menu) {
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr) return;
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));
-    record_change(app, before);
 }
 
 }  // namespace molvex

@@ -45,7 +45,7 @@ bool in_drawing_area(PointerPosition at) {
 }
 
 void press_in_drawing_area(App& app, PointerPosition at, int presses) {
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     if (presses == left_press) {
         if (app.view.point_entry_flag) {
             coordinate_readout(app.io, app.view, at.x, at.y, 1);
@@ -58,21 +58,19 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         edit_menu(app, at.x, at.y - drawing_top);
         after_command(app);
     }
-    record_change(app, before);
 }
 
 void press_on_slider(App& app, PointerPosition at) {
     SceneList& scene = app.scene;
     const int id = hit_scroll_bar(app.screen.slider, at.x, at.y);
     if (id != 1 && id != 2) return;
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     if (id == 1) {
         if (scene.current > 1) --scene.current;
     } else {
         if (scene.current < scene.count) ++scene.current;
     }
     after_command(app);
-    record_change(app, before);
 }
 
 void press_on_side_panel(App& app, PointerPosition at) {
