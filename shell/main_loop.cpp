@@ -9,6 +9,7 @@
 #include "shell/main_loop.h"
 
 #include <optional>
+#include <span>
 
 #include "app/app.h"
 #include "app/history.h"
@@ -20,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
 #include "shell/recovery_offer.h"
+#include "ui/button_box.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "view/readout.h"
@@ -74,12 +76,11 @@ void press_on_slider(App& app, PointerPosition at) {
 }
 
 void press_on_side_panel(App& app, PointerPosition at) {
-    for (int i = 0; i < side_panel_count; ++i) {
-        if (!button_hit(app.screen.side_panel[i], at.x, at.y)) continue;
-        flash_button(app.io, app.screen.side_panel[i]);
-        dispatch_command(app, side_panel_menu, i);
-        after_command(app);
-    }
+    const std::optional<int> i = hit_button(app.screen.side_panel, at.x, at.y);
+    if (!i) return;
+    flash_button(app.io, app.screen.side_panel[*i]);
+    dispatch_command(app, side_panel_menu, *i);
+    after_command(app);
 }
 
 // Waits for the next press while a pull-down is open, as wait_for_press
@@ -116,19 +117,14 @@ void open_menu(App& app, int menu) {
         close_pulldown(app.io, screen.pulldowns[menu][0]);
         if (!pressed) return;
         const PointerPosition at = *pressed;
-        for (int k = 0; k < n; ++k) {
-            if (button_hit(screen.pulldowns[menu][k], at.x, at.y)) {
-                dispatch_command(app, menu, k);
-                after_command(app);
-                break;
-            }
+        const std::span<const Button> items(screen.pulldowns[menu].data(), static_cast<size_t>(n));
+        if (const std::optional<int> item = hit_button(items, at.x, at.y)) {
+            dispatch_command(app, menu, *item);
+            after_command(app);
         }
-        int next = -1;
-        for (int j = 0; j < menu_count && next < 0; ++j) {
-            if (button_hit(screen.menu_bar[j], at.x, at.y)) next = j;
-        }
-        if (next < 0) return;
-        menu = next;
+        const std::optional<int> next = hit_button(screen.menu_bar, at.x, at.y);
+        if (!next) return;
+        menu = *next;
     }
 }
 
@@ -153,12 +149,7 @@ void press_key(App& app, const KeyStroke& stroke) {
 }
 
 void press_on_menu_bar(App& app, PointerPosition at) {
-    for (int i = 0; i < menu_count; ++i) {
-        if (button_hit(app.screen.menu_bar[i], at.x, at.y)) {
-            open_menu(app, i);
-            return;
-        }
-    }
+    if (const std::optional<int> menu = hit_button(app.screen.menu_bar, at.x, at.y)) open_menu(app, *menu);
 }
 
 }  // namespace
