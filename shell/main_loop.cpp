@@ -225,7 +225,7 @@ void new_scene(App& app) {
         CursorHidden hidden(app.io);
         show_world_limits(app.view, app.io.gfx);
         set_drawing_viewport(app.view, app.io.gfx);
-        draw_axes(app.view, app.io.gfx, app.view.window_number);
+        draw_axes(app.view, app.io.gfx);
         full_screen_viewport(app.io);
     }
     clear_drawing_area(app.io, app.view);

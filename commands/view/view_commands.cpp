@@ -103,28 +103,28 @@ int16_t toggled(int16_t flag) {
 
 }  // namespace
 
-void view_iso(App& app, int w) {
+void view_iso(App& app) {
     app.view.view_code = ViewCode::iso;
-    select_view(app, w, 0.4f, 0.4f, 0.0f);
+    select_view(app, 0.4f, 0.4f, 0.0f);
 }
 
-void view_yx(App& app, int w) {
+void view_yx(App& app) {
     app.view.view_code = ViewCode::yx;
-    select_view(app, w, 0.0f, 0.0f, 0.0f);
+    select_view(app, 0.0f, 0.0f, 0.0f);
 }
 
-void view_yz(App& app, int w) {
+void view_yz(App& app) {
     app.view.view_code = ViewCode::yz;
-    select_view(app, w, 0.0f, static_cast<float>(deg_to_rad(90)), 0.0f);
+    select_view(app, 0.0f, static_cast<float>(deg_to_rad(90)), 0.0f);
 }
 
-void view_zx(App& app, int w) {
+void view_zx(App& app) {
     app.view.view_code = ViewCode::zx;
-    select_view(app, w, static_cast<float>(deg_to_rad(90)), 0.0f, 0.0f);
+    select_view(app, static_cast<float>(deg_to_rad(90)), 0.0f, 0.0f);
 }
 
-void select_view(App& app, int w, float a, float b, float c) {
-    set_view_angles(app.view, w, a, b, c);
+void select_view(App& app, float a, float b, float c) {
+    set_view_angles(app.view, a, b, c);
     repaint(app);
 }
 

@@ -168,7 +168,7 @@ TEST_F(ReadoutTest, DeletePointsEmptiesTheListAndStopsEntry) {
 
 TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
     struct Case {
-        void (*select)(App&, int);
+        void (*select)(App&);
         ViewCode code;
         float a, b;
     };
@@ -180,7 +180,7 @@ TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
     Session session;
     for (const Case& c : cases) {
         session.trace = {};
-        c.select(session.app, 0);
+        c.select(session.app);
         EXPECT_EQ(session.app.view.view_code, c.code);
         const ViewWindow& window = session.app.view.windows[0];
         EXPECT_EQ(std::tie(window.angle_a, window.angle_b, window.angle_c), std::make_tuple(c.a, c.b, 0.0f));
