@@ -50,7 +50,7 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
     const RecordedChange change(app);
     if (presses == left_press) {
         if (app.view.point_entry_flag) {
-            coordinate_readout(app.io, app.view, at.x, at.y, 1);
+            coordinate_readout(app.io, app.view, at.x, at.y, PointerReadout::enter_point);
         } else {
             pick_object(app, at.x, at.y - drawing_top);
             show_current_object(app);
@@ -172,7 +172,7 @@ void main_loop_pass(App& app) {
     show_window_title(app);
     const PointerPosition at = mouse_position(app.io);
     if (!(at == app.screen.last_pointer)) {
-        coordinate_readout(app.io, app.view, at.x, at.y, 0);
+        coordinate_readout(app.io, app.view, at.x, at.y, PointerReadout::show);
         app.screen.last_pointer = at;
         app.screen.readout_shown = true;
     }

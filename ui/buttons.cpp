@@ -107,8 +107,8 @@ void draw_button(Services& io, const Button& b) {
     draw_bevel_lines(gfx, b);
 }
 
-int button_hit(const Button& b, int px, int py) {
-    return (b.x < px && px < b.x + b.width && b.y < py && py < b.y + b.height) ? 1 : 0;
+bool button_hit(const Button& b, int px, int py) {
+    return b.x < px && px < b.x + b.width && b.y < py && py < b.y + b.height;
 }
 
 void flash_button(Services& io, const Button& b) {

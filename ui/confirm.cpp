@@ -8,8 +8,8 @@
 
 namespace molvex {
 
-int confirm(Services& io, int object_count, std::string_view question) {
-    if (object_count <= 0) return 0;
+bool confirm(Services& io, int object_count, std::string_view question) {
+    if (object_count <= 0) return false;
 
     constexpr std::array<std::string_view, 2> labels = {" Yes", " No"};
     std::array<Button, 2> buttons;
@@ -19,7 +19,7 @@ int confirm(Services& io, int object_count, std::string_view question) {
     // The panel's outline takes whatever drawing colour is current.
     draw_button_box(io, {.panel = {150, 150, 400, 220}, .buttons = buttons, .title = question,
                          .title_x = 160, .title_y = 160});
-    return choose_button(io, buttons) == 0 ? 1 : 0;
+    return choose_button(io, buttons) == 0;
 }
 
 }  // namespace molvex

@@ -82,14 +82,14 @@ void draw_list_panel(Services& io, ListPanel p) {
                   std::max(0, (t - gfx.textheight(p.title)) / 2), p.title);
 }
 
-int hit_list_panel(ListPanel p, int mx, int my) {
+PanelPart hit_list_panel(ListPanel p, int mx, int my) {
     const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
     // The bar is drawn down to y + b + title height, its last row included;
     // a press there is no press on the list above the first row.
-    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return 1;
-    if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return 2;
-    if (right - b < mx && mx < right && bottom - b < my && my < bottom) return 3;
-    return 0;
+    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return PanelPart::title_bar;
+    if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return PanelPart::rows;
+    if (right - b < mx && mx < right && bottom - b < my && my < bottom) return PanelPart::corner;
+    return PanelPart::none;
 }
 
 void set_panel_viewport(Services& io, ListPanel p) {
@@ -159,9 +159,9 @@ std::optional<int> choose_from_list(Services& io, std::span<const std::string> e
             draw_rows();
         }
 
-        const int hit = hit_list_panel(panel, at.x, at.y);
-        if (hit == 1) break;
-        if (hit != 2) continue;
+        const PanelPart hit = hit_list_panel(panel, at.x, at.y);
+        if (hit == PanelPart::title_bar) break;
+        if (hit != PanelPart::rows) continue;
         // Band r reaches from r·s − 7 to (r + 1)·s − 8 below the list area's
         // top and gives the entry shown in row r − 1: band 0 is the strip
         // above the first row. A press below band 20 chooses nothing.

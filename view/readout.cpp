@@ -25,7 +25,7 @@ std::string format_value(double value) {
 
 }  // namespace
 
-void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
+void coordinate_readout(Services& io, ViewState& view, int x, int y, PointerReadout use) {
     Graphics& gfx = io.gfx;
     update_snap_grid(view);
     // Only the top offset of the drawing area is taken off: the readout, like
@@ -33,7 +33,7 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     const int area_x = x;
     const int area_y = y - drawing_top;
     float u = 0, v = 0;
-    if (view.snap_flag != 0) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
+    if (view.snap_flag) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
     else screen_to_world(view, area_x, area_y, u, v);
     if (std::fabs(u) < zero_threshold) u = 0;
     if (std::fabs(v) < zero_threshold) v = 0;
@@ -48,7 +48,7 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     gfx.outtextxy(readout_left + 2, readout_horizontal_top + 2, format_value(u));
     gfx.outtextxy(readout_left + 2, readout_vertical_top + 2, format_value(v));
 
-    if (flag == 0 || view.entered_count >= max_entered_points) return;
+    if (use == PointerReadout::show || view.entered_count >= max_entered_points) return;
 
     Point3 point{u, v, 0};
     if (view.view_code == ViewCode::yz) point = {0, v, u};

@@ -179,20 +179,20 @@ void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, L
     gfx.line(from.x, from.y, to.x, to.y);
 }
 
-int set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax) {
+bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax) {
     // Zooming out again and again can overflow the limits; a window with an
     // infinite or undefined edge would map every point to nowhere.
     for (float limit : {xmin, ymin, xmax, ymax})
-        if (!std::isfinite(limit)) return 0;
+        if (!std::isfinite(limit)) return false;
     const long double width = static_cast<long double>(xmax) - xmin;
     const long double height = static_cast<long double>(ymax) - ymin;
-    if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return 0;
+    if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return false;
     ViewWindow& window = window_of(view);
     window.xmin = xmin;
     window.ymin = ymin;
     window.xmax = xmax;
     window.ymax = ymax;
-    return 1;
+    return true;
 }
 
 std::array<float, 4> requested_limits(const ViewState& view) {
@@ -210,8 +210,8 @@ void apply_requested_limits(ViewState& view) {
     set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
 }
 
-int set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
-    if (right == left || bottom == top) return 0;
+bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
+    if (right == left || bottom == top) return false;
     ViewWindow& window = window_of(view);
     window.vx0 = 0;
     window.vy0 = 0;
@@ -222,7 +222,7 @@ int set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int rig
     view.viewport_right = static_cast<int16_t>(right);
     view.viewport_bottom = static_cast<int16_t>(bottom);
     gfx.setviewport(left, top, right, bottom, 1);
-    return 1;
+    return true;
 }
 
 void set_view_angles(ViewState& view, float a, float b, float c) {
@@ -390,8 +390,8 @@ void reset_view_for_new(ViewState& view, Services& io) {
     view.pan_step = 0.5f;
     view.grid_count = 20;
     view.zoom_factor = 2;
-    view.snap_flag = 0;
-    view.point_entry_flag = 0;
+    view.snap_flag = false;
+    view.point_entry_flag = false;
     set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
     set_view_viewport(view, io.gfx, drawing_left, drawing_top, drawing_right, drawing_bottom);
     set_view_angles(view, 0.4f, 0.4f, 0.0f);

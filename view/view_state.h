@@ -59,7 +59,7 @@ struct ViewState {
     float pan_step = 0.5f;
     int16_t zoom_factor = 2;
     int16_t grid_count = 20;
-    int16_t grid_flag = 0, snap_flag = 0, point_entry_flag = 0;
+    bool grid_flag = false, snap_flag = false, point_entry_flag = false;
     std::array<Point3, max_entered_points> entered_points{};
     int16_t entered_count = 0;
     SnapGrid snap_grid;
@@ -73,14 +73,14 @@ struct ViewState {
 // Library operations, all on the one window. Drawing goes
 // through the graphics in the current colour, in local pixels of the
 // viewport that the caller has set, and is traced when a trace is attached.
-int set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax);
+bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax);
 // The requested world limits (x and y minimum, x and y maximum, as a .WRL
 // file holds them), setting them, and making them the window's.
 std::array<float, 4> requested_limits(const ViewState& view);
 void set_requested_limits(ViewState& view, const std::array<float, 4>& limits);
 void apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
-int set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
+bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, float a, float b, float c);
 Point3 project_point(const ViewState& view, Point3 p);
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);

@@ -145,7 +145,7 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
     {
         CursorHidden hidden(io);
         set_drawing_viewport(view, gfx);
-        if (view.grid_flag == 1) {
+        if (view.grid_flag) {
             update_snap_grid(view);
             gfx.setcolor(light_grey);
             draw_grid(view, gfx, view.snap_grid);

@@ -97,9 +97,6 @@ void pan(App& app, float across, float up) {
     show_limits_readout(app);
 }
 
-int16_t toggled(int16_t flag) {
-    return flag == 0 ? 1 : 0;
-}
 
 }  // namespace
 
@@ -197,21 +194,21 @@ void ask_grid_size(App& app) {
 }
 
 void toggle_point_entry(App& app) {
-    app.view.point_entry_flag = toggled(app.view.point_entry_flag);
+    app.view.point_entry_flag = !app.view.point_entry_flag;
 }
 
 void toggle_snap(App& app) {
-    app.view.snap_flag = toggled(app.view.snap_flag);
+    app.view.snap_flag = !app.view.snap_flag;
 }
 
 void toggle_grid(App& app) {
-    app.view.grid_flag = toggled(app.view.grid_flag);
+    app.view.grid_flag = !app.view.grid_flag;
     repaint(app);
 }
 
 void delete_points(App& app) {
     app.view.entered_count = 0;
-    app.view.point_entry_flag = 0;
+    app.view.point_entry_flag = false;
     repaint(app);
 }
 

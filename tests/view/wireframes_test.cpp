@@ -260,10 +260,10 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
     app.view.grid_count = 4;
 
     struct Case {
-        int16_t grid_flag;
+        bool grid_flag;
         size_t grid_segments;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 10}, Case{2, 0}}) {
+    for (const Case& c : {Case{false, 0}, Case{true, 10}}) {
         app.view.grid_flag = c.grid_flag;
         trace = {};
         clear_drawing_area(app.io, app.view);
