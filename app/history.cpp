@@ -19,10 +19,9 @@ namespace molvex {
 
 namespace {
 
-bool same_limits(const WorldLimits& a, const WorldLimits& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
-    return true;
+bool same_limits(const WorldRect& a, const WorldRect& b) {
+    auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+    return same(a.xmin, b.xmin) && same(a.ymin, b.ymin) && same(a.xmax, b.xmax) && same(a.ymax, b.ymax);
 }
 
 // The same scene for undo: everything a snapshot holds but the file name,
@@ -47,11 +46,7 @@ void restore_snapshot(App& app, const SceneSnapshot& state) {
     app.scene = state.scene;
     ViewState& view = app.view;
     set_requested_limits(view, state.requested);
-    ViewWindow& window = view.windows[0];
-    window.xmin = state.window[0];
-    window.ymin = state.window[1];
-    window.xmax = state.window[2];
-    window.ymax = state.window[3];
+    set_window_rect(view, state.window);
     repaint_main_screen(app);
 }
 
@@ -70,11 +65,7 @@ bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& 
 }  // namespace
 
 SceneSnapshot take_snapshot(const App& app) {
-    const ViewState& view = app.view;
-    const ViewWindow& window = view.windows[0];
-    return {app.scene,
-            requested_limits(view),
-            {window.xmin, window.ymin, window.xmax, window.ymax}};
+    return {app.scene, requested_limits(app.view), window_rect(app.view)};
 }
 
 RecordedChange::RecordedChange(App& app)

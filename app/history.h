@@ -28,8 +28,8 @@ inline constexpr std::size_t max_undo_steps = 100;
 // and worked on, not part of it.
 struct SceneSnapshot {
     SceneList scene;
-    WorldLimits requested{};
-    WorldLimits window{};
+    WorldRect requested{};
+    WorldRect window{};
 };
 
 struct History {

@@ -195,15 +195,28 @@ bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float
     return true;
 }
 
-std::array<float, 4> requested_limits(const ViewState& view) {
+WorldRect requested_limits(const ViewState& view) {
     return {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
 }
 
-void set_requested_limits(ViewState& view, const std::array<float, 4>& limits) {
-    view.world_xmin = limits[0];
-    view.world_ymin = limits[1];
-    view.world_xmax = limits[2];
-    view.world_ymax = limits[3];
+void set_requested_limits(ViewState& view, const WorldRect& limits) {
+    view.world_xmin = limits.xmin;
+    view.world_ymin = limits.ymin;
+    view.world_xmax = limits.xmax;
+    view.world_ymax = limits.ymax;
+}
+
+WorldRect window_rect(const ViewState& view) {
+    const ViewWindow& window = window_of(view);
+    return {window.xmin, window.ymin, window.xmax, window.ymax};
+}
+
+void set_window_rect(ViewState& view, const WorldRect& rect) {
+    ViewWindow& window = window_of(view);
+    window.xmin = rect.xmin;
+    window.ymin = rect.ymin;
+    window.xmax = rect.xmax;
+    window.ymax = rect.ymax;
 }
 
 void apply_requested_limits(ViewState& view) {

@@ -76,8 +76,12 @@ struct ViewState {
 bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax);
 // The requested world limits (x and y minimum, x and y maximum, as a .WRL
 // file holds them), setting them, and making them the window's.
-std::array<float, 4> requested_limits(const ViewState& view);
-void set_requested_limits(ViewState& view, const std::array<float, 4>& limits);
+WorldRect requested_limits(const ViewState& view);
+void set_requested_limits(ViewState& view, const WorldRect& limits);
+// The window's world rectangle, which differs from the requested limits when
+// a request could not be applied, and setting it as it was.
+WorldRect window_rect(const ViewState& view);
+void set_window_rect(ViewState& view, const WorldRect& rect);
 void apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
 bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);

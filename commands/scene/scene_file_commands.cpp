@@ -139,7 +139,7 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     clear_scene(scene);
     add_stored_objects(scene, stored);
 
-    WorldLimits limits = requested_limits(app.view);
+    WorldRect limits = requested_limits(app.view);
     read_world_limits(companion_file(name, ".WRL"), limits);
     set_requested_limits(app.view, limits);
     apply_requested_limits(app.view);

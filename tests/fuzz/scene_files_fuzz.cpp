@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_lines(text, molvex::record_chars, room, molvex::ExtraLines::refused);
         check_lines(text, molvex::texture_chars, room, molvex::ExtraLines::ignored);
     }
-    molvex::WorldLimits limits = {-1, -2, 3, 4};
+    molvex::WorldRect limits = {-1, -2, 3, 4};
     molvex::NumberStream numbers(text);
     const int read = molvex::read_world_limits(numbers, limits);
     require(read >= 0 && read <= 4, "at most four limits");
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float before[4] = {-1, -2, 3, 4};
     int changed = 0;
     for (int i = 0; i < 4; ++i) {
-        const float limit = limits[static_cast<std::size_t>(i)];
+        const float limit = std::array{limits.xmin, limits.ymin, limits.xmax, limits.ymax}[static_cast<std::size_t>(i)];
         require(std::isfinite(limit), "every limit stays finite");
         if (limit != before[i]) ++changed;
     }
