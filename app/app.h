@@ -1,6 +1,6 @@
 // The one owner of all the system's state: the screen and devices, the scene,
-// the view, the main screen's controls and the scene's history (undo, redo,
-// the recovery copy). Every command takes the App; a test starts from a
+// the view, the main screen's controls and the scene's history (undo, redo)
+// and its recovery copy. Every command takes the App; a test starts from a
 // fresh one, which keeps no recovery copy.
 #pragma once
 
@@ -18,6 +18,7 @@ struct App {
     ViewState view;
     MainScreen screen;
     History history;
+    KeptCopy recovery;
 
     // A fresh scene is as saved: nothing in it is worth a recovery copy.
     explicit App(Devices& devices) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include <unistd.h>
 
@@ -18,10 +19,9 @@ namespace molvex {
 
 namespace {
 
-bool same_limits(const WorldLimits& a, const WorldLimits& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
-    return true;
+bool same_limits(const WorldRect& a, const WorldRect& b) {
+    auto same = [](float x, float y) { return std::bit_cast<uint32_t>(x) == std::bit_cast<uint32_t>(y); };
+    return same(a.xmin, b.xmin) && same(a.ymin, b.ymin) && same(a.xmax, b.xmax) && same(a.ymax, b.ymax);
 }
 
 // The same scene for undo: everything a snapshot holds but the file name,
@@ -46,11 +46,7 @@ void restore_snapshot(App& app, const SceneSnapshot& state) {
     app.scene = state.scene;
     ViewState& view = app.view;
     set_requested_limits(view, state.requested);
-    ViewWindow& window = view.windows[0];
-    window.xmin = state.window[0];
-    window.ymin = state.window[1];
-    window.xmax = state.window[2];
-    window.ymax = state.window[3];
+    set_window_rect(view, state.window);
     repaint_main_screen(app);
 }
 
@@ -69,11 +65,14 @@ bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& 
 }  // namespace
 
 SceneSnapshot take_snapshot(const App& app) {
-    const ViewState& view = app.view;
-    const ViewWindow& window = view.windows[0];
-    return {app.scene,
-            requested_limits(view),
-            {window.xmin, window.ymin, window.xmax, window.ymax}};
+    return {app.scene, requested_limits(app.view), window_rect(app.view)};
+}
+
+RecordedChange::RecordedChange(App& app)
+    : app_(app), before_(take_snapshot(app)), exceptions_(std::uncaught_exceptions()) {}
+
+RecordedChange::~RecordedChange() {
+    if (std::uncaught_exceptions() == exceptions_) record_change(app_, before_);
 }
 
 void record_change(App& app, const SceneSnapshot& before) {
@@ -95,35 +94,35 @@ void mark_scene_saved(App& app) {
 }
 
 void leave_copy_of_replaced_scene(App& app) {
-    History& history = app.history;
-    if (!history.recovery.enabled()) return;
+    KeptCopy& copy = app.recovery;
+    if (!copy.files.enabled()) return;
     keep_recovery_copy(app);
-    if (!history.copy_kept) return;
-    RecoveryCopy next = history.recovery.successor(std::time(nullptr), static_cast<long>(::getpid()));
-    history.recovery.end_cleanly();
-    history.recovery = std::move(next);
-    history.copy_kept = history.copy_current = false;
+    if (!copy.kept) return;
+    RecoveryCopy next = copy.files.successor(std::time(nullptr), static_cast<long>(::getpid()));
+    copy.files.end_cleanly();
+    copy.files = std::move(next);
+    copy.kept = copy.current = false;
 }
 
 bool has_unsaved_changes(const App& app) { return !same_files(take_snapshot(app), app.history.saved); }
 
 void keep_recovery_copy(App& app) {
-    History& history = app.history;
-    if (!history.recovery.enabled()) return;
+    KeptCopy& copy = app.recovery;
+    if (!copy.files.enabled()) return;
     const SceneSnapshot now = take_snapshot(app);
-    if (same_files(now, history.saved)) {
-        if (history.copy_kept) history.recovery.remove();
-        history.copy_kept = history.copy_current = false;
+    if (same_files(now, app.history.saved)) {
+        if (copy.kept) copy.files.remove();
+        copy.kept = copy.current = false;
         return;
     }
-    if (history.copy_current && same_files(now, history.copied)) return;
-    history.copy_kept = true;
-    history.copy_current = history.recovery.write(now.scene, now.requested);
-    if (history.copy_current) {
-        history.copied = now;
-    } else if (!history.copy_failure_told) {
-        std::fprintf(stderr, "molvex: cannot keep a recovery copy as %s\n", history.recovery.cad_path().c_str());
-        history.copy_failure_told = true;
+    if (copy.current && same_files(now, copy.copied)) return;
+    copy.kept = true;
+    copy.current = copy.files.write(now.scene, now.requested);
+    if (copy.current) {
+        copy.copied = now;
+    } else if (!copy.failure_told) {
+        std::fprintf(stderr, "molvex: cannot keep a recovery copy as %s\n", copy.files.cad_path().c_str());
+        copy.failure_told = true;
     }
 }
 
@@ -131,7 +130,7 @@ void end_session(App& app) {
     keep_recovery_copy(app);
     // A copy that could not be brought up to date keeps its marker, so the
     // next start still points to it.
-    if (!has_unsaved_changes(app) || app.history.copy_current) app.history.recovery.end_cleanly();
+    if (!has_unsaved_changes(app) || app.recovery.current) app.recovery.files.end_cleanly();
 }
 
 }  // namespace molvex

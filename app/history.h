@@ -28,8 +28,8 @@ inline constexpr std::size_t max_undo_steps = 100;
 // and worked on, not part of it.
 struct SceneSnapshot {
     SceneList scene;
-    WorldLimits requested{};
-    WorldLimits window{};
+    WorldRect requested{};
+    WorldRect window{};
 };
 
 struct History {
@@ -40,19 +40,40 @@ struct History {
     // What Save would write for the scene as it was last saved, opened or
     // made new: the scene holds changes not saved while it differs.
     SceneSnapshot saved;
-    // What the recovery copy holds when copy_current is true.
+};
+
+// The session's recovery copy and how it stands against the scene.
+struct KeptCopy {
+    RecoveryCopy files;
+    // What the copy holds when current is true.
     SceneSnapshot copied;
-    bool copy_current = false;
+    bool current = false;
     // Files of the copy may stand (one was written, or its writing began).
-    bool copy_kept = false;
+    bool kept = false;
     // A failure to keep the copy is told once.
-    bool copy_failure_told = false;
-    RecoveryCopy recovery;
+    bool failure_told = false;
 };
 
 SceneSnapshot take_snapshot(const App& app);
 
-// Ends a step begun with the snapshot: when the scene differs from it (the
+// One step for undo around whatever changes the scene in its life: the
+// snapshot is taken when the scope begins and recorded with record_change
+// when it ends. A scope left by an exception records nothing, as the
+// program is then on its way out.
+class RecordedChange {
+public:
+    explicit RecordedChange(App& app);
+    ~RecordedChange();
+    RecordedChange(const RecordedChange&) = delete;
+    RecordedChange& operator=(const RecordedChange&) = delete;
+
+private:
+    App& app_;
+    SceneSnapshot before_;
+    int exceptions_;
+};
+
+// Ends a step begun with the snapshot (RecordedChange does both): when the scene differs from it (the
 // file name aside), the snapshot becomes the latest undo step, the redo
 // steps go, and the recovery copy is brought up to date. A command that
 // changed nothing leaves no step.

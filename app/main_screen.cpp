@@ -161,7 +161,7 @@ void repaint_main_screen(App& app) {
     show_file_name(app);
     show_status_line(app);
     if (app.screen.readout_shown) {
-        coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y, 0);
+        coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y, PointerReadout::show);
     }
     redraw_drawing_area(app);
 }

@@ -67,7 +67,7 @@ void BM_RecoveryCopyWritten(benchmark::State& state) {
         return;
     }
     RecoveryCopy copy(folder.path(), "20250101-000000-1");
-    const WorldLimits limits = {-1, -1, 1, 1};
+    const WorldRect limits = {-1, -1, 1, 1};
     for (auto _ : state) benchmark::DoNotOptimize(copy.write(session.app.scene, limits));
 }
 BENCHMARK(BM_RecoveryCopyWritten)->Unit(benchmark::kMillisecond);

@@ -31,7 +31,7 @@ struct SweepSession {
         mouse_cursor(app.io, 1);
         reset_view_for_new(app.view, app.io);
         app.view.view_code = ViewCode::yx;
-        set_view_angles(app.view, 0, 0, 0, 0);
+        set_view_angles(app.view, 0, 0, 0);
         append_record(app.scene, "SWP VASE.SWP 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
         enter_profile();
     }

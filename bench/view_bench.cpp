@@ -26,7 +26,7 @@ namespace {
 
 // A session whose isometric view shows the world from -3 to 3 each way.
 struct RepaintSession : bench::BenchSession {
-    RepaintSession() { set_world_window(app.view, 0, -3, -3, 3, 3); }
+    RepaintSession() { set_world_window(app.view, -3, -3, 3, 3); }
 };
 
 void repaint(RepaintSession& session) {

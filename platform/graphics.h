@@ -175,4 +175,48 @@ private:
     ChangedRegion changes_;
 };
 
+// The parts of the drawing state that a GraphicsStateSaver puts back.
+enum class DrawingState : unsigned {
+    colour = 1,
+    fill = 2,  // pattern and colour
+    viewport = 4,
+    text_style = 8,
+    all = 15,
+};
+
+constexpr DrawingState operator|(DrawingState a, DrawingState b) {
+    return static_cast<DrawingState>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+// Keeps the parts of the drawing state named for the life of the scope and
+// puts them back at its end, on every way out, so that whatever draws in
+// between leaves its caller's colour, fill, viewport or text style as it
+// found them. Only the parts named are put back: a part a caller relies on
+// being changed (the whole-screen viewport a control leaves) stays changed.
+class GraphicsStateSaver {
+public:
+    explicit GraphicsStateSaver(Graphics& gfx, DrawingState parts = DrawingState::all)
+        : gfx_(gfx), parts_(static_cast<unsigned>(parts)), viewport_(gfx.getviewsettings()),
+          text_(gfx.gettextsettings()), colour_(gfx.getcolor()), fill_pattern_(gfx.fill_pattern()),
+          fill_colour_(gfx.fill_colour()) {}
+    ~GraphicsStateSaver() {
+        if (keeps(DrawingState::viewport))
+            gfx_.setviewport(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, viewport_.clip);
+        if (keeps(DrawingState::colour)) gfx_.setcolor(colour_);
+        if (keeps(DrawingState::fill)) gfx_.setfillstyle(fill_pattern_, fill_colour_);
+        if (keeps(DrawingState::text_style)) gfx_.settextstyle(text_.font, text_.direction, text_.charsize);
+    }
+    GraphicsStateSaver(const GraphicsStateSaver&) = delete;
+    GraphicsStateSaver& operator=(const GraphicsStateSaver&) = delete;
+
+private:
+    bool keeps(DrawingState part) const { return (parts_ & static_cast<unsigned>(part)) != 0; }
+
+    Graphics& gfx_;
+    unsigned parts_;
+    ViewportSettings viewport_;
+    TextSettings text_;
+    int colour_, fill_pattern_, fill_colour_;
+};
+
 }  // namespace molvex

@@ -1,7 +1,9 @@
-// The desktop backend on SDL2. The picture is scaled by a whole factor and
-// letterboxed in the window (window pixels; the framebuffer's rectangles are
-// screen pixels). Only the rectangles the framebuffer reports changed are
-// converted and sent to the window; a resize or an expose sends everything.
+// The desktop backend on SDL2: the window, its events and its cursor. The
+// picture is scaled by a whole factor and letterboxed in the window (window
+// pixels; the framebuffer's rectangles are screen pixels) by one of the
+// presenters (sdl_parts.h). Only the rectangles the framebuffer reports
+// changed are converted and sent to the window; a resize or an expose sends
+// everything. The preview window is sdl_preview_window.cpp's.
 // The program sleeps in the event wait while nothing is due, and wakes on a
 // timer only while a delay runs. The pointer is the window system's own
 // cursor, made from our arrow at the window's scale, so that moving it
@@ -21,14 +23,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "platform/end_request.h"
 #include "platform/icon.h"
-#include "platform/rgb_picture.h"
+#include "platform/sdl_parts.h"
 
 namespace molvex {
 
@@ -38,16 +38,6 @@ namespace {
 // before SDL shuts down, guarded for the threads that push a quit.
 std::mutex window_events_mutex;
 bool window_events_open = false;
-
-// The pointer's arrow: 'X' outline, 'o' face, '.' transparent. Its tip, the
-// top-left pixel, is the pointer's position.
-constexpr const char* arrow_shape[] = {
-    "X..........", "XX.........", "XoX........", "XooX.......", "XoooX......", "XooooX.....",
-    "XoooooX....", "XooooooX...", "XoooooooX..", "XooooooooX.", "XoooooXXXXX", "XooXooX....",
-    "XoX.XooX...", "XX..XooX...", "X....XooX..", ".....XooX..", "......XX...",
-};
-constexpr int arrow_width = 11;
-constexpr int arrow_height = static_cast<int>(std::size(arrow_shape));
 
 int extended_scan_code(SDL_Keycode key) {
     switch (key) {
@@ -77,200 +67,6 @@ int plain_key(SDL_Keycode key) {
     default: return -1;
     }
 }
-
-// What the window shows: the framebuffer, with the scripted pointer's arrow
-// over it when that is drawn.
-struct Picture {
-    const Graphics& screen;
-    bool arrow = false;
-    PointerPosition arrow_at;
-
-    // Columns left to right of row y, as the pixel values of the given
-    // sixteen colours and of black and white for the arrow.
-    template <typename Pixel>
-    void row(int y, int left, int right, const Pixel (&colours)[16], Pixel* out) const {
-        const uint8_t* source = screen.data() + static_cast<size_t>(y) * screen_width;
-        for (int x = left; x <= right; ++x) out[x - left] = colours[source[x]];
-        const int arrow_row = y - arrow_at.y;
-        if (!arrow || arrow_row < 0 || arrow_row >= arrow_height) return;
-        const char* shape = arrow_shape[arrow_row];
-        for (int col = 0; col < arrow_width; ++col) {
-            const int x = arrow_at.x + col;
-            if (shape[col] == '.' || x < left || x > right) continue;
-            out[x - left] = colours[shape[col] == 'X' ? black : white];
-        }
-    }
-};
-
-// Puts the picture into the window. Each way of doing it keeps what it has
-// shown, so that only the given rectangles need converting.
-class Presenter {
-public:
-    virtual ~Presenter() = default;
-    // The window's size in pixels (not its size in the window system's
-    // units, which differ on high-density displays).
-    virtual void output_size(int& width, int& height) = 0;
-    // Shows the rectangles of the picture (screen pixels), or all of it and
-    // the black around it when whole is set.
-    virtual void present(const Picture& picture, const ChangedRegion& rects, bool whole) = 0;
-};
-
-// The window's own surface: the rectangles are converted straight into it,
-// each picture pixel written factor × factor times, and only their window
-// rectangles are sent to the window system.
-class SurfacePresenter : public Presenter {
-public:
-    explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
-
-    // Fails when the window has no surface in a pixel size handled here.
-    bool start() {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        return surface && (surface->format->BytesPerPixel == 4 || surface->format->BytesPerPixel == 2);
-    }
-
-    void output_size(int& width, int& height) override {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        width = surface ? surface->w : 0;
-        height = surface ? surface->h : 0;
-    }
-
-    void present(const Picture& picture, const ChangedRegion& rects, bool whole) override {
-        // The surface is made anew after a resize; asking each time gets the current one.
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) return;
-        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        if (surface->format->BytesPerPixel == 4) put<uint32_t>(surface, picture, rects, whole);
-        else put<uint16_t>(surface, picture, rects, whole);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        if (whole) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
-    }
-
-private:
-    template <typename Pixel>
-    void put(SDL_Surface* surface, const Picture& picture, const ChangedRegion& rects, bool whole) {
-        Pixel colours[16];
-        for (int i = 0; i < 16; ++i) {
-            const uint32_t rgb = vga_palette[static_cast<size_t>(i)];
-            colours[i] = static_cast<Pixel>(SDL_MapRGB(surface->format, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
-        }
-        const PictureRect place = picture_rect(surface->w, surface->h);
-        const int factor = place.factor;
-        sent_.clear();
-        if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        const ScreenRect everything{0, 0, screen_width - 1, screen_height - 1};
-        std::vector<Pixel>& line = line_buffer<Pixel>();
-        auto put_rect = [&](const ScreenRect& rect) {
-            // The rectangle in window pixels, cut by the window.
-            const int left = std::max(place.x + rect.left * factor, 0);
-            const int right = std::min(place.x + (rect.right + 1) * factor, surface->w) - 1;
-            const int top = std::max(place.y + rect.top * factor, 0);
-            const int bottom = std::min(place.y + (rect.bottom + 1) * factor, surface->h) - 1;
-            if (left > right || top > bottom) return;
-            line.resize(static_cast<size_t>(rect.width()) * factor);
-            uint8_t* const pixels = static_cast<uint8_t*>(surface->pixels);
-            for (int y = rect.top; y <= rect.bottom; ++y) {
-                // One picture row, widened to window pixels once, then copied
-                // into each window row it covers.
-                Pixel* const out = line.data();
-                picture.row(y, rect.left, rect.right, colours, out + (factor - 1) * rect.width());
-                if (factor > 1) {
-                    // Left to right, no pixel is overwritten before it is read.
-                    const Pixel* in = out + (factor - 1) * rect.width();
-                    for (int x = 0; x < rect.width(); ++x) {
-                        const Pixel value = in[x];
-                        std::fill_n(out + x * factor, factor, value);
-                    }
-                }
-                const int first_row = std::max(place.y + y * factor, top);
-                const int last_row = std::min(place.y + (y + 1) * factor - 1, bottom);
-                const int skip = left - (place.x + rect.left * factor);
-                for (int row = first_row; row <= last_row; ++row) {
-                    std::memcpy(pixels + static_cast<size_t>(row) * surface->pitch + static_cast<size_t>(left) * sizeof(Pixel),
-                                out + skip, static_cast<size_t>(right - left + 1) * sizeof(Pixel));
-                }
-            }
-            sent_.push_back({left, top, right - left + 1, bottom - top + 1});
-        };
-        if (whole) {
-            put_rect(everything);
-        } else {
-            for (const ScreenRect& rect : rects) put_rect(rect);
-        }
-    }
-
-    template <typename Pixel>
-    std::vector<Pixel>& line_buffer();
-
-    SDL_Window* window_;
-    std::vector<SDL_Rect> sent_;
-    std::vector<uint32_t> line32_;
-    std::vector<uint16_t> line16_;
-};
-
-template <>
-std::vector<uint32_t>& SurfacePresenter::line_buffer<uint32_t>() {
-    return line32_;
-}
-template <>
-std::vector<uint16_t>& SurfacePresenter::line_buffer<uint16_t>() {
-    return line16_;
-}
-
-// An SDL renderer: the rectangles are converted into a streaming texture of
-// the picture's size, and the whole window is drawn from it at each present,
-// as renderers do.
-class RendererPresenter : public Presenter {
-public:
-    RendererPresenter(SDL_Window* window, Uint32 flags) {
-        renderer_ = SDL_CreateRenderer(window, -1, flags);
-        if (renderer_) {
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         screen_width, screen_height);
-        }
-    }
-    ~RendererPresenter() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-    }
-    bool started() const { return texture_ != nullptr; }
-
-    void output_size(int& width, int& height) override { SDL_GetRendererOutputSize(renderer_, &width, &height); }
-
-    void present(const Picture& picture, const ChangedRegion& rects, bool whole) override {
-        uint32_t colours[16];
-        for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | vga_palette[static_cast<size_t>(i)];
-        auto put_rect = [&](const ScreenRect& rect) {
-            const SDL_Rect area{rect.left, rect.top, rect.width(), rect.height()};
-            void* pixels = nullptr;
-            int pitch = 0;
-            if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-            for (int y = rect.top; y <= rect.bottom; ++y) {
-                uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                                            static_cast<size_t>(y - rect.top) * pitch);
-                picture.row(y, rect.left, rect.right, colours, out);
-            }
-            SDL_UnlockTexture(texture_);
-        };
-        if (whole) {
-            put_rect({0, 0, screen_width - 1, screen_height - 1});
-        } else {
-            for (const ScreenRect& rect : rects) put_rect(rect);
-        }
-        int width = 0, height = 0;
-        output_size(width, height);
-        const PictureRect place = picture_rect(width, height);
-        const SDL_Rect target{place.x, place.y, screen_width * place.factor, screen_height * place.factor};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-        SDL_RenderPresent(renderer_);
-    }
-
-private:
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-};
 
 // The window system's cursor drawn from the arrow, each pixel factor ×
 // factor window pixels.
@@ -329,14 +125,6 @@ std::optional<WindowRenderer> window_renderer_named(std::string_view name) {
     return std::nullopt;
 }
 
-struct SdlDevices::Window {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<Presenter> presenter;
-    // The arrow as the window system's cursor, made for one scale.
-    SDL_Cursor* cursor = nullptr;
-    int cursor_factor = 0;
-    bool cursor_shown = false;
-};
 
 SdlDevices::SdlDevices(WindowOptions options, std::optional<WindowRenderer> renderer)
     : options_(options), renderer_(renderer), window_(std::make_unique<Window>()) {}
@@ -413,20 +201,16 @@ std::string SdlDevices::open(Graphics& screen) {
     SDL_SetWindowMinimumSize(window_->window, screen_width, screen_height);
     give_window_icon(window_->window);
     if (wanted == WindowRenderer::surface) {
-        auto surface = std::make_unique<SurfacePresenter>(window_->window);
-        if (surface->start()) window_->presenter = std::move(surface);
-        else wanted = WindowRenderer::software;
+        window_->presenter = make_surface_presenter(window_->window);
+        if (!window_->presenter) wanted = WindowRenderer::software;
     }
     if (wanted == WindowRenderer::accelerated) {
         // SDL's first choice, a graphics driver's renderer where there is one.
-        auto renderer = std::make_unique<RendererPresenter>(window_->window, 0);
-        if (renderer->started()) window_->presenter = std::move(renderer);
-        else wanted = WindowRenderer::software;
+        window_->presenter = make_renderer_presenter(window_->window, 0);
+        if (!window_->presenter) wanted = WindowRenderer::software;
     }
-    if (wanted == WindowRenderer::software) {
-        auto renderer = std::make_unique<RendererPresenter>(window_->window, SDL_RENDERER_SOFTWARE);
-        if (renderer->started()) window_->presenter = std::move(renderer);
-    }
+    if (wanted == WindowRenderer::software)
+        window_->presenter = make_renderer_presenter(window_->window, SDL_RENDERER_SOFTWARE);
     if (!window_->presenter) {
         std::string reason = SDL_GetError();
         close();
@@ -558,97 +342,6 @@ void SdlDevices::take_window_event(int window_event) {
     default:
         break;
     }
-}
-
-namespace {
-
-// The preview window and the picture's pixels as SDL sees them, both
-// released on every way out, a program ended meanwhile included.
-struct PreviewWindow {
-    SDL_Window* window = nullptr;
-    SDL_Surface* picture = nullptr;
-    ~PreviewWindow() {
-        if (picture) SDL_FreeSurface(picture);
-        if (window) SDL_DestroyWindow(window);
-    }
-    // Draws the picture over the whole window, each pixel a square.
-    void show() const {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (!surface) return;
-        SDL_BlitScaled(picture, nullptr, surface, nullptr);
-        SDL_UpdateWindowSurface(window);
-    }
-};
-
-}  // namespace
-
-std::string SdlDevices::show_picture(const RgbPicture& picture) {
-    if (!window_->window || !window_->presenter) return "no window is open";
-    if (picture.width < 1 || picture.height < 1) return "the picture is empty";
-    int width = 0, height = 0;
-    window_->presenter->output_size(width, height);
-    const int factor = picture_rect(width, height).factor;
-
-    PreviewWindow preview;
-    preview.window = SDL_CreateWindow("MOLVEX preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      picture.width * factor, picture.height * factor, 0);
-    if (preview.window) {
-        preview.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width,
-                                                             picture.height, 24, picture.width * 3,
-                                                             SDL_PIXELFORMAT_RGB24);
-    }
-    if (!preview.window || !preview.picture) return std::string("the preview window could not open: ") + SDL_GetError();
-    preview.show();
-
-    const Uint32 preview_id = SDL_GetWindowID(preview.window);
-    const Uint32 main_id = SDL_GetWindowID(window_->window);
-    for (bool open = true; open;) {
-        present_if_needed();
-        SDL_Event event;
-        if (!SDL_WaitEvent(&event)) break;
-        switch (event.type) {
-        case SDL_QUIT:
-            throw ProgramExit{0};
-        case SDL_KEYDOWN:
-        case SDL_MOUSEBUTTONDOWN:
-            open = false;
-            break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.windowID == main_id) take_pointer(event.motion.x, event.motion.y);
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID == preview_id) {
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)
-                    preview.show();
-            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                // With two windows open the window system asks to close one,
-                // and no quit comes: the main window's is the program's end.
-                throw ProgramExit{0};
-            } else {
-                take_window_event(event.window.event);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    // The key that closed the picture is not the program's: its text, which
-    // comes after it, goes too, and so does any other key typed at the
-    // picture.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
-    keys_.clear();
-    // The pointer may have moved over the preview, whose window's events
-    // say nothing of the main window's: where it stands now is asked.
-    int global_x = 0, global_y = 0, window_x = 0, window_y = 0, window_width = 0, window_height = 0;
-    SDL_GetGlobalMouseState(&global_x, &global_y);
-    SDL_GetWindowPosition(window_->window, &window_x, &window_y);
-    SDL_GetWindowSize(window_->window, &window_width, &window_height);
-    const int x = global_x - window_x, y = global_y - window_y;
-    if (x >= 0 && y >= 0 && x < window_width && y < window_height) take_pointer(x, y);
-    whole_window_ = true;
-    return "";
 }
 
 ScreenRect SdlDevices::arrow_rect() const {
@@ -791,43 +484,6 @@ void SdlDevices::place_cursor(PointerPosition at) {
     if (was_drawn) damage_.add(arrow_rect());
     pointer_ = at;
     if (arrow_drawn()) damage_.add(arrow_rect());
-}
-
-std::string ScriptedWindowDevices::open(Graphics& screen) {
-    if (std::string failure = window_.open(screen); !failure.empty()) return failure;
-    std::string failure = script_.open(screen);
-    window_.place_cursor(script_.pointer_position());
-    return failure;
-}
-
-void ScriptedWindowDevices::follow_script() {
-    window_.place_cursor(script_.pointer_position());
-    window_.refresh();
-}
-
-ButtonPresses ScriptedWindowDevices::take_presses() {
-    follow_script();
-    return script_.take_presses();
-}
-
-KeyStroke ScriptedWindowDevices::read_stroke() {
-    follow_script();
-    return script_.read_stroke();
-}
-
-std::optional<KeyStroke> ScriptedWindowDevices::poll_stroke() {
-    follow_script();
-    return script_.poll_stroke();
-}
-
-void ScriptedWindowDevices::drop_typed_strokes() {
-    window_.drop_typed_strokes();
-    script_.drop_typed_strokes();
-}
-
-void ScriptedWindowDevices::set_cursor_visible(bool visible) {
-    window_.set_cursor_visible(visible);
-    script_.set_cursor_visible(visible);
 }
 
 }  // namespace molvex

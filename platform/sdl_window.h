@@ -1,7 +1,9 @@
 // The desktop backend: the picture in a window titled "MOLVEX" until the
 // program gives it a title, the mouse and the keyboard of the window system;
-// F11 toggles full screen. The window system's headers appear only
-// in sdl_window.cpp.
+// F11 toggles full screen. The window system's headers appear only in the
+// backend's own files: sdl_window.cpp, sdl_parts.h, the two presenters
+// (sdl_surface_presenter.cpp, sdl_renderer_presenter.cpp) and the preview
+// window (sdl_preview_window.cpp).
 #pragma once
 
 #include <deque>

@@ -42,4 +42,12 @@ private:
 long double deg_to_rad(float degrees);
 void swap_values(float& p, float& q);
 
+// A rectangle of the world's x-y plane: the world limits as the .WRL file
+// holds them (x and y minimum, x and y maximum), as the view requests them,
+// and as its window maps them.
+struct WorldRect {
+    float xmin = -1, ymin = -1, xmax = 1, ymax = 1;
+    bool operator==(const WorldRect&) const = default;
+};
+
 }  // namespace molvex

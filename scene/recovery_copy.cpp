@@ -247,7 +247,7 @@ void RecoveryCopy::remove_older_copies() const {
     }
 }
 
-bool RecoveryCopy::write(const SceneList& scene, const WorldLimits& limits) {
+bool RecoveryCopy::write(const SceneList& scene, const WorldRect& limits) {
     if (!enabled() || !make_folder(folder_)) return false;
     if (lock_fd_ < 0 && !hold_marker()) return false;
     if (!pruned_) {

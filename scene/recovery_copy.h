@@ -72,7 +72,7 @@ public:
     // (mode 0700) and the locked marker when they are not there; the first
     // copy of the session also removes the oldest copies beyond the kept
     // ones. Returns false when any file could not be written.
-    [[nodiscard]] bool write(const SceneList& scene, const WorldLimits& limits);
+    [[nodiscard]] bool write(const SceneList& scene, const WorldRect& limits);
     // Removes the copy and the marker: the scene holds nothing unsaved.
     void remove();
     // The clean end of the session: the marker goes, a copy stays.

@@ -112,7 +112,7 @@ std::string companion_file(std::string_view cad_name, std::string_view extension
     return "";
 }
 
-bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits) {
+bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits) {
     const std::string cad = find_scene_file(cad_name);
     // A companion not there yet is made under the scene's base name exactly.
     auto companion = [&](std::string_view extension) {
@@ -141,9 +141,9 @@ void write_tex_text(std::FILE* out, const SceneList& scene) {
     for (const int i : scene.objects()) write_quoted(out, scene.texture(i));
 }
 
-void write_wrl_text(std::FILE* out, const WorldLimits& limits) {
-    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits[0]), static_cast<double>(limits[1]));
-    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits[2]), static_cast<double>(limits[3]));
+void write_wrl_text(std::FILE* out, const WorldRect& limits) {
+    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits.xmin), static_cast<double>(limits.ymin));
+    std::fprintf(out, "%f %f\r\n", static_cast<double>(limits.xmax), static_cast<double>(limits.ymax));
 }
 
 QuotedLines read_quoted_lines(std::string_view name, std::size_t line_chars, std::size_t max_lines,
@@ -160,22 +160,22 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
                       line_chars, max_lines, extra);
 }
 
-int read_world_limits(std::string_view name, WorldLimits& limits) {
+int read_world_limits(std::string_view name, WorldRect& limits) {
     InputFile file = open_input_file(name);
     if (!file.is_open()) return -1;
     NumberStream numbers(file, world_limits_block_bytes);
     return read_world_limits(numbers, limits);
 }
 
-int read_world_limits(NumberStream& numbers, WorldLimits& limits) {
+int read_world_limits(NumberStream& numbers, WorldRect& limits) {
     int taken = 0;
-    for (float& limit : limits) {
+    for (float* limit : {&limits.xmin, &limits.ymin, &limits.xmax, &limits.ymax}) {
         float value = 0;
         if (!numbers.next(value)) break;
         // "nan" or a number beyond the float range would leave a view that
         // neither zooms nor pans, and be saved back as it was read.
         if (!std::isfinite(value)) continue;
-        limit = value;
+        *limit = value;
         ++taken;
     }
     return taken;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scene/geometry.h"
 #include "scene/records.h"
 
 namespace molvex {
@@ -29,10 +30,6 @@ std::string base_name(std::string_view file_name);
 // at most 39 characters, and the whole name at most 80.
 bool usable_scene_name(std::string_view file_name);
 
-// The world limits as the .WRL file holds them: x and y minimum, x and y
-// maximum.
-using WorldLimits = std::array<float, 4>;
-
 // The .CAD file that a scene name means: the name as given when it exists;
 // else, of the files that match it ignoring case, the one whose base name
 // is the name's exactly ("a.CAD" means "a.cad" beside "A.CAD"); else the
@@ -50,12 +47,12 @@ std::string companion_file(std::string_view cad_name, std::string_view extension
 
 void write_cad_text(std::FILE* out, const SceneList& scene);
 void write_tex_text(std::FILE* out, const SceneList& scene);
-void write_wrl_text(std::FILE* out, const WorldLimits& limits);
+void write_wrl_text(std::FILE* out, const WorldRect& limits);
 // The three files of a scene, written as one save through the one file
 // writer: the .CAD under its name (found whatever its case), the .TEX and
 // .WRL beside it (companion_file). False, with no file changed, when any
 // cannot be written.
-[[nodiscard]] bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits);
+[[nodiscard]] bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits);
 
 // The lines of a .CAD or .TEX file. Every double quote is dropped wherever
 // it stands; CR LF and LF end a line alike; a last line without a line end
@@ -81,7 +78,7 @@ QuotedLines parse_quoted_lines(std::string_view text, std::size_t line_chars, st
 // reach stay as they were, and so does a limit whose number is no finite
 // float ("nan", "inf", "1e40"). Returns the count of limits taken, or -1
 // when the file cannot be opened (or is no ordinary file).
-int read_world_limits(std::string_view name, WorldLimits& limits);
-int read_world_limits(NumberStream& numbers, WorldLimits& limits);
+int read_world_limits(std::string_view name, WorldRect& limits);
+int read_world_limits(NumberStream& numbers, WorldRect& limits);
 
 }  // namespace molvex

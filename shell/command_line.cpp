@@ -178,7 +178,7 @@ int run_molvex(const std::vector<std::string>& args) {
     remove_abandoned_previews();
     auto app = std::make_unique<App>(chosen);
     Opening opening{scene_file, ""};
-    app->history.recovery = session_recovery_copy(!options.script.empty(), opening.offered_copy);
+    app->recovery.files = session_recovery_copy(!options.script.empty(), opening.offered_copy);
     const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());

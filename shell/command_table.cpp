@@ -52,12 +52,6 @@ void open_intersection(App& app) { open_csg_group(app.scene, *app.io.devices, "I
 void open_composite(App& app) { open_csg_group(app.scene, *app.io.devices, "COMPS"); }
 void close_group(App& app) { close_csg_group(app.scene, *app.io.devices); }
 
-// The view selections work on the window in use.
-void show_iso(App& app) { view_iso(app, app.view.window_number); }
-void show_yx(App& app) { view_yx(app, app.view.window_number); }
-void show_yz(App& app) { view_yz(app, app.view.window_number); }
-void show_zx(App& app) { view_zx(app, app.view.window_number); }
-
 void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
 void redraw(App& app) { redraw_scene(app.io, app.view, app.scene); }
 
@@ -113,10 +107,10 @@ constexpr CommandEntry command_table[] = {
     {7, 0, " ClrScrn", clear_screen},
     {7, 1, " Redraw", redraw},
     {7, 2, " World", ask_world_limits},
-    {7, 3, "  Iso", show_iso},
-    {7, 4, "  YX", show_yx},
-    {7, 5, "  YZ", show_yz},
-    {7, 6, "  ZX", show_zx},
+    {7, 3, "  Iso", view_iso},
+    {7, 4, "  YX", view_yx},
+    {7, 5, "  YZ", view_yz},
+    {7, 6, "  ZX", view_zx},
     {7, 7, " Zoom_In", ask_zoom_in},
     {7, 8, " Zoom_Out", ask_zoom_out},
     {7, 9, " Pan Step", ask_pan_step},
@@ -136,10 +130,10 @@ constexpr CommandEntry command_table[] = {
 
     {side_panel_menu, 0, " Clr Scr", clear_screen},
     {side_panel_menu, 1, " Redraw", redraw},
-    {side_panel_menu, 2, " Iso View", show_iso},
-    {side_panel_menu, 3, " YX View", show_yx},
-    {side_panel_menu, 4, " YZ View", show_yz},
-    {side_panel_menu, 5, " ZX View", show_zx},
+    {side_panel_menu, 2, " Iso View", view_iso},
+    {side_panel_menu, 3, " YX View", view_yx},
+    {side_panel_menu, 4, " YZ View", view_yz},
+    {side_panel_menu, 5, " ZX View", view_zx},
     {side_panel_menu, 6, " Points", toggle_point_entry},
     {side_panel_menu, 7, " ZoomIn", zoom_in},
     {side_panel_menu, 8, " ZoomOut", zoom_out},
@@ -240,10 +234,9 @@ std::span<const std::string_view> menu_item_labels(int menu) {
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr) return;
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     entry->operation(app);
     assert(scene_invariants_hold(app.scene));
-    record_change(app, before);
 }
 
 }  // namespace molvex

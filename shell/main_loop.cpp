@@ -9,6 +9,7 @@
 #include "shell/main_loop.h"
 
 #include <optional>
+#include <span>
 
 #include "app/app.h"
 #include "app/history.h"
@@ -20,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
 #include "shell/recovery_offer.h"
+#include "ui/button_box.h"
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "view/readout.h"
@@ -45,10 +47,10 @@ bool in_drawing_area(PointerPosition at) {
 }
 
 void press_in_drawing_area(App& app, PointerPosition at, int presses) {
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     if (presses == left_press) {
         if (app.view.point_entry_flag) {
-            coordinate_readout(app.io, app.view, at.x, at.y, 1);
+            coordinate_readout(app.io, app.view, at.x, at.y, PointerReadout::enter_point);
         } else {
             pick_object(app, at.x, at.y - drawing_top);
             show_current_object(app);
@@ -58,30 +60,27 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         edit_menu(app, at.x, at.y - drawing_top);
         after_command(app);
     }
-    record_change(app, before);
 }
 
 void press_on_slider(App& app, PointerPosition at) {
     SceneList& scene = app.scene;
     const int id = hit_scroll_bar(app.screen.slider, at.x, at.y);
     if (id != 1 && id != 2) return;
-    const SceneSnapshot before = take_snapshot(app);
+    const RecordedChange change(app);
     if (id == 1) {
         if (scene.current > 1) --scene.current;
     } else {
         if (scene.current < scene.count) ++scene.current;
     }
     after_command(app);
-    record_change(app, before);
 }
 
 void press_on_side_panel(App& app, PointerPosition at) {
-    for (int i = 0; i < side_panel_count; ++i) {
-        if (!button_hit(app.screen.side_panel[i], at.x, at.y)) continue;
-        flash_button(app.io, app.screen.side_panel[i]);
-        dispatch_command(app, side_panel_menu, i);
-        after_command(app);
-    }
+    const std::optional<int> i = hit_button(app.screen.side_panel, at.x, at.y);
+    if (!i) return;
+    flash_button(app.io, app.screen.side_panel[*i]);
+    dispatch_command(app, side_panel_menu, *i);
+    after_command(app);
 }
 
 // Waits for the next press while a pull-down is open, as wait_for_press
@@ -118,19 +117,14 @@ void open_menu(App& app, int menu) {
         close_pulldown(app.io, screen.pulldowns[menu][0]);
         if (!pressed) return;
         const PointerPosition at = *pressed;
-        for (int k = 0; k < n; ++k) {
-            if (button_hit(screen.pulldowns[menu][k], at.x, at.y)) {
-                dispatch_command(app, menu, k);
-                after_command(app);
-                break;
-            }
+        const std::span<const Button> items(screen.pulldowns[menu].data(), static_cast<size_t>(n));
+        if (const std::optional<int> item = hit_button(items, at.x, at.y)) {
+            dispatch_command(app, menu, *item);
+            after_command(app);
         }
-        int next = -1;
-        for (int j = 0; j < menu_count && next < 0; ++j) {
-            if (button_hit(screen.menu_bar[j], at.x, at.y)) next = j;
-        }
-        if (next < 0) return;
-        menu = next;
+        const std::optional<int> next = hit_button(screen.menu_bar, at.x, at.y);
+        if (!next) return;
+        menu = *next;
     }
 }
 
@@ -155,12 +149,7 @@ void press_key(App& app, const KeyStroke& stroke) {
 }
 
 void press_on_menu_bar(App& app, PointerPosition at) {
-    for (int i = 0; i < menu_count; ++i) {
-        if (button_hit(app.screen.menu_bar[i], at.x, at.y)) {
-            open_menu(app, i);
-            return;
-        }
-    }
+    if (const std::optional<int> menu = hit_button(app.screen.menu_bar, at.x, at.y)) open_menu(app, *menu);
 }
 
 }  // namespace
@@ -183,7 +172,7 @@ void main_loop_pass(App& app) {
     show_window_title(app);
     const PointerPosition at = mouse_position(app.io);
     if (!(at == app.screen.last_pointer)) {
-        coordinate_readout(app.io, app.view, at.x, at.y, 0);
+        coordinate_readout(app.io, app.view, at.x, at.y, PointerReadout::show);
         app.screen.last_pointer = at;
         app.screen.readout_shown = true;
     }

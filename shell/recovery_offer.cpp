@@ -17,7 +17,7 @@ std::string restore_question(const std::string& cad_path) {
 void offer_recovery_copy(App& app, const std::string& cad_path) {
     // The box answers No at once for an empty scene; the question is about
     // the copy's scene, never the one on the screen.
-    const bool yes = confirm(app.io, 1, restore_question(cad_path)) == 1;
+    const bool yes = confirm(app.io, 1, restore_question(cad_path));
     mark_copy_answered(cad_path);
     if (yes && restore_scene_copy(app, cad_path, copy_scene_name(cad_path))) {
         show_current_object(app);

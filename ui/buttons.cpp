@@ -14,21 +14,19 @@ namespace molvex {
 
 namespace {
 
-// Every control draws with the cursor hidden on the whole-screen viewport and
-// leaves the caller's drawing colour as it found it.
+// Every control draws with the cursor hidden on the whole-screen viewport,
+// which it leaves, and leaves the caller's drawing colour as it found it.
 class DrawingScope {
 public:
-    explicit DrawingScope(Services& io) : io_(io), hidden_(io), colour_(io.gfx.getcolor()) {
-        full_screen_viewport(io_);
+    explicit DrawingScope(Services& io) : hidden_(io), colour_(io.gfx, DrawingState::colour) {
+        full_screen_viewport(io);
     }
-    ~DrawingScope() { io_.gfx.setcolor(colour_); }
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
 
 private:
-    Services& io_;
     CursorHidden hidden_;
-    int colour_;
+    GraphicsStateSaver colour_;
 };
 
 // The two-pixel light bevel along the top and left edges of a button.
@@ -109,8 +107,8 @@ void draw_button(Services& io, const Button& b) {
     draw_bevel_lines(gfx, b);
 }
 
-int button_hit(const Button& b, int px, int py) {
-    return (b.x < px && px < b.x + b.width && b.y < py && py < b.y + b.height) ? 1 : 0;
+bool button_hit(const Button& b, int px, int py) {
+    return b.x < px && px < b.x + b.width && b.y < py && py < b.y + b.height;
 }
 
 void flash_button(Services& io, const Button& b) {
@@ -208,8 +206,8 @@ ScrollBar make_scroll_bar(int x, int y, int w, int h, int length, int first_id, 
 }
 
 void draw_scroll_bar(Services& io, ScrollBar bar) {
-    const TextSettings text = io.gfx.gettextsettings();
     DrawingScope scope(io);
+    const GraphicsStateSaver text_style(io.gfx, DrawingState::text_style);
     Graphics& gfx = io.gfx;
     const Button& top = bar.buttons[0];
     const int x = top.x, y = top.y, w = top.width, h = top.height;
@@ -229,7 +227,6 @@ void draw_scroll_bar(Services& io, ScrollBar bar) {
         draw_arrow_button(io, bar.buttons[2]);
         draw_arrow_button(io, bar.buttons[3]);
     }
-    gfx.settextstyle(text.font, text.direction, text.charsize);
 }
 
 void draw_arrow_button(Services& io, const Button& b) {

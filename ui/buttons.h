@@ -39,8 +39,8 @@ void make_button_row(int x, int y, int width, int height, int colour, int gap, i
 void make_button_column(int x, int y, int width, int height, int colour, int gap, int n,
                         std::span<const std::string_view> labels, std::span<Button> column);
 void draw_button(Services& io, const Button& b);
-// 1 when (px, py) lies strictly inside the button, else 0.
-int button_hit(const Button& b, int px, int py);
+// Whether (px, py) lies strictly inside the button.
+bool button_hit(const Button& b, int px, int py);
 void flash_button(Services& io, const Button& b);
 
 // Saves the screen under the column and draws it as one panel. `first` must

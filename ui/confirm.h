@@ -10,9 +10,9 @@ namespace molvex {
 struct Services;
 
 // Shows the question with " Yes" and " No" and waits for a press of either
-// mouse button; 1 when the press lies strictly inside " Yes", else 0. With
-// no object in the scene (object_count 0 or less) it answers 0 at once and
+// mouse button; true when the press lies strictly inside " Yes". With no
+// object in the scene (object_count 0 or less) it answers false at once and
 // draws nothing: there is nothing to remove.
-int confirm(Services& io, int object_count, std::string_view question);
+bool confirm(Services& io, int object_count, std::string_view question);
 
 }  // namespace molvex

@@ -22,24 +22,6 @@ constexpr int list_cover_extra = list_bar_gap + list_bar_width + 3;
 // Text is placed this far into its row, and each row's line is drawn there.
 constexpr int row_inset = 7;
 
-// Every drawing of a panel leaves the caller's viewport and colour as they were.
-class KeepViewportAndColour {
-public:
-    explicit KeepViewportAndColour(Graphics& gfx)
-        : gfx_(gfx), viewport_(gfx.getviewsettings()), colour_(gfx.getcolor()) {}
-    ~KeepViewportAndColour() {
-        gfx_.setviewport(viewport_.left, viewport_.top, viewport_.right, viewport_.bottom, viewport_.clip);
-        gfx_.setcolor(colour_);
-    }
-    KeepViewportAndColour(const KeepViewportAndColour&) = delete;
-    KeepViewportAndColour& operator=(const KeepViewportAndColour&) = delete;
-
-private:
-    Graphics& gfx_;
-    ViewportSettings viewport_;
-    int colour_;
-};
-
 void fill(Graphics& gfx, int colour, int left, int top, int right, int bottom) {
     gfx.setfillstyle(solid_fill, colour);
     gfx.bar(left, top, right, bottom);
@@ -70,7 +52,8 @@ ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int
 
 void draw_list_panel(Services& io, ListPanel p) {
     Graphics& gfx = io.gfx;
-    KeepViewportAndColour keep(gfx);
+    // Every drawing of a panel leaves the caller's viewport and colour as they were.
+    const GraphicsStateSaver keep(gfx, DrawingState::viewport | DrawingState::colour);
     CursorHidden hidden(io);
     const int b = p.border, right = p.x + p.width, bottom = p.y + p.height;
 
@@ -99,14 +82,14 @@ void draw_list_panel(Services& io, ListPanel p) {
                   std::max(0, (t - gfx.textheight(p.title)) / 2), p.title);
 }
 
-int hit_list_panel(ListPanel p, int mx, int my) {
+PanelPart hit_list_panel(ListPanel p, int mx, int my) {
     const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
     // The bar is drawn down to y + b + title height, its last row included;
     // a press there is no press on the list above the first row.
-    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return 1;
-    if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return 2;
-    if (right - b < mx && mx < right && bottom - b < my && my < bottom) return 3;
-    return 0;
+    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return PanelPart::title_bar;
+    if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return PanelPart::rows;
+    if (right - b < mx && mx < right && bottom - b < my && my < bottom) return PanelPart::corner;
+    return PanelPart::none;
 }
 
 void set_panel_viewport(Services& io, ListPanel p) {
@@ -125,9 +108,8 @@ void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> 
     set_panel_viewport(io, panel);
     {
         CursorHidden hidden(io);
-        const int colour = gfx.getcolor();
+        // The fill sets the fill style only: the rows stay in the caller's colour.
         fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
-        gfx.setcolor(colour);
         const int n = static_cast<int>(entries.size());
         for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
             gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
@@ -177,9 +159,9 @@ std::optional<int> choose_from_list(Services& io, std::span<const std::string> e
             draw_rows();
         }
 
-        const int hit = hit_list_panel(panel, at.x, at.y);
-        if (hit == 1) break;
-        if (hit != 2) continue;
+        const PanelPart hit = hit_list_panel(panel, at.x, at.y);
+        if (hit == PanelPart::title_bar) break;
+        if (hit != PanelPart::rows) continue;
         // Band r reaches from r·s − 7 to (r + 1)·s − 8 below the list area's
         // top and gives the entry shown in row r − 1: band 0 is the strip
         // above the first row. A press below band 20 chooses nothing.

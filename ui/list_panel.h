@@ -34,12 +34,13 @@ inline constexpr int list_window_rows = 20;
 ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int border, std::string_view title);
 void draw_list_panel(Services& io, ListPanel panel);
 
-// Where a point lies: 1 the title bar, 2 inside the frame, 3 the frame's
-// lower right corner, 0 anywhere else; the tests are made in this order, so
-// the title bar wins over the frame's inside. They are strict, but for the
-// title bar's last row, which is the bar's as drawn: the list area begins
-// below it.
-int hit_list_panel(ListPanel panel, int mx, int my);
+// Where a point lies: the title bar, inside the frame (the rows), the
+// frame's lower right corner, or none of them; the tests are made in this
+// order, so the title bar wins over the frame's inside. They are strict, but
+// for the title bar's last row, which is the bar's as drawn: the list area
+// begins below it.
+enum class PanelPart { none, title_bar, rows, corner };
+PanelPart hit_list_panel(ListPanel panel, int mx, int my);
 
 // Makes the list area the viewport, clipping on.
 void set_panel_viewport(Services& io, ListPanel panel);

@@ -19,8 +19,7 @@ constexpr int margin = 6;
 
 NoticeBox::NoticeBox(Services& io, std::string_view text) : io_(io) {
     Graphics& gfx = io.gfx;
-    const int colour = gfx.getcolor();
-    const int fill_pattern = gfx.fill_pattern(), fill_colour = gfx.fill_colour();
+    const GraphicsStateSaver keep(gfx, DrawingState::colour | DrawingState::fill);
     gfx.settextstyle(small_font, horiz_dir, 5);
     const int middle = (prompt_box_left + prompt_box_right) / 2;
     const int half = std::clamp(gfx.textwidth(text) / 2 + margin, (prompt_box_right - prompt_box_left) / 2, middle - 1);
@@ -31,8 +30,6 @@ NoticeBox::NoticeBox(Services& io, std::string_view text) : io_(io) {
 
     draw_prompt_frame(io, left_, top_, right, bottom, text, margin);
     set_normal_text_style(io);
-    gfx.setcolor(colour);
-    gfx.setfillstyle(fill_pattern, fill_colour);
 }
 
 NoticeBox::~NoticeBox() {

@@ -102,8 +102,7 @@ std::string prompt_box(Services& io, std::string_view question) {
     Graphics& gfx = io.gfx;
     // The caller's drawing colour and fill are left as they were, like the
     // screen under the box.
-    const int colour = gfx.getcolor();
-    const int fill_pattern = gfx.fill_pattern(), fill_colour = gfx.fill_colour();
+    const GraphicsStateSaver keep(gfx, DrawingState::colour | DrawingState::fill);
 
     gfx.settextstyle(small_font, horiz_dir, 5);
     const int h = gfx.textheight("W");
@@ -127,8 +126,6 @@ std::string prompt_box(Services& io, std::string_view question) {
         full_screen_viewport(io);
         restore_screen_rect(io, box_left, box_top);
         set_normal_text_style(io);
-        gfx.setcolor(colour);
-        gfx.setfillstyle(fill_pattern, fill_colour);
     }
     return answer;
 }

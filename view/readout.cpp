@@ -26,7 +26,7 @@ std::string format_value(double value) {
 
 }  // namespace
 
-void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
+void coordinate_readout(Services& io, ViewState& view, int x, int y, PointerReadout use) {
     Graphics& gfx = io.gfx;
     update_snap_grid(view);
     // Only the top offset of the drawing area is taken off: the readout, like
@@ -34,7 +34,7 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     const int area_x = x;
     const int area_y = y - drawing_top;
     float u = 0, v = 0;
-    if (view.snap_flag != 0) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
+    if (view.snap_flag) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
     else screen_to_world(view, area_x, area_y, u, v);
     u = below_threshold_as_zero(u);
     v = below_threshold_as_zero(v);
@@ -49,7 +49,7 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     gfx.outtextxy(readout_left + 2, readout_horizontal_top + 2, format_value(u));
     gfx.outtextxy(readout_left + 2, readout_vertical_top + 2, format_value(v));
 
-    if (flag == 0 || view.entered_count >= max_entered_points) return;
+    if (use == PointerReadout::show || view.entered_count >= max_entered_points) return;
 
     const Point3 point = click_point(view.view_code, u, v).point;
     const auto index = static_cast<std::size_t>(view.entered_count);
@@ -59,8 +59,8 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     {
         CursorHidden hidden(io);
         set_drawing_viewport(view, gfx);
-        draw_point_marker(view, gfx, view.window_number, point);
-        if (index > 0) draw_line_3d(view, gfx, view.window_number, point, view.entered_points[index - 1]);
+        draw_point_marker(view, gfx, point);
+        if (index > 0) draw_line_3d(view, gfx, point, view.entered_points[index - 1]);
     }
     full_screen_viewport(io);
     ++view.entered_count;

@@ -23,17 +23,10 @@ namespace molvex {
 
 namespace {
 
-// The system has one window; any other number addresses it too, so that a
-// stray window number can never reach outside the table.
-ViewWindow& window_of(ViewState& view, int w) {
-    if (w < 0 || w >= static_cast<int>(view.windows.size())) w = 0;
-    return view.windows[static_cast<std::size_t>(w)];
-}
+// The system has one window, which all drawing uses.
+ViewWindow& window_of(ViewState& view) { return view.windows[0]; }
 
-const ViewWindow& window_of(const ViewState& view, int w) {
-    if (w < 0 || w >= static_cast<int>(view.windows.size())) w = 0;
-    return view.windows[static_cast<std::size_t>(w)];
-}
+const ViewWindow& window_of(const ViewState& view) { return view.windows[0]; }
 
 float zero_if_tiny(float value) {
     return std::fabs(value) < zero_threshold ? 0.0f : value;
@@ -88,8 +81,8 @@ int map_to_pixel(int16_t low, int16_t high, float edge, float far_edge, float co
 
 }  // namespace
 
-LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
-    const ViewWindow& window = window_of(view, w);
+LocalPixel point_to_pixel(const ViewState& view, Point3 p) {
+    const ViewWindow& window = window_of(view);
     // z is negated so that the right-handed world shows z toward the viewer.
     p.z = -p.z;
     float u = 0, v = 0;
@@ -98,8 +91,8 @@ LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p) {
             map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
 }
 
-PixelMapper::PixelMapper(const ViewState& view, int w) : view_(view), w_(w) {
-    const ViewWindow& window = window_of(view, w);
+PixelMapper::PixelMapper(const ViewState& view) : view_(view) {
+    const ViewWindow& window = window_of(view);
     const auto& k = window.c;
     u_x_ = k[2];
     u_y_ = k[3];
@@ -160,7 +153,7 @@ inline bool PixelMapper::map_fast(Point3 p, LocalPixel& pixel) const {
 LocalPixel PixelMapper::operator()(Point3 p) const {
     LocalPixel pixel;
     if (map_fast(p, pixel)) return pixel;
-    return point_to_pixel(view_, w_, p);
+    return point_to_pixel(view_, p);
 }
 
 namespace {
@@ -215,7 +208,7 @@ void PixelMapper::map_all(const Point3* points, std::size_t count, LocalPixel* p
         if (both(below == above) && both(in_range) && both(first == last)) {
             pixels[i] = {first[0], first[1]};
         } else {
-            pixels[i] = point_to_pixel(view_, w_, p);
+            pixels[i] = point_to_pixel(view_, p);
         }
     }
 }
@@ -265,40 +258,53 @@ void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, L
     gfx.line(from.x, from.y, to.x, to.y);
 }
 
-int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax) {
+bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax) {
     // Zooming out again and again can overflow the limits; a window with an
     // infinite or undefined edge would map every point to nowhere.
     for (float limit : {xmin, ymin, xmax, ymax})
-        if (!std::isfinite(limit)) return 0;
+        if (!std::isfinite(limit)) return false;
     const long double width = static_cast<long double>(xmax) - xmin;
     const long double height = static_cast<long double>(ymax) - ymin;
-    if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return 0;
-    ViewWindow& window = window_of(view, w);
+    if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return false;
+    ViewWindow& window = window_of(view);
     window.xmin = xmin;
     window.ymin = ymin;
     window.xmax = xmax;
     window.ymax = ymax;
-    return 1;
+    return true;
 }
 
-std::array<float, 4> requested_limits(const ViewState& view) {
+WorldRect requested_limits(const ViewState& view) {
     return {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
 }
 
-void set_requested_limits(ViewState& view, const std::array<float, 4>& limits) {
-    view.world_xmin = limits[0];
-    view.world_ymin = limits[1];
-    view.world_xmax = limits[2];
-    view.world_ymax = limits[3];
+void set_requested_limits(ViewState& view, const WorldRect& limits) {
+    view.world_xmin = limits.xmin;
+    view.world_ymin = limits.ymin;
+    view.world_xmax = limits.xmax;
+    view.world_ymax = limits.ymax;
+}
+
+WorldRect window_rect(const ViewState& view) {
+    const ViewWindow& window = window_of(view);
+    return {window.xmin, window.ymin, window.xmax, window.ymax};
+}
+
+void set_window_rect(ViewState& view, const WorldRect& rect) {
+    ViewWindow& window = window_of(view);
+    window.xmin = rect.xmin;
+    window.ymin = rect.ymin;
+    window.xmax = rect.xmax;
+    window.ymax = rect.ymax;
 }
 
 void apply_requested_limits(ViewState& view) {
-    set_world_window(view, view.window_number, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+    set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
 }
 
-int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom) {
-    if (right == left || bottom == top) return 0;
-    ViewWindow& window = window_of(view, w);
+bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
+    if (right == left || bottom == top) return false;
+    ViewWindow& window = window_of(view);
     window.vx0 = 0;
     window.vy0 = 0;
     window.vx1 = static_cast<int16_t>(std::abs(right - left));
@@ -308,11 +314,11 @@ int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, 
     view.viewport_right = static_cast<int16_t>(right);
     view.viewport_bottom = static_cast<int16_t>(bottom);
     gfx.setviewport(left, top, right, bottom, 1);
-    return 1;
+    return true;
 }
 
-void set_view_angles(ViewState& view, int w, float a, float b, float c) {
-    ViewWindow& window = window_of(view, w);
+void set_view_angles(ViewState& view, float a, float b, float c) {
+    ViewWindow& window = window_of(view);
     window.angle_a = a;
     window.angle_b = b;
     window.angle_c = c;
@@ -335,8 +341,8 @@ void set_view_angles(ViewState& view, int w, float a, float b, float c) {
     k[12] = static_cast<float>(ca * sb * sc);
 }
 
-Point3 project_point(const ViewState& view, int w, Point3 p) {
-    const ViewWindow& window = window_of(view, w);
+Point3 project_point(const ViewState& view, Point3 p) {
+    const ViewWindow& window = window_of(view);
     Point3 turned;
     turn_to_view(window, p, turned.x, turned.y);
     const auto& k = window.c;
@@ -357,14 +363,14 @@ void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
                                           (win.vy1 - win.vy0));
 }
 
-void draw_point_marker(const ViewState& view, Graphics& gfx, int w, Point3 p) {
-    const LocalPixel pixel = point_to_pixel(view, w, p);
+void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {
+    const LocalPixel pixel = point_to_pixel(view, p);
     if (view.trace) view.trace->markers.push_back({pixel.x, pixel.y});
     gfx.circle(pixel.x, pixel.y, 2);
 }
 
-void draw_line_3d(const ViewState& view, Graphics& gfx, int w, Point3 p, Point3 q) {
-    draw_pixel_segment(view, gfx, point_to_pixel(view, w, p), point_to_pixel(view, w, q));
+void draw_line_3d(const ViewState& view, Graphics& gfx, Point3 p, Point3 q) {
+    draw_pixel_segment(view, gfx, point_to_pixel(view, p), point_to_pixel(view, q));
 }
 
 void update_snap_grid(ViewState& view) {
@@ -398,7 +404,7 @@ void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y,
     v = static_cast<float>(grid.v_origin + j * grid.v_step);
 }
 
-void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid) {
+void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(grid.axis_letter)));
     if (letter != 'Z' && letter != 'X' && letter != 'Y') return;
     const float d = grid.depth;
@@ -416,11 +422,11 @@ void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid) {
     };
     for (int i = 0; i <= grid.u_count; ++i) {
         const float a = static_cast<float>(u0 + static_cast<long double>(i) * grid.u_step);
-        draw_line_3d(view, gfx, w, place(a, v_end), place(a, v0));
+        draw_line_3d(view, gfx, place(a, v_end), place(a, v0));
     }
     for (int j = 0; j <= grid.v_count; ++j) {
         const float b = static_cast<float>(v0 + static_cast<long double>(j) * grid.v_step);
-        draw_line_3d(view, gfx, w, place(u0, b), place(u_end, b));
+        draw_line_3d(view, gfx, place(u0, b), place(u_end, b));
     }
 }
 
@@ -433,27 +439,27 @@ void clear_drawing_area(Services& io, const ViewState& view) {
         CursorHidden hidden(io);
         set_drawing_viewport(view, io.gfx);
         io.gfx.clearviewport();
-        draw_axes(view, io.gfx, view.window_number);
+        draw_axes(view, io.gfx);
     }
     full_screen_viewport(io);
 }
 
-void draw_axes(const ViewState& view, Graphics& gfx, int w) {
+void draw_axes(const ViewState& view, Graphics& gfx) {
     // The axes follow the world rectangle: their length is a fixed share of
     // the right edge's world coordinate.
-    const float length = static_cast<float>(0.7 * window_of(view, w).xmax);
+    const float length = static_cast<float>(0.7 * window_of(view).xmax);
     const Point3 origin{0, 0, 0};
     gfx.setcolor(red);
-    draw_line_3d(view, gfx, w, origin, {length, 0, 0});
+    draw_line_3d(view, gfx, origin, {length, 0, 0});
     gfx.setcolor(green);
-    draw_line_3d(view, gfx, w, origin, {0, length, 0});
+    draw_line_3d(view, gfx, origin, {0, length, 0});
     gfx.setcolor(blue);
-    draw_line_3d(view, gfx, w, origin, {0, 0, length});
+    draw_line_3d(view, gfx, origin, {0, 0, length});
     gfx.setcolor(white);
 }
 
 void show_world_limits(const ViewState& view, Graphics& gfx) {
-    const ViewWindow& win = window_of(view, view.window_number);
+    const ViewWindow& win = window_of(view);
     gfx.setcolor(black);
     gfx.setfillstyle(solid_fill, white);
     gfx.bar3d(world_limits_left, world_limits_top, world_limits_right, world_limits_bottom, 0, 0);
@@ -476,12 +482,11 @@ void reset_view_for_new(ViewState& view, Services& io) {
     view.pan_step = 0.5f;
     view.grid_count = 20;
     view.zoom_factor = 2;
-    view.snap_flag = 0;
-    view.point_entry_flag = 0;
-    const int w = view.window_number;
-    set_world_window(view, w, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
-    set_view_viewport(view, io.gfx, w, drawing_left, drawing_top, drawing_right, drawing_bottom);
-    set_view_angles(view, w, 0.4f, 0.4f, 0.0f);
+    view.snap_flag = false;
+    view.point_entry_flag = false;
+    set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+    set_view_viewport(view, io.gfx, drawing_left, drawing_top, drawing_right, drawing_bottom);
+    set_view_angles(view, 0.4f, 0.4f, 0.0f);
     // Setting the viewport made the drawing area the graphics viewport; the
     // drawing that follows New (the world-limits readout beside the area)
     // works on the whole screen.

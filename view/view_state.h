@@ -59,7 +59,7 @@ struct ViewState {
     float pan_step = 0.5f;
     int16_t zoom_factor = 2;
     int16_t grid_count = 20;
-    int16_t grid_flag = 0, snap_flag = 0, point_entry_flag = 0;
+    bool grid_flag = false, snap_flag = false, point_entry_flag = false;
     std::array<Point3, max_entered_points> entered_points{};
     int16_t entered_count = 0;
     SnapGrid snap_grid;
@@ -70,35 +70,39 @@ struct ViewState {
     DrawTrace* trace = nullptr;
 };
 
-// Library operations, window number w first where it applies. Drawing goes
+// Library operations, all on the one window. Drawing goes
 // through the graphics in the current colour, in local pixels of the
 // viewport that the caller has set, and is traced when a trace is attached.
-int set_world_window(ViewState& view, int w, float xmin, float ymin, float xmax, float ymax);
+bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax);
 // The requested world limits (x and y minimum, x and y maximum, as a .WRL
 // file holds them), setting them, and making them the window's.
-std::array<float, 4> requested_limits(const ViewState& view);
-void set_requested_limits(ViewState& view, const std::array<float, 4>& limits);
+WorldRect requested_limits(const ViewState& view);
+void set_requested_limits(ViewState& view, const WorldRect& limits);
+// The window's world rectangle, which differs from the requested limits when
+// a request could not be applied, and setting it as it was.
+WorldRect window_rect(const ViewState& view);
+void set_window_rect(ViewState& view, const WorldRect& rect);
 void apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
-int set_view_viewport(ViewState& view, Graphics& gfx, int w, int left, int top, int right, int bottom);
-void set_view_angles(ViewState& view, int w, float a, float b, float c);
-Point3 project_point(const ViewState& view, int w, Point3 p);
+bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
+void set_view_angles(ViewState& view, float a, float b, float c);
+Point3 project_point(const ViewState& view, Point3 p);
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
-void draw_point_marker(const ViewState& view, Graphics& gfx, int w, Point3 p);
-void draw_line_3d(const ViewState& view, Graphics& gfx, int w, Point3 p, Point3 q);
+void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p);
+void draw_line_3d(const ViewState& view, Graphics& gfx, Point3 p, Point3 q);
 
 // The local pixel at which draw_point_marker and draw_line_3d draw a world
 // point (z negated, turned by the view angles, mapped to the window).
 struct LocalPixel {
     int x = 0, y = 0;
 };
-LocalPixel point_to_pixel(const ViewState& view, int w, Point3 p);
+LocalPixel point_to_pixel(const ViewState& view, Point3 p);
 // The same mapping for many points of one view, what depends on the view
 // alone worked out once: the pixels are exactly those of point_to_pixel.
 // For a large mesh, whose corners are mapped by the million.
 class PixelMapper {
 public:
-    PixelMapper(const ViewState& view, int w);
+    explicit PixelMapper(const ViewState& view);
     LocalPixel operator()(Point3 p) const;
     // Maps count points into pixels[0..count): the same pixels, without a
     // call per point.
@@ -110,7 +114,6 @@ private:
     bool map_fast(Point3 p, LocalPixel& pixel) const;
 
     const ViewState& view_;
-    int w_;
     // The turning coefficients, and for each axis the origin pixel, the edge
     // and the pixels per world unit.
     double u_x_, u_y_, u_z_, v_x_, v_y_, v_z_;
@@ -124,7 +127,7 @@ void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, L
 void draw_pixel_triangle(const ViewState& view, Graphics& gfx, LocalPixel a, LocalPixel b, LocalPixel c);
 void update_snap_grid(ViewState& view);
 void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
-void draw_grid(const ViewState& view, Graphics& gfx, int w, SnapGrid grid);
+void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid);
 
 // Sets the graphics viewport to the drawing area, clipping on.
 void set_drawing_viewport(const ViewState& view, Graphics& gfx);
@@ -132,7 +135,7 @@ void set_drawing_viewport(const ViewState& view, Graphics& gfx);
 // Screen operations: they leave the whole-screen viewport.
 // Clears the drawing area to black and draws the axes, the cursor hidden.
 void clear_drawing_area(Services& io, const ViewState& view);
-void draw_axes(const ViewState& view, Graphics& gfx, int w);
+void draw_axes(const ViewState& view, Graphics& gfx);
 // The world-limits readout beside the drawing area; the caller hides the cursor.
 void show_world_limits(const ViewState& view, Graphics& gfx);
 

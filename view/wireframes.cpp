@@ -52,9 +52,9 @@ long double sine(float angle) {
 // mapped to its pixel once, though it ends two segments.
 class Curve {
 public:
-    Curve(const ViewState& view, Graphics& gfx, int w) : view_(view), gfx_(gfx), w_(w) {}
+    Curve(const ViewState& view, Graphics& gfx) : view_(view), gfx_(gfx) {}
     void add(Point3 p) {
-        const LocalPixel pixel = point_to_pixel(view_, w_, p);
+        const LocalPixel pixel = point_to_pixel(view_, p);
         if (started_) draw_pixel_segment(view_, gfx_, pixel, previous_);
         previous_ = pixel;
         started_ = true;
@@ -63,7 +63,6 @@ public:
 private:
     const ViewState& view_;
     Graphics& gfx_;
-    int w_;
     LocalPixel previous_;
     bool started_ = false;
 };
@@ -75,10 +74,10 @@ struct AngleRange {
 // A family of curves: one for each angle of `curves`, each running through
 // the angles of `along`; point(curve angle, along angle) gives its points.
 template <typename PointAt>
-void draw_curve_family(const ViewState& view, Graphics& gfx, int w, AngleRange curves, AngleRange along,
+void draw_curve_family(const ViewState& view, Graphics& gfx, AngleRange curves, AngleRange along,
                        PointAt point) {
     for_each_angle(curves.start, curves.limit, curves.step, [&](float c) {
-        Curve curve(view, gfx, w);
+        Curve curve(view, gfx);
         for_each_angle(along.start, along.limit, along.step, [&](float a) { curve.add(point(c, a)); });
     });
 }
@@ -95,11 +94,10 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
                     const Point3& r) {
     const std::shared_ptr<const MeshFile> mesh = read_mesh_file(file_name);
     if (!mesh->opened) return;
-    const int w = view.window_number;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
     const Placement place(t, s, r);
-    const PixelMapper to_pixel(view, w);
+    const PixelMapper to_pixel(view);
     // A mesh placed as it was read (no turn, no move, scale 1), as most are:
     // placing a corner gives the corner itself, but for a -0 that becomes
     // 0, which adding 0 does as well.
@@ -144,17 +142,16 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
 
 void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
     Graphics& gfx = io.gfx;
-    const int w = view.window_number;
     gfx.setcolor(white);
     {
         CursorHidden hidden(io);
         set_drawing_viewport(view, gfx);
-        if (view.grid_flag == 1) {
+        if (view.grid_flag) {
             update_snap_grid(view);
             gfx.setcolor(light_grey);
-            draw_grid(view, gfx, w, view.snap_grid);
+            draw_grid(view, gfx, view.snap_grid);
         }
-        draw_axes(view, gfx, w);
+        draw_axes(view, gfx);
         for (const int i : scene.objects()) {
             // A redraw of large meshes is long: the program still ends when
             // asked, between records and within a mesh.
@@ -163,10 +160,10 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
         }
         gfx.setcolor(white);
         if (view.entered_count > 0) {
-            draw_point_marker(view, gfx, w, view.entered_points[0]);
+            draw_point_marker(view, gfx, view.entered_points[0]);
             for (int i = 1; i < view.entered_count && i < max_entered_points; ++i) {
-                draw_point_marker(view, gfx, w, view.entered_points[static_cast<std::size_t>(i)]);
-                draw_line_3d(view, gfx, w, view.entered_points[static_cast<std::size_t>(i)],
+                draw_point_marker(view, gfx, view.entered_points[static_cast<std::size_t>(i)]);
+                draw_line_3d(view, gfx, view.entered_points[static_cast<std::size_t>(i)],
                              view.entered_points[static_cast<std::size_t>(i - 1)]);
             }
         }
@@ -184,36 +181,35 @@ void draw_record(Services& io, const ViewState& view, std::string_view record) {
     const auto& word = parsed.words.slot;
     auto number = [&](int i) { return word_value(word[static_cast<std::size_t>(i)]); };
     Graphics& gfx = io.gfx;
-    const int w = view.window_number;
 
     switch (parsed.type) {
     case RecordType::plane:
-        draw_plane(view, gfx, w, word[2].empty() ? '\0' : word[2][0], t, s, r);
+        draw_plane(view, gfx, word[2].empty() ? '\0' : word[2][0], t, s, r);
         break;
     case RecordType::cylinder:
-        draw_cylinder(view, gfx, w, number(2), number(3), t, s, r);
+        draw_cylinder(view, gfx, number(2), number(3), t, s, r);
         break;
     case RecordType::cone:
-        draw_cone(view, gfx, w, number(2), number(3), t, s, r);
+        draw_cone(view, gfx, number(2), number(3), t, s, r);
         break;
     case RecordType::sphere: {
         // A sphere keeps its centre in its translation and takes only the x
         // scale, as a factor of its radius; its rotation changes nothing.
         const float radius = static_cast<float>(static_cast<long double>(number(2)) * number(9));
-        draw_sphere(view, gfx, w, {number(6), number(7), number(8)}, radius);
+        draw_sphere(view, gfx, {number(6), number(7), number(8)}, radius);
         break;
     }
     case RecordType::ellipsoid:
-        draw_ellipsoid(view, gfx, w, number(2), number(3), number(4), t, s, r);
+        draw_ellipsoid(view, gfx, number(2), number(3), number(4), t, s, r);
         break;
     case RecordType::torus:
-        draw_torus(view, gfx, w, number(2), number(3), t, s, r);
+        draw_torus(view, gfx, number(2), number(3), t, s, r);
         break;
     case RecordType::box:
-        draw_box(view, gfx, w, t, s, r);
+        draw_box(view, gfx, t, s, r);
         break;
     case RecordType::height_field:
-        draw_height_field(view, gfx, w, t, s, r);
+        draw_height_field(view, gfx, t, s, r);
         break;
     case RecordType::raw_mesh:
     case RecordType::sweep_mesh:
@@ -223,7 +219,7 @@ void draw_record(Services& io, const ViewState& view, std::string_view record) {
         draw_path_file(io, view, word[2], t, s, r);
         break;
     case RecordType::light:
-        draw_light(view, gfx, w, t, s);
+        draw_light(view, gfx, t, s);
         break;
     default:
         // The CSG brackets, "CSG", "POL" and unknown types draw nothing.
@@ -231,17 +227,17 @@ void draw_record(Services& io, const ViewState& view, std::string_view record) {
     }
 }
 
-void draw_plane(const ViewState& view, Graphics& gfx, int w, char axis, Point3 t, Point3 s, const Point3& r) {
+void draw_plane(const ViewState& view, Graphics& gfx, char axis, Point3 t, Point3 s, const Point3& r) {
     Point3 corners[4] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
     for (Point3& p : corners) {
         if (axis == 'X' || axis == 'x') swap_values(p.x, p.z);
         else if (axis == 'Y' || axis == 'y') swap_values(p.y, p.z);
         p = place_point(p, t, s, r);
     }
-    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, corners[i], corners[(i + 1) % 4]);
+    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, corners[i], corners[(i + 1) % 4]);
 }
 
-void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, float length, Point3 t, Point3 s, const Point3& r) {
+void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s, const Point3& r) {
     const float half = static_cast<float>(static_cast<long double>(length) / 2);
     Point3 top_before{}, bottom_before{};
     bool first = true;
@@ -251,9 +247,9 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, fl
         const Point3 top = place_point({across, half, deep}, t, s, r);
         const Point3 bottom = place_point({across, -half, deep}, t, s, r);
         if (!first) {
-            draw_line_3d(view, gfx, w, top_before, bottom_before);
-            draw_line_3d(view, gfx, w, top_before, top);
-            draw_line_3d(view, gfx, w, bottom_before, bottom);
+            draw_line_3d(view, gfx, top_before, bottom_before);
+            draw_line_3d(view, gfx, top_before, top);
+            draw_line_3d(view, gfx, bottom_before, bottom);
         }
         top_before = top;
         bottom_before = bottom;
@@ -261,7 +257,7 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, fl
     });
 }
 
-void draw_cone(const ViewState& view, Graphics& gfx, int w, float radius, float length, Point3 t, Point3 s, const Point3& r) {
+void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s, const Point3& r) {
     const Point3 apex = place_point({0, 0, 0}, t, s, r);
     Point3 base_before{};
     bool first = true;
@@ -270,15 +266,15 @@ void draw_cone(const ViewState& view, Graphics& gfx, int w, float radius, float 
                                          static_cast<float>(radius * sine(angle))},
                                         t, s, r);
         if (!first) {
-            draw_line_3d(view, gfx, w, base_before, base);
-            draw_line_3d(view, gfx, w, base_before, apex);
+            draw_line_3d(view, gfx, base_before, base);
+            draw_line_3d(view, gfx, base_before, apex);
         }
         base_before = base;
         first = false;
     });
 }
 
-void draw_sphere(const ViewState& view, Graphics& gfx, int w, Point3 centre, float radius) {
+void draw_sphere(const ViewState& view, Graphics& gfx, Point3 centre, float radius) {
     auto point = [&](float lat, float lon) -> Point3 {
         const long double flat = radius * cosine(lat);
         return {static_cast<float>(centre.x + flat * cosine(lon)),
@@ -287,11 +283,11 @@ void draw_sphere(const ViewState& view, Graphics& gfx, int w, Point3 centre, flo
     };
     // Parallels: the one at the top pole is never reached; the last step of
     // each runs past 360 degrees and retraces the first segment.
-    draw_curve_family(view, gfx, w, {-90, 90, 30}, {0, 390, 30}, point);
-    draw_curve_family(view, gfx, w, {0, 360, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
+    draw_curve_family(view, gfx, {-90, 90, 30}, {0, 390, 30}, point);
+    draw_curve_family(view, gfx, {0, 360, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
 }
 
-void draw_ellipsoid(const ViewState& view, Graphics& gfx, int w, float a, float b, float c, Point3 t, Point3 s, const Point3& r) {
+void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, float c, Point3 t, Point3 s, const Point3& r) {
     // Unlike the placing rule, the ellipsoid is scaled before it is turned.
     auto point = [&](float lat, float lon) -> Point3 {
         const long double flat = cosine(lat);
@@ -301,43 +297,43 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, int w, float a, float 
         p = place_point(p, {0, 0, 0}, {1, 1, 1}, r);
         return add_points(p, t);
     };
-    draw_curve_family(view, gfx, w, {-90, 90, 30}, {-180, 210, 30}, point);
-    draw_curve_family(view, gfx, w, {-180, 180, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
+    draw_curve_family(view, gfx, {-90, 90, 30}, {-180, 210, 30}, point);
+    draw_curve_family(view, gfx, {-180, 180, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
 }
 
-void draw_torus(const ViewState& view, Graphics& gfx, int w, float major, float minor, Point3 t, Point3 s, const Point3& r) {
+void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s, const Point3& r) {
     auto point = [&](float phi, float theta) -> Point3 {
         const long double ring = major + minor * cosine(phi);
         return place_point({static_cast<float>(ring * cosine(theta)), static_cast<float>(minor * sine(phi)),
                             static_cast<float>(ring * sine(theta))},
                            t, s, r);
     };
-    draw_curve_family(view, gfx, w, {-180, 180, 30}, {0, 360, 30}, point);
-    draw_curve_family(view, gfx, w, {0, 360, 30}, {-180, 180, 30},
+    draw_curve_family(view, gfx, {-180, 180, 30}, {0, 360, 30}, point);
+    draw_curve_family(view, gfx, {0, 360, 30}, {-180, 180, 30},
                       [&](float theta, float phi) { return point(phi, theta); });
 }
 
-void draw_box(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r) {
+void draw_box(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r) {
     Point3 p[8] = {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1},
                    {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
     for (Point3& corner : p) corner = place_point(corner, t, s, r);
     static constexpr int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
                                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-    for (const auto& edge : edges) draw_line_3d(view, gfx, w, p[edge[0]], p[edge[1]]);
+    for (const auto& edge : edges) draw_line_3d(view, gfx, p[edge[0]], p[edge[1]]);
 }
 
-void draw_height_field(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r) {
+void draw_height_field(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r) {
     Point3 p[5] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {0.5f, 1, 0.5f}};
     for (Point3& corner : p) corner = place_point(corner, t, s, r);
-    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, p[i], p[(i + 1) % 4]);
-    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, w, p[i], p[4]);
+    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, p[i], p[(i + 1) % 4]);
+    for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, p[i], p[4]);
 }
 
-void draw_light(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s) {
+void draw_light(const ViewState& view, Graphics& gfx, Point3 t, Point3 s) {
     static constexpr Point3 ends[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const Point3 no_rotation{0, 0, 0};
     for (int i = 0; i < 6; i += 2) {
-        draw_line_3d(view, gfx, w, place_point(ends[i], t, s, no_rotation),
+        draw_line_3d(view, gfx, place_point(ends[i], t, s, no_rotation),
                      place_point(ends[i + 1], t, s, no_rotation));
     }
 }
@@ -350,13 +346,12 @@ void draw_path_file(Services& io, const ViewState& view, std::string_view file_n
     // drawing area.
     CursorHidden hidden(io);
     const PathFile path = read_path_file(file_name);
-    const int w = view.window_number;
     Point3 before{};
     bool first = true;
     for (const Point3& point : path.points) {
         const Point3 placed = place_point(point, t, s, r);
-        draw_point_marker(view, io.gfx, w, placed);
-        if (!first) draw_line_3d(view, io.gfx, w, placed, before);
+        draw_point_marker(view, io.gfx, placed);
+        if (!first) draw_line_3d(view, io.gfx, placed, before);
         before = placed;
         first = false;
     }

@@ -21,19 +21,19 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene);
 // Draws one record in the current colour; the caller sets colour, cursor and viewport.
 void draw_record(Services& io, const ViewState& view, std::string_view record);
 
-void draw_plane(const ViewState& view, Graphics& gfx, int w, char axis, Point3 t, Point3 s, const Point3& r);
-void draw_cylinder(const ViewState& view, Graphics& gfx, int w, float radius, float length, Point3 t, Point3 s,
+void draw_plane(const ViewState& view, Graphics& gfx, char axis, Point3 t, Point3 s, const Point3& r);
+void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,
                    const Point3& r);
-void draw_cone(const ViewState& view, Graphics& gfx, int w, float radius, float length, Point3 t, Point3 s,
+void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,
                const Point3& r);
-void draw_sphere(const ViewState& view, Graphics& gfx, int w, Point3 centre, float radius);
-void draw_ellipsoid(const ViewState& view, Graphics& gfx, int w, float a, float b, float c, Point3 t, Point3 s,
+void draw_sphere(const ViewState& view, Graphics& gfx, Point3 centre, float radius);
+void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, float c, Point3 t, Point3 s,
                     const Point3& r);
-void draw_torus(const ViewState& view, Graphics& gfx, int w, float major, float minor, Point3 t, Point3 s,
+void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s,
                 const Point3& r);
-void draw_box(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r);
-void draw_height_field(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s, const Point3& r);
-void draw_light(const ViewState& view, Graphics& gfx, int w, Point3 t, Point3 s);
+void draw_box(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r);
+void draw_height_field(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r);
+void draw_light(const ViewState& view, Graphics& gfx, Point3 t, Point3 s);
 // The path's points as markers joined by segments; sets the drawing viewport
 // and leaves it set.
 void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, Point3 t, Point3 s,

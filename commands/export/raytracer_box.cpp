@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,7 @@
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "platform/files.h"
-#include "ui/buttons.h"
-#include "ui/modal.h"
+#include "ui/button_box.h"
 #include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
@@ -89,30 +89,22 @@ void export_polyray(App& app) {
 void choose_raytracer(App& app) {
     if (app.scene.count <= 0) return;
 
+    enum { pov, polyray, cancel };
     constexpr std::array<std::string_view, 3> labels = {"  Pov", " Polyray", " Cancel"};
     std::array<Button, 3> buttons;
     make_button_row(180, 200, 55, 15, light_grey, 10, 3, labels, buttons);
 
-    Graphics& gfx = app.io.gfx;
-    {
-        CursorHidden hidden(app.io);
-        full_screen_viewport(app.io);
-        // The panel's outline takes whatever drawing colour is current.
-        gfx.setfillstyle(solid_fill, light_grey);
-        gfx.bar3d(150, 150, 400, 220, 0, 0);
-        for (const Button& b : buttons) draw_button(app.io, b);
-        gfx.setcolor(black);
-        gfx.outtextxy(160, 160, "           SELECT A RAYTRACER");
-    }
-
-    const PointerPosition at = wait_for_press(app.io).at;
+    // The panel's outline takes whatever drawing colour is current.
+    draw_button_box(app.io, {.panel = {150, 150, 400, 220}, .buttons = buttons,
+                             .title = "           SELECT A RAYTRACER", .title_x = 160, .title_y = 160});
+    const std::optional<int> chosen = choose_button(app.io, buttons);
 
     redraw_drawing_area(app);
 
-    if (button_hit(buttons[0], at.x, at.y)) {
-        export_pov(app);
-    } else if (button_hit(buttons[1], at.x, at.y)) {
-        export_polyray(app);
+    switch (chosen.value_or(cancel)) {
+    case pov: export_pov(app); break;
+    case polyray: export_polyray(app); break;
+    default: break;
     }
 }
 

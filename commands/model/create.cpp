@@ -71,7 +71,7 @@ void draw_new_object(App& app, Draw draw) {
     set_drawing_viewport(app.view, app.io.gfx);
     {
         CursorHidden hidden(app.io);
-        draw(app.view.window_number);
+        draw();
     }
     full_screen_viewport(app.io);
 }
@@ -91,7 +91,7 @@ void create_plane(App& app, char axis) {
     record += ' ';
     record += identity_transform_words;
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) { draw_plane(app.view, app.io.gfx, w, lower, no_move, unit_scale, no_turn); });
+    draw_new_object(app, [&] { draw_plane(app.view, app.io.gfx, lower, no_move, unit_scale, no_turn); });
 }
 
 void create_cylinder(App& app) {
@@ -102,8 +102,8 @@ void create_cylinder(App& app) {
     const std::string record =
         "CYL " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_cylinder(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
+    draw_new_object(app, [&] {
+        draw_cylinder(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -115,8 +115,8 @@ void create_cone(App& app) {
     const std::string record =
         "CON " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_cone(app.view, app.io.gfx, w, radius.value, length.value, no_move, unit_scale, no_turn);
+    draw_new_object(app, [&] {
+        draw_cone(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -135,8 +135,8 @@ void create_sphere(App& app) {
     const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " +
                                centre_word(y) + " " + centre_word(z) + " 1 1 1";
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_sphere(app.view, app.io.gfx, w, Point3{x.value, y.value, z.value}, radius.value);
+    draw_new_object(app, [&] {
+        draw_sphere(app.view, app.io.gfx, Point3{x.value, y.value, z.value}, radius.value);
     });
 }
 
@@ -149,8 +149,8 @@ void create_ellipsoid(App& app) {
     const std::string record = "ELI " + a.text + " " + b.text + " " + c.text + " " +
                                std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_ellipsoid(app.view, app.io.gfx, w, a.value, b.value, c.value, no_move, unit_scale, no_turn);
+    draw_new_object(app, [&] {
+        draw_ellipsoid(app.view, app.io.gfx, a.value, b.value, c.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -163,8 +163,8 @@ void create_torus(App& app) {
     const std::string record =
         "TOR " + major.text + " " + minor.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_torus(app.view, app.io.gfx, w, major.value, minor.value, no_move, unit_scale, no_turn);
+    draw_new_object(app, [&] {
+        draw_torus(app.view, app.io.gfx, major.value, minor.value, no_move, unit_scale, no_turn);
     });
 }
 
@@ -178,8 +178,8 @@ void create_box(App& app) {
     const std::string record =
         "BOX 0.0 0.0 0.0 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text;
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_box(app.view, app.io.gfx, w, no_move, Point3{x.value, y.value, z.value}, no_turn);
+    draw_new_object(app, [&] {
+        draw_box(app.view, app.io.gfx, no_move, Point3{x.value, y.value, z.value}, no_turn);
     });
 }
 
@@ -187,7 +187,7 @@ void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
     if (!add_new_object(app, file_object_record("HFL", name))) return;
-    draw_new_object(app, [&](int w) { draw_height_field(app.view, app.io.gfx, w, no_move, unit_scale, no_turn); });
+    draw_new_object(app, [&] { draw_height_field(app.view, app.io.gfx, no_move, unit_scale, no_turn); });
 }
 
 namespace {
@@ -260,8 +260,8 @@ void create_light(App& app) {
     const std::string record =
         "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&](int w) {
-        draw_light(app.view, app.io.gfx, w, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});
+    draw_new_object(app, [&] {
+        draw_light(app.view, app.io.gfx, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});
     });
 }
 

@@ -11,17 +11,19 @@
 #include "commands/model/edit_menu.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
 #include "commands/scene/deletion.h"
-#include "view/click_point.h"
 #include "scene/transform_words.h"
+#include "ui/button_box.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
+#include "view/click_point.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -61,21 +63,9 @@ std::array<Button, 6> build_popup() {
 // chooses nothing. The pop-up stays until the caller repaints the area.
 EditOperation choose_operation(App& app) {
     const std::array<Button, 6> buttons = build_popup();
-    Graphics& gfx = app.io.gfx;
-    {
-        CursorHidden hidden(app.io);
-        full_screen_viewport(app.io);
-        const int colour = gfx.getcolor();
-        gfx.setcolor(light_grey);
-        gfx.setfillstyle(solid_fill, light_grey);
-        gfx.bar3d(65, 90, 410, 150, 0, 0);
-        gfx.setcolor(colour);
-        for (const Button& b : buttons) draw_button(app.io, b);
-    }
-    const PointerPosition at = wait_for_press(app.io).at;
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (button_hit(buttons[i], at.x, at.y)) return popup_operations[i];
-    return EditOperation::none;
+    draw_button_box(app.io, {.panel = {65, 90, 410, 150}, .outline = light_grey, .buttons = buttons});
+    const std::optional<int> chosen = choose_button(app.io, buttons);
+    return chosen ? popup_operations[static_cast<size_t>(*chosen)] : EditOperation::none;
 }
 
 // Draws a record in the current colour inside the drawing area.

@@ -7,13 +7,14 @@
 #include "commands/model/transform_dialog.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "scene/transform_words.h"
-#include "ui/buttons.h"
+#include "ui/button_box.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
@@ -41,17 +42,10 @@ std::array<Button, 11> build_dialog() {
 }
 
 void draw_dialog(App& app, const std::array<Button, 11>& buttons) {
-    Graphics& gfx = app.io.gfx;
     const Button& ok = buttons[ok_button];
     const Button& last_value = buttons[8];
-    CursorHidden hidden(app.io);
-    full_screen_viewport(app.io);
-    gfx.setcolor(black);
-    gfx.setfillstyle(solid_fill, light_grey);
-    gfx.bar3d(60, 85, ok.x + 70, last_value.y + 30, 0, 0);
-    for (const Button& b : buttons) draw_button(app.io, b);
-    gfx.setcolor(black);
-    gfx.outtextxy((ok.x + 10) / 2 + 60, 88, "Xform");
+    draw_button_box(app.io, {.panel = {60, 85, ok.x + 70, last_value.y + 30}, .outline = black, .buttons = buttons,
+                             .title = "Xform", .title_x = (ok.x + 10) / 2 + 60, .title_y = 88});
 }
 
 // The value column: each transform word beside its button, as the working
@@ -99,17 +93,14 @@ void transform_dialog(App& app) {
     bool accepted = false;
     for (;;) {
         show_values(app, buttons, working, n);
-        const PointerPosition at = wait_for_press(app.io).at;
-        int hit = -1;
-        for (int i = 0; i < static_cast<int>(buttons.size()) && hit < 0; ++i)
-            if (button_hit(buttons[static_cast<size_t>(i)], at.x, at.y)) hit = i;
-        if (hit == ok_button) {
+        const std::optional<int> hit = choose_button(app.io, buttons);
+        if (!hit) continue;
+        if (*hit == ok_button) {
             accepted = true;
             break;
         }
-        if (hit == cancel_button) break;
-        if (hit >= 0)
-            retype_value(app, buttons[static_cast<size_t>(hit)], working, transform_word(n, hit));
+        if (*hit == cancel_button) break;
+        retype_value(app, buttons[static_cast<size_t>(*hit)], working, transform_word(n, *hit));
     }
 
     if (accepted) join_words(working, scene.record(scene.current));

@@ -141,7 +141,7 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     clear_scene(scene);
     add_stored_objects(scene, stored);
 
-    WorldLimits limits = requested_limits(app.view);
+    WorldRect limits = requested_limits(app.view);
     read_world_limits(companion_file(name, ".WRL"), limits);
     set_requested_limits(app.view, limits);
     apply_requested_limits(app.view);
@@ -201,7 +201,7 @@ void new_scene(App& app) {
         CursorHidden hidden(app.io);
         show_world_limits(app.view, app.io.gfx);
         set_drawing_viewport(app.view, app.io.gfx);
-        draw_axes(app.view, app.io.gfx, app.view.window_number);
+        draw_axes(app.view, app.io.gfx);
         full_screen_viewport(app.io);
     }
     clear_drawing_area(app.io, app.view);

@@ -97,34 +97,31 @@ void pan(App& app, float across, float up) {
     show_limits_readout(app);
 }
 
-int16_t toggled(int16_t flag) {
-    return flag == 0 ? 1 : 0;
-}
 
 }  // namespace
 
-void view_iso(App& app, int w) {
+void view_iso(App& app) {
     app.view.view_code = ViewCode::iso;
-    select_view(app, w, 0.4f, 0.4f, 0.0f);
+    select_view(app, 0.4f, 0.4f, 0.0f);
 }
 
-void view_yx(App& app, int w) {
+void view_yx(App& app) {
     app.view.view_code = ViewCode::yx;
-    select_view(app, w, 0.0f, 0.0f, 0.0f);
+    select_view(app, 0.0f, 0.0f, 0.0f);
 }
 
-void view_yz(App& app, int w) {
+void view_yz(App& app) {
     app.view.view_code = ViewCode::yz;
-    select_view(app, w, 0.0f, static_cast<float>(deg_to_rad(90)), 0.0f);
+    select_view(app, 0.0f, static_cast<float>(deg_to_rad(90)), 0.0f);
 }
 
-void view_zx(App& app, int w) {
+void view_zx(App& app) {
     app.view.view_code = ViewCode::zx;
-    select_view(app, w, static_cast<float>(deg_to_rad(90)), 0.0f, 0.0f);
+    select_view(app, static_cast<float>(deg_to_rad(90)), 0.0f, 0.0f);
 }
 
-void select_view(App& app, int w, float a, float b, float c) {
-    set_view_angles(app.view, w, a, b, c);
+void select_view(App& app, float a, float b, float c) {
+    set_view_angles(app.view, a, b, c);
     repaint(app);
 }
 
@@ -197,21 +194,21 @@ void ask_grid_size(App& app) {
 }
 
 void toggle_point_entry(App& app) {
-    app.view.point_entry_flag = toggled(app.view.point_entry_flag);
+    app.view.point_entry_flag = !app.view.point_entry_flag;
 }
 
 void toggle_snap(App& app) {
-    app.view.snap_flag = toggled(app.view.snap_flag);
+    app.view.snap_flag = !app.view.snap_flag;
 }
 
 void toggle_grid(App& app) {
-    app.view.grid_flag = toggled(app.view.grid_flag);
+    app.view.grid_flag = !app.view.grid_flag;
     repaint(app);
 }
 
 void delete_points(App& app) {
     app.view.entered_count = 0;
-    app.view.point_entry_flag = 0;
+    app.view.point_entry_flag = false;
     repaint(app);
 }
 

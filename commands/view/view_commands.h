@@ -6,11 +6,11 @@ namespace molvex {
 
 struct App;
 
-void view_iso(App& app, int w);
-void view_yx(App& app, int w);
-void view_yz(App& app, int w);
-void view_zx(App& app, int w);
-void select_view(App& app, int w, float a, float b, float c);
+void view_iso(App& app);
+void view_yx(App& app);
+void view_yz(App& app);
+void view_zx(App& app);
+void select_view(App& app, float a, float b, float c);
 void ask_world_limits(App& app);
 void ask_zoom_in(App& app);
 void ask_zoom_out(App& app);

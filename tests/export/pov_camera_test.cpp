@@ -108,7 +108,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
         SCOPED_TRACE(c.what);
         testing::Session session;
         session.use_view(c.view);
-        ASSERT_EQ(set_world_window(session.app.view, 0, c.xmin, c.ymin, c.xmax, c.ymax), 1);
+        ASSERT_EQ(set_world_window(session.app.view, c.xmin, c.ymin, c.xmax, c.ymax), 1);
         const float radius = 0.1f * std::fabs(c.xmax - c.xmin);
         char record[100];
         std::snprintf(record, sizeof record, "SPH %g 0.0 0.0 0.0 %g %g %g 1 1 1", radius, c.centre.x, c.centre.y,
@@ -116,7 +116,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
         const SceneList scene = scene_of({{record, ""}});
 
         // Where the view draws the sphere's centre, in the render's pixels.
-        const LocalPixel at = point_to_pixel(session.app.view, 0, c.centre);
+        const LocalPixel at = point_to_pixel(session.app.view, c.centre);
         const RenderSize area = drawing_area_render_size(session.app.view);
         const int x = static_cast<int>((at.x + 0.5) * size / area.width);
         const int y = static_cast<int>((at.y + 0.5) * size / area.height);
@@ -140,12 +140,12 @@ TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
     MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
-    ASSERT_EQ(set_world_window(session.app.view, 0, -2, -1, 3, 4), 1);
+    ASSERT_EQ(set_world_window(session.app.view, -2, -1, 3, 4), 1);
     // The unit cube from (-1, 0, -1) to (1, 2, 1) scaled to 0.5 × 1.5 and
     // moved: x from 0.2 to 1.2, y from -0.5 to 2.5.
     const SceneList scene = scene_of({{"BOX 0.0 0.0 0.0 0.7 1 0.0 0.5 1.5 1", ""}});
-    const LocalPixel low = point_to_pixel(session.app.view, 0, {0.2f, -0.5f, 0});
-    const LocalPixel high = point_to_pixel(session.app.view, 0, {1.2f, 2.5f, 0});
+    const LocalPixel low = point_to_pixel(session.app.view, {0.2f, -0.5f, 0});
+    const LocalPixel high = point_to_pixel(session.app.view, {1.2f, 2.5f, 0});
 
     const RenderSize area = drawing_area_render_size(session.app.view);
     EXPECT_EQ(area.width, 477);

@@ -42,16 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_lines(text, molvex::record_chars, room, molvex::ExtraLines::refused);
         check_lines(text, molvex::texture_chars, room, molvex::ExtraLines::ignored);
     }
-    molvex::WorldLimits limits = {-1, -2, 3, 4};
+    molvex::WorldRect limits = {-1, -2, 3, 4};
     molvex::NumberStream numbers(text);
     const int read = molvex::read_world_limits(numbers, limits);
     require(read >= 0 && read <= 4, "at most four limits");
     // A number that is no finite float is passed over: its limit stays and
     // the next number goes to the next limit.
     const float before[4] = {-1, -2, 3, 4};
+    const float after[4] = {limits.xmin, limits.ymin, limits.xmax, limits.ymax};
     int changed = 0;
     for (int i = 0; i < 4; ++i) {
-        const float limit = limits[static_cast<std::size_t>(i)];
+        const float limit = after[i];
         require(std::isfinite(limit), "every limit stays finite");
         if (limit != before[i]) ++changed;
     }

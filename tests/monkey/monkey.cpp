@@ -293,10 +293,9 @@ void furnish(const testing::TempDir& folder) {
     ::chmod(povray.c_str(), 0755);
 }
 
-bool same_limits(const WorldLimits& a, const WorldLimits& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i])) return false;
-    return true;
+bool same_limits(const WorldRect& a, const WorldRect& b) {
+    auto same = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
+    return same(a.xmin, b.xmin) && same(a.ymin, b.ymin) && same(a.xmax, b.xmax) && same(a.ymax, b.ymax);
 }
 
 // What differs between two states of the scene (the file name aside), or

@@ -414,3 +414,50 @@ TEST(Graphics, SegmentsOnTheViewportEdgesAreDrawnAndJustOutsideAreNot) {
 
 }  // namespace
 }  // namespace molvex
+
+namespace molvex {
+namespace {
+
+// The saver puts back exactly the parts it names, whatever happened in its
+// scope, and leaves the others as the scope left them.
+TEST(GraphicsStateSaver, PutsBackThePartsItNamesAndOnlyThose) {
+    struct Case {
+        const char* what;
+        DrawingState parts;
+        bool colour, fill, viewport, text_style;  // which come back
+    };
+    const Case cases[] = {
+        {"all", DrawingState::all, true, true, true, true},
+        {"colour", DrawingState::colour, true, false, false, false},
+        {"colour and fill", DrawingState::colour | DrawingState::fill, true, true, false, false},
+        {"viewport and colour", DrawingState::viewport | DrawingState::colour, true, false, true, false},
+        {"text style", DrawingState::text_style, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Graphics gfx;
+        gfx.setcolor(cyan);
+        gfx.setfillstyle(empty_fill, red);
+        gfx.setviewport(10, 20, 300, 400, 1);
+        gfx.settextstyle(small_font, horiz_dir, 5);
+        {
+            const GraphicsStateSaver saver(gfx, c.parts);
+            gfx.setcolor(yellow);
+            gfx.setfillstyle(solid_fill, light_grey);
+            gfx.setviewport(0, 0, 639, 479, 1);
+            gfx.settextstyle(default_font, horiz_dir, 1);
+        }
+        EXPECT_EQ(gfx.getcolor(), c.colour ? cyan : yellow);
+        EXPECT_EQ(gfx.fill_pattern(), c.fill ? empty_fill : solid_fill);
+        EXPECT_EQ(gfx.fill_colour(), c.fill ? red : light_grey);
+        const ViewportSettings v = gfx.getviewsettings();
+        EXPECT_EQ(v.left, c.viewport ? 10 : 0);
+        EXPECT_EQ(v.bottom, c.viewport ? 400 : 479);
+        const TextSettings t = gfx.gettextsettings();
+        EXPECT_EQ(t.font, c.text_style ? small_font : default_font);
+        EXPECT_EQ(t.charsize, c.text_style ? 5 : 1);
+    }
+}
+
+}  // namespace
+}  // namespace molvex

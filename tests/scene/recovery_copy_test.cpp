@@ -71,7 +71,7 @@ TEST(RecoveryCopy, IsWrittenAsSaveWritesASceneInAFolderMadePrivate) {
     SceneList scene;
     append_record(scene, "SPH 1 0.0 0.0 0.0 0 0 0 1 1 1");
     set_texture_name(scene, 1, "Jade");
-    const WorldLimits limits = {-2, -1, 2, 1};
+    const WorldRect limits = {-2, -1, 2, 1};
     ASSERT_TRUE(copy.write(scene, limits));
 
     EXPECT_EQ(copy.cad_path(), folder + "/20250314-153012-77.CAD");
@@ -102,8 +102,8 @@ TEST(RecoveryCopy, AFolderThatCannotBeMadeRefusesTheCopy) {
     testing::TempDir dir;
     dir.write("taken", "a file, not a folder");
     RecoveryCopy copy(dir.file("taken/molvex"), "20250314-153012-77");
-    EXPECT_FALSE(copy.write(SceneList{}, WorldLimits{-1, -1, 1, 1}));
-    EXPECT_FALSE(RecoveryCopy().write(SceneList{}, WorldLimits{-1, -1, 1, 1}));
+    EXPECT_FALSE(copy.write(SceneList{}, WorldRect{-1, -1, 1, 1}));
+    EXPECT_FALSE(RecoveryCopy().write(SceneList{}, WorldRect{-1, -1, 1, 1}));
 }
 
 // Makes a copy of a session that has ended: with its marker when it did not
@@ -136,7 +136,7 @@ TEST(RecoveryCopy, TheFirstCopyOfASessionKeepsTheTenNewest) {
     dir.write("20231231-235959-9.RUN", "");  // a marker whose copy never came
 
     RecoveryCopy copy(dir.path().string(), "20250101-000000-5");
-    ASSERT_TRUE(copy.write(SceneList{}, WorldLimits{-1, -1, 1, 1}));
+    ASSERT_TRUE(copy.write(SceneList{}, WorldRect{-1, -1, 1, 1}));
     std::vector<std::string> kept;
     for (const std::string& name : dir.entries())
         if (name.ends_with(".CAD")) kept.push_back(name);

@@ -113,7 +113,7 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
     struct Case {
         const char* text;
         int read;
-        WorldLimits limits;
+        WorldRect limits;
     };
     const Case cases[] = {
         {"-1.000000 -2.000000\r\n3.000000 4.000000\r\n", 4, {-1, -2, 3, 4}},
@@ -130,11 +130,11 @@ TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
     };
     for (const Case& c : cases) {
         dir.write("s.wrl", c.text);
-        WorldLimits limits = {5, 6, 7, 8};
+        WorldRect limits = {5, 6, 7, 8};
         EXPECT_EQ(read_world_limits(dir.file("S.WRL"), limits), c.read) << c.text;
         EXPECT_EQ(limits, c.limits) << c.text;
     }
-    WorldLimits limits = {5, 6, 7, 8};
+    WorldRect limits = {5, 6, 7, 8};
     EXPECT_EQ(read_world_limits(dir.file("none.wrl"), limits), -1);
 }
 
@@ -147,9 +147,9 @@ TEST(SceneFiles, FilesBeginningWithAByteOrderMarkLoseNoRecord) {
     EXPECT_EQ(read_quoted_lines(dir.file("m.cad"), 99, 100, ExtraLines::refused).lines,
               (std::vector<std::string>{"SPH 1", "BOX 2"}));
     EXPECT_EQ(read_quoted_lines(dir.file("m.tex"), 49, 1, ExtraLines::ignored).lines, std::vector<std::string>{"Jade"});
-    WorldLimits limits = {5, 6, 7, 8};
+    WorldRect limits = {5, 6, 7, 8};
     EXPECT_EQ(read_world_limits(dir.file("m.wrl"), limits), 4);
-    EXPECT_EQ(limits, (WorldLimits{-3, -4, 3, 4}));
+    EXPECT_EQ(limits, (WorldRect{-3, -4, 3, 4}));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ const std::string sphere_b = "menu 2 5\nanswer 0.1\nanswer\nanswer\nanswer\n";
 // The three files that Save would write for the scene now, as one text.
 std::string saved_text(const App& app) {
     const ViewState& view = app.view;
-    const WorldLimits limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    const WorldRect limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
     return text_of([&](std::FILE* out) { write_cad_text(out, app.scene); }) + "|" +
            text_of([&](std::FILE* out) { write_tex_text(out, app.scene); }) + "|" +
            text_of([&](std::FILE* out) { write_wrl_text(out, limits); });
@@ -99,10 +99,10 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
         testing::TempDir work, state;
         work.enter();
         testing::Session s(script);
-        s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+        s.app.recovery.files = RecoveryCopy(state.path().string(), stamp);
         s.run();
         // The session's copy now: New and Open go on in a new one.
-        const std::string current = fs::path(s.app.history.recovery.cad_path()).stem().string();
+        const std::string current = fs::path(s.app.recovery.files.cad_path()).stem().string();
         const std::string copy = copy_text(state.path(), current);
         EXPECT_EQ(!copy.empty(), step.copy);
         if (step.copy) {
@@ -130,7 +130,7 @@ TEST(RecoverySession, NewAndOpenLeaveTheCopyOfTheSceneTheyReplace) {
             testing::TempDir work, state;
             work.enter();
             testing::Session s(c.script + (undone ? "key ctrl+z\n" : ""));
-            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            s.app.recovery.files = RecoveryCopy(state.path().string(), stamp);
             s.run();
             EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), sphere_a_file)
                 << "the replaced scene's copy";
@@ -249,7 +249,7 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
                 testing::BasicSession<SignallingDevices> s(sphere_a + "move 300 300\n" + sphere_b);
                 s.devices.scene = &s.app.scene;
                 s.devices.signal_number = signal_number;
-                s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+                s.app.recovery.files = RecoveryCopy(state.path().string(), stamp);
                 std::exit(run_until_end(s.app) == 0 && s.app.scene.count == 1 ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
@@ -293,7 +293,7 @@ TEST(RecoverySession, SigtermDuringALongRedrawEndsTheSessionAsExitDoes) {
             s.devices.signal_number = SIGTERM;
             s.devices.when_count = records;
             s.devices.with_a_press = true;
-            s.app.history.recovery = RecoveryCopy(state.path().string(), stamp);
+            s.app.recovery.files = RecoveryCopy(state.path().string(), stamp);
             const int code = run_until_end(s.app);
             // What one whole drawing of the scene takes, and what was drawn.
             const std::size_t whole = static_cast<std::size_t>(records) * triangles * 3;
@@ -318,7 +318,7 @@ TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
     EXPECT_EXIT(
         {
             testing::Session s(sphere_a + sphere_b + "key ctrl+z\n");
-            s.app.history.recovery = RecoveryCopy(folder.string(), stamp);
+            s.app.recovery.files = RecoveryCopy(folder.string(), stamp);
             s.run();
             ::raise(SIGKILL);
         },
@@ -366,7 +366,7 @@ TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
         std::string left_text;
         {
             testing::Session s(sphere_a + "menu 0 4\nanswer BALL\n" + sphere_b + "panel 7\n");
-            s.app.history.recovery = RecoveryCopy(folder.string(), stamp);
+            s.app.recovery.files = RecoveryCopy(folder.string(), stamp);
             s.run();
             left_text = saved_text(s.app);
             end_session(s.app);
@@ -375,7 +375,7 @@ TEST(RecoverySession, TheStartOffersALeftCopyOnceAndYesRestoresIt) {
         ASSERT_EQ(copy_to_offer(folder.string()), cad);
 
         testing::Session s(std::string(c.press) + "move 300 300\n");
-        s.app.history.recovery = RecoveryCopy(folder.string(), "20250101-000001-2");
+        s.app.recovery.files = RecoveryCopy(folder.string(), "20250101-000001-2");
         s.run([&](App& app) { offer_recovery_copy(app, cad); });
         EXPECT_EQ(copy_text(folder, stamp), left_text) << "the copy stays as it was";
         EXPECT_EQ(copy_to_offer(folder.string()), "") << "offered again";

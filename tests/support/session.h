@@ -43,10 +43,10 @@ public:
         app.view.view_code = code;
         const float right_angle = static_cast<float>(deg_to_rad(90));
         switch (code) {
-        case ViewCode::yx: set_view_angles(app.view, 0, 0, 0, 0); break;
-        case ViewCode::yz: set_view_angles(app.view, 0, 0, right_angle, 0); break;
-        case ViewCode::zx: set_view_angles(app.view, 0, right_angle, 0, 0); break;
-        default: set_view_angles(app.view, 0, 0.4f, 0.4f, 0); break;
+        case ViewCode::yx: set_view_angles(app.view, 0, 0, 0); break;
+        case ViewCode::yz: set_view_angles(app.view, 0, right_angle, 0); break;
+        case ViewCode::zx: set_view_angles(app.view, right_angle, 0, 0); break;
+        default: set_view_angles(app.view, 0.4f, 0.4f, 0); break;
         }
     }
 

@@ -51,20 +51,20 @@ TEST(ListPanel, HitAreasFollowTheFrameAndTheTitle) {
     struct Case {
         const char* where;
         int x, y;
-        int titled, plain;
+        PanelPart titled, plain;
     };
     const Case cases[] = {
-        {"title bar", 220, 108, 1, 2},
-        {"the title bar's last row", 220, 117, 1, 2},
-        {"the list area's first row", 220, 118, 2, 2},
-        {"top side of the frame", 220, 101, 1, 0},
-        {"list area", 220, 250, 2, 2},
-        {"left side", 102, 250, 0, 0},
-        {"right side", 338, 250, 0, 0},
-        {"bottom side", 220, 398, 0, 0},
-        {"lower right corner", 339, 399, 3, 3},
-        {"outer edge", 100, 250, 0, 0},
-        {"outside", 50, 50, 0, 0},
+        {"title bar", 220, 108, PanelPart::title_bar, PanelPart::rows},
+        {"the title bar's last row", 220, 117, PanelPart::title_bar, PanelPart::rows},
+        {"the list area's first row", 220, 118, PanelPart::rows, PanelPart::rows},
+        {"top side of the frame", 220, 101, PanelPart::title_bar, PanelPart::none},
+        {"list area", 220, 250, PanelPart::rows, PanelPart::rows},
+        {"left side", 102, 250, PanelPart::none, PanelPart::none},
+        {"right side", 338, 250, PanelPart::none, PanelPart::none},
+        {"bottom side", 220, 398, PanelPart::none, PanelPart::none},
+        {"lower right corner", 339, 399, PanelPart::corner, PanelPart::corner},
+        {"outer edge", 100, 250, PanelPart::none, PanelPart::none},
+        {"outside", 50, 50, PanelPart::none, PanelPart::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hit_list_panel(titled, c.x, c.y), c.titled) << c.where;

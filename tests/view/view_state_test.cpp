@@ -26,7 +26,7 @@ class ViewStateTest : public testing::SessionTest {
 protected:
     DrawTrace::Marker pixel_of(Point3 p) {
         trace.markers.clear();
-        draw_point_marker(app.view, app.io.gfx, 0, p);
+        draw_point_marker(app.view, app.io.gfx, p);
         return trace.markers.back();
     }
 };
@@ -37,7 +37,7 @@ TEST_F(ViewStateTest, NewResetsSettingsAndCentresTheWorldOrigin) {
     app.view.snap_flag = 1;
     app.view.grid_count = 7;
     app.view.world_xmax = 9;
-    set_world_window(app.view, 0, -5, -5, 5, 5);
+    set_world_window(app.view, -5, -5, 5, 5);
     reset_view_for_new(app.view, app.io);
 
     const ViewState& view = app.view;
@@ -97,15 +97,15 @@ TEST_F(ViewStateTest, ProjectionZeroesOnlyTinyCoordinates) {
     EXPECT_EQ(static_cast<float>(deg_to_rad(90)), 1.5707964f);
 
     use_view(ViewCode::yx);
-    const Point3 near_axis = project_point(app.view, 0, {0.0001f, 2, 3});
+    const Point3 near_axis = project_point(app.view, {0.0001f, 2, 3});
     EXPECT_EQ(near_axis.x, 0.0f);
     EXPECT_EQ(near_axis.y, 2.0f);
 
     // The float right angle leaves a cosine of about −4.4e−8: its cross term
     // vanishes for ordinary coordinates and shows for very large ones.
     use_view(ViewCode::yz);
-    EXPECT_EQ(project_point(app.view, 0, {1000, 0, 0}).x, 0.0f);
-    const float far_cross_term = project_point(app.view, 0, {100000, 0, 0}).x;
+    EXPECT_EQ(project_point(app.view, {1000, 0, 0}).x, 0.0f);
+    const float far_cross_term = project_point(app.view, {100000, 0, 0}).x;
     EXPECT_NE(far_cross_term, 0.0f);
     EXPECT_NEAR(far_cross_term, -0.0044f, 0.0001f);
 }
@@ -119,7 +119,7 @@ TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(other_side.x, INT_MIN);
     EXPECT_EQ(other_side.y, INT_MIN);
     // A segment between them only crosses the drawing area.
-    draw_line_3d(app.view, app.io.gfx, 0, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
+    draw_line_3d(app.view, app.io.gfx, {1e30f, 1e30f, 0}, {-1e30f, -1e30f, 0});
 }
 
 // Points right on the edges between pixels, and their float neighbours, in
@@ -132,7 +132,7 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
                                 {-1e6f, -1e6f, 1e-3f, 1e6f}, {-0.001f, -0.002f, 0.0013f, 0.001f},
                                 {-123.456f, -7.1f, 9876.5f, 17.3f}};
     for (const auto& w : windows) {
-        ASSERT_EQ(set_world_window(app.view, 0, w[0], w[1], w[2], w[3]), 1);
+        ASSERT_EQ(set_world_window(app.view, w[0], w[1], w[2], w[3]), 1);
         const ViewWindow& window = app.view.windows[0];
         auto plain = [](int low, int high, float edge, float far_edge, float coordinate) {
             const long double exact = static_cast<long double>(high - low) *
@@ -155,7 +155,7 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
                     y = std::nextafter(y, step < 0 ? -INFINITY : INFINITY);
                 }
                 if (std::fabs(x) < zero_threshold || std::fabs(y) < zero_threshold) continue;
-                const LocalPixel pixel = point_to_pixel(app.view, 0, {x, y, 0});
+                const LocalPixel pixel = point_to_pixel(app.view, {x, y, 0});
                 ASSERT_EQ(pixel.x, plain(window.vx0, window.vx1, window.xmin, window.xmax, x))
                     << "x " << x << " in window " << w[0] << ".." << w[2];
                 ASSERT_EQ(pixel.y, plain(window.vy0, window.vy1, window.ymax, window.ymin, y))
@@ -176,14 +176,14 @@ TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
     std::uniform_real_distribution<float> angle(-3.2f, 3.2f), coordinate(-60, 60), edge(-5, 5);
     for (int view = 0; view < 60; ++view) {
         if (view % 3 == 0) use_view(static_cast<ViewCode>(view / 3 % 4));
-        else set_view_angles(app.view, 0, angle(random), angle(random), angle(random));
+        else set_view_angles(app.view, angle(random), angle(random), angle(random));
         const float left = edge(random), bottom = edge(random);
         if (view % 2) {
             const float right = left + 0.1f + std::fabs(edge(random)), top = bottom + 0.1f + std::fabs(edge(random));
-            ASSERT_EQ(set_world_window(app.view, 0, left, bottom, right, top), 1);
+            ASSERT_EQ(set_world_window(app.view, left, bottom, right, top), 1);
         }
         const ViewWindow& window = app.view.windows[0];
-        const PixelMapper to_pixel(app.view, 0);
+        const PixelMapper to_pixel(app.view);
         std::vector<Point3> points = {{1e30f, -1e30f, 0}, {NAN, 0, 0}, {0, INFINITY, 1}, {-0.0f, 0, -0.0f}};
         for (int n = 0; n < 4000; ++n) {
             Point3 p{coordinate(random), coordinate(random), coordinate(random)};
@@ -198,7 +198,7 @@ TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
                 points.push_back({x, x, 0});
         }
         for (const Point3& p : points) {
-            const LocalPixel mapped = to_pixel(p), plain = point_to_pixel(app.view, 0, p);
+            const LocalPixel mapped = to_pixel(p), plain = point_to_pixel(app.view, p);
             ASSERT_EQ(std::make_pair(mapped.x, mapped.y), std::make_pair(plain.x, plain.y))
                 << p.x << " " << p.y << " " << p.z << " in view " << view;
         }
@@ -220,8 +220,8 @@ TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
         {-1, -1, 1, NAN, 0},
     };
     for (const Case& c : cases) {
-        set_world_window(app.view, 0, -3, -3, 3, 3);
-        EXPECT_EQ(set_world_window(app.view, 0, c.xmin, c.ymin, c.xmax, c.ymax), c.taken)
+        set_world_window(app.view, -3, -3, 3, 3);
+        EXPECT_EQ(set_world_window(app.view, c.xmin, c.ymin, c.xmax, c.ymax), c.taken)
             << c.xmin << " " << c.ymin << " " << c.xmax << " " << c.ymax;
         const ViewWindow& window = app.view.windows[0];
         const float expected_xmin = c.taken ? c.xmin : -3.0f;
@@ -250,7 +250,7 @@ TEST_F(ViewStateTest, GridLiesInThePlaneThatEachViewShows) {
         use_view(code);
         update_snap_grid(app.view);
         trace.segments.clear();
-        draw_grid(app.view, app.io.gfx, 0, app.view.snap_grid);
+        draw_grid(app.view, app.io.gfx, app.view.snap_grid);
         EXPECT_EQ(segment_set(trace), expected) << "view " << static_cast<int>(code);
         EXPECT_EQ(trace.segments.size(), 10u);
     }
@@ -258,19 +258,19 @@ TEST_F(ViewStateTest, GridLiesInThePlaneThatEachViewShows) {
     SnapGrid lower_case = app.view.snap_grid;
     lower_case.axis_letter = 'y';
     trace.segments.clear();
-    draw_grid(app.view, app.io.gfx, 0, lower_case);
+    draw_grid(app.view, app.io.gfx, lower_case);
     EXPECT_EQ(segment_set(trace), expected);
 
     SnapGrid unknown = app.view.snap_grid;
     unknown.axis_letter = 'Q';
     trace.segments.clear();
-    draw_grid(app.view, app.io.gfx, 0, unknown);
+    draw_grid(app.view, app.io.gfx, unknown);
     EXPECT_TRUE(trace.segments.empty());
 }
 
 TEST_F(ViewStateTest, SnapGridFollowsWindowAndView) {
     app.view.grid_count = 10;
-    set_world_window(app.view, 0, 2, -4, 6, 1);
+    set_world_window(app.view, 2, -4, 6, 1);
     struct Case {
         int view;
         char letter;
@@ -300,7 +300,7 @@ TEST_F(ViewStateTest, SnapGridStepIsRoundedOnlyOnce) {
         float step;
     };
     for (const Case& c : {Case{-1.3f, 2.9f, 0.21000001f}, Case{-0.1f, 3.15f, 0.16250001f}, Case{-1, 1, 0.1f}}) {
-        set_world_window(app.view, 0, c.min, c.min, c.max, c.max);
+        set_world_window(app.view, c.min, c.min, c.max, c.max);
         update_snap_grid(app.view);
         EXPECT_EQ(app.view.snap_grid.u_step, c.step) << c.min << " to " << c.max;
         EXPECT_EQ(app.view.snap_grid.v_step, c.step) << c.min << " to " << c.max;
@@ -314,9 +314,9 @@ TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
         float length;
     };
     for (const Case& c : {Case{1, 0.7f}, Case{10, 7.0f}}) {
-        set_world_window(app.view, 0, -c.xmax, -c.xmax, c.xmax, c.xmax);
+        set_world_window(app.view, -c.xmax, -c.xmax, c.xmax, c.xmax);
         trace.segments.clear();
-        draw_axes(app.view, app.io.gfx, 0);
+        draw_axes(app.view, app.io.gfx);
         ASSERT_EQ(trace.segments.size(), 3u);
         float u = 0, v = 0;
         const auto& x_axis = trace.segments[0];
@@ -363,7 +363,7 @@ TEST_F(ViewStateTest, ClearingLeavesOnlyTheAxesInTheDrawingArea) {
 }
 
 TEST_F(ViewStateTest, WorldLimitsReadoutShowsTheWindowInOrder) {
-    set_world_window(app.view, 0, -10, -5, 10, 2.5f);
+    set_world_window(app.view, -10, -5, 10, 2.5f);
     show_world_limits(app.view, app.io.gfx);
     // Inside the box's black outline, one line of text per limit.
     const Graphics& gfx = app.io.gfx;

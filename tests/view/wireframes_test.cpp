@@ -98,7 +98,7 @@ TEST_F(WireframesTest, EachRecordTypeDrawsItsSegments) {
 }
 
 TEST_F(WireframesTest, WireframesArePlacedByTheirTransform) {
-    set_world_window(app.view, 0, -4, -4, 4, 4);
+    set_world_window(app.view, -4, -4, 4, 4);
     struct Case {
         const char* record;
         Extent expected;  // in the YX view: x across, y up
@@ -151,7 +151,7 @@ SegmentSet strokes(const DrawTrace& drawn) {
 }
 
 TEST_F(WireframesTest, BoxIsASquareTwoUnitsWideInYX) {
-    set_world_window(app.view, 0, -2, -2, 2, 2);
+    set_world_window(app.view, -2, -2, 2, 2);
     // u = ±1 at pixels 119 and 357, v = 1 and −1 at rows 115 and 346.
     const SegmentSet square = {{119, 115, 357, 115}, {119, 346, 357, 346}, {119, 115, 119, 346},
                                {357, 115, 357, 346}};
@@ -159,7 +159,7 @@ TEST_F(WireframesTest, BoxIsASquareTwoUnitsWideInYX) {
 }
 
 TEST_F(WireframesTest, PlaneXIsEdgeOnInYXAndASquareInYZ) {
-    set_world_window(app.view, 0, -2, -2, 2, 2);
+    set_world_window(app.view, -2, -2, 2, 2);
     const char* record = "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     EXPECT_EQ(strokes(traced(record)), (SegmentSet{{238, 115, 238, 346}}));
     use_view(ViewCode::yz);
@@ -208,7 +208,7 @@ TEST_F(WireframesTest, SphereInYXIsOutlinedByTheUnitCircle) {
 }
 
 TEST_F(WireframesTest, RecordsAfterAPathAreDrawnInTheDrawingArea) {
-    set_world_window(app.view, 0, -2, -2, 2, 2);
+    set_world_window(app.view, -2, -2, 2, 2);
     const std::string path = folder.write("p.pth", "0 0 0\r\n0.5 0 0\r\n");
     app.scene.count = 3;
     app.scene.records[1] = "PTH " + path + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
@@ -260,10 +260,10 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
     app.view.grid_count = 4;
 
     struct Case {
-        int16_t grid_flag;
+        bool grid_flag;
         size_t grid_segments;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 10}, Case{2, 0}}) {
+    for (const Case& c : {Case{false, 0}, Case{true, 10}}) {
         app.view.grid_flag = c.grid_flag;
         trace = {};
         clear_drawing_area(app.io, app.view);
@@ -345,7 +345,7 @@ void draw_triangles_plainly(const ViewState& view, Graphics& gfx, const std::vec
         p = {static_cast<float>(static_cast<long double>(p.x) * s.x + t.x),
              static_cast<float>(static_cast<long double>(p.y) * s.y + t.y),
              static_cast<float>(static_cast<long double>(p.z) * s.z + t.z)};
-        return point_to_pixel(view, view.window_number, p);
+        return point_to_pixel(view, p);
     };
     for (const Triangle& triangle : triangles) {
         const LocalPixel a = pixel_of(triangle.v1), b = pixel_of(triangle.v2), c = pixel_of(triangle.v3);
@@ -387,7 +387,7 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
         const std::string file = folder.write("mesh" + std::to_string(round++) + ".raw", mesh.text);
         // Both forms of the cached mesh are drawn.
         ASSERT_EQ(read_mesh_file(file)->triangles.corner_indices().empty(), !c.shared) << c.name;
-        set_world_window(app.view, 0, -c.half_width, -c.half_width, c.half_width, c.half_width);
+        set_world_window(app.view, -c.half_width, -c.half_width, c.half_width, c.half_width);
         for (const ViewCode view : views) {
             use_view(view);
             for (const char* transform : transforms) {

@@ -306,8 +306,8 @@ TEST(Preview, LeavesNoUndoStepAndNoRecoveryCopy) {
     testing::TempDir work, state;
     work.enter();
     testing::BasicSession<HookAtF5> session(yx_sphere + "key f5\n");
-    session.app.history.recovery = RecoveryCopy(state.path().string(), "test");
-    const std::string copy = session.app.history.recovery.cad_path();
+    session.app.recovery.files = RecoveryCopy(state.path().string(), "test");
+    const std::string copy = session.app.recovery.files.cad_path();
     std::string before;
     session.devices.hook = [&] {
         before = scene_state(session.app);

@@ -271,12 +271,12 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
     folder.write("plate.stl", testing::binary_stl({{a, b, c}, {a, c, d}}));
     Session s("answer plate.stl\nclick 320 240\n");
     s.use_view(ViewCode::yx);
-    ASSERT_EQ(set_world_window(s.app.view, 0, -2, -1, 3, 4), 1);
+    ASSERT_EQ(set_world_window(s.app.view, -2, -1, 3, 4), 1);
     ASSERT_TRUE(s.command(create_raw_object));
     ASSERT_EQ(s.app.scene.count, 1);
     s.app.scene.textures[1] = "Jade";
-    const LocalPixel low = point_to_pixel(s.app.view, 0, a);
-    const LocalPixel high = point_to_pixel(s.app.view, 0, c);
+    const LocalPixel low = point_to_pixel(s.app.view, a);
+    const LocalPixel high = point_to_pixel(s.app.view, c);
 
     const RenderSize area = drawing_area_render_size(s.app.view);
     ASSERT_TRUE(write_pov_export("SCENE.OUT", s.app.scene, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));

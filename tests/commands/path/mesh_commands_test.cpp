@@ -99,8 +99,8 @@ TEST(Sweep, TheLastRedrawShowsTheTurnedProfile) {
     ASSERT_TRUE(s.command(sweep_profile));
     // Turned a right angle about y, the profile stands at z = -1 from y = 0
     // to y = 1; the YZ view shows z across and y up.
-    const LocalPixel bottom = point_to_pixel(s.app.view, 0, {0, 0, -1});
-    const LocalPixel top = point_to_pixel(s.app.view, 0, {0, 1, -1});
+    const LocalPixel bottom = point_to_pixel(s.app.view, {0, 0, -1});
+    const LocalPixel top = point_to_pixel(s.app.view, {0, 1, -1});
     ASSERT_GE(s.trace.markers.size(), 2u);
     const auto& last = s.trace.markers;
     EXPECT_EQ(last[last.size() - 2].x, bottom.x);

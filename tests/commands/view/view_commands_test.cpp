@@ -46,7 +46,7 @@ TEST_F(ReadoutTest, ShowsTheWorldPositionTwoPixelsRightOfThePointer) {
         {2, 478, "-0.991597", "-1"},
     };
     for (const Case& c : cases) {
-        coordinate_readout(app.io, app.view, c.x, c.y, 0);
+        coordinate_readout(app.io, app.view, c.x, c.y, PointerReadout::show);
         EXPECT_TRUE(box_shows(app.io.gfx, horizontal_top, c.horizontal)) << c.x << "," << c.y;
         EXPECT_TRUE(box_shows(app.io.gfx, vertical_top, c.vertical)) << c.x << "," << c.y;
     }
@@ -62,7 +62,7 @@ TEST_F(ReadoutTest, SnappedReadoutShowsOnlyLatticeValues) {
         lattice.push_back(text);
     }
     for (int x = 2; x <= 478; x += 17) {
-        coordinate_readout(app.io, app.view, x, 100, 0);
+        coordinate_readout(app.io, app.view, x, 100, PointerReadout::show);
         bool on_lattice = false;
         for (const std::string& value : lattice)
             on_lattice = on_lattice || bool(box_shows(app.io.gfx, horizontal_top, value));
@@ -70,7 +70,7 @@ TEST_F(ReadoutTest, SnappedReadoutShowsOnlyLatticeValues) {
     }
     // u = 0.029 snaps to the line through 0, whose float sum −1 + 10 · 0.1
     // is not exactly 0: the readout still shows 0.
-    coordinate_readout(app.io, app.view, 245, 100, 0);
+    coordinate_readout(app.io, app.view, 245, 100, PointerReadout::show);
     EXPECT_TRUE(box_shows(app.io.gfx, horizontal_top, "0"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(ReadoutTest, PointEntryStoresThePointInThePlaneOfTheView) {
     for (const Case& c : cases) {
         use_view(c.view);
         app.view.entered_count = 0;
-        coordinate_readout(app.io, app.view, 357, 190, 1);
+        coordinate_readout(app.io, app.view, 357, 190, PointerReadout::enter_point);
         ASSERT_EQ(app.view.entered_count, 1);
         const Point3 p = app.view.entered_points[0];
         EXPECT_NEAR(p.x, c.expected.x, 1e-5f) << "view " << static_cast<int>(c.view);
@@ -101,10 +101,10 @@ TEST_F(ReadoutTest, PointEntryStoresThePointInThePlaneOfTheView) {
 
 TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     trace = {};
-    coordinate_readout(app.io, app.view, 100, 100, 1);
+    coordinate_readout(app.io, app.view, 100, 100, PointerReadout::enter_point);
     EXPECT_EQ(trace.markers.size(), 1u);
     EXPECT_TRUE(trace.segments.empty());
-    coordinate_readout(app.io, app.view, 200, 150, 1);
+    coordinate_readout(app.io, app.view, 200, 150, PointerReadout::enter_point);
     ASSERT_EQ(trace.segments.size(), 1u);
     // From the new point back to the one before, both at their markers.
     const auto& s = trace.segments[0];
@@ -112,14 +112,14 @@ TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     EXPECT_EQ(std::tie(s.x2, s.y2), std::tie(trace.markers[0].x, trace.markers[0].y));
     EXPECT_EQ(app.io.cursor_level, 0);
 
-    for (int i = 2; i < max_entered_points; ++i) coordinate_readout(app.io, app.view, 100 + i, 300, 1);
+    for (int i = 2; i < max_entered_points; ++i) coordinate_readout(app.io, app.view, 100 + i, 300, PointerReadout::enter_point);
     ASSERT_EQ(app.view.entered_count, 51);
 
     trace = {};
     const Point3 last = app.view.entered_points[50];
     app.io.gfx.setfillstyle(solid_fill, black);
     app.io.gfx.bar(box_left, horizontal_top, box_right, vertical_top + box_height);
-    coordinate_readout(app.io, app.view, 400, 400, 1);
+    coordinate_readout(app.io, app.view, 400, 400, PointerReadout::enter_point);
     EXPECT_EQ(app.view.entered_count, 51);
     EXPECT_TRUE(trace.markers.empty());
     EXPECT_TRUE(trace.segments.empty());
@@ -127,23 +127,20 @@ TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     EXPECT_EQ(app.io.gfx.pixel(box_left + 1, horizontal_top + 1), white) << "the readout still shows";
 }
 
-TEST_F(ReadoutTest, TogglesFlipBetweenZeroAndOne) {
+TEST_F(ReadoutTest, TogglesFlipBetweenOffAndOn) {
     struct Case {
         void (*toggle)(App&);
-        int16_t ViewState::*flag;
+        bool ViewState::*flag;
     };
     const Case cases[] = {{toggle_point_entry, &ViewState::point_entry_flag},
                           {toggle_snap, &ViewState::snap_flag},
                           {toggle_grid, &ViewState::grid_flag}};
     for (const Case& c : cases) {
-        app.view.*c.flag = 0;
+        app.view.*c.flag = false;
         c.toggle(app);
-        EXPECT_EQ(app.view.*c.flag, 1);
+        EXPECT_TRUE(app.view.*c.flag);
         c.toggle(app);
-        EXPECT_EQ(app.view.*c.flag, 0);
-        app.view.*c.flag = 5;
-        c.toggle(app);
-        EXPECT_EQ(app.view.*c.flag, 0);
+        EXPECT_FALSE(app.view.*c.flag);
     }
 }
 
@@ -157,8 +154,8 @@ TEST_F(ReadoutTest, GridToggleRepaintsWithAndWithoutTheGrid) {
 
 TEST_F(ReadoutTest, DeletePointsEmptiesTheListAndStopsEntry) {
     app.view.point_entry_flag = 1;
-    coordinate_readout(app.io, app.view, 100, 100, 1);
-    coordinate_readout(app.io, app.view, 200, 100, 1);
+    coordinate_readout(app.io, app.view, 100, 100, PointerReadout::enter_point);
+    coordinate_readout(app.io, app.view, 200, 100, PointerReadout::enter_point);
     delete_points(app);
     EXPECT_EQ(app.view.entered_count, 0);
     EXPECT_EQ(app.view.point_entry_flag, 0);
@@ -168,7 +165,7 @@ TEST_F(ReadoutTest, DeletePointsEmptiesTheListAndStopsEntry) {
 
 TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
     struct Case {
-        void (*select)(App&, int);
+        void (*select)(App&);
         ViewCode code;
         float a, b;
     };
@@ -180,7 +177,7 @@ TEST(ViewSelectionTest, EachSelectionSetsCodeAnglesAndRepaints) {
     Session session;
     for (const Case& c : cases) {
         session.trace = {};
-        c.select(session.app, 0);
+        c.select(session.app);
         EXPECT_EQ(session.app.view.view_code, c.code);
         const ViewWindow& window = session.app.view.windows[0];
         EXPECT_EQ(std::tie(window.angle_a, window.angle_b, window.angle_c), std::make_tuple(c.a, c.b, 0.0f));
