@@ -83,11 +83,13 @@ void BM_ImportBinaryStlMillionTrianglesAndWrite(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         const ImportedModel model = import_model(stl);
-        write_mesh_file(folder.file("imported.RAW"), model.triangles);
+        if (!write_mesh_file(folder.file("imported.RAW"), model.triangles))
+            return state.SkipWithError("the imported triangle file could not be written");
         import_ms = ms_since(start);
 
         start = std::chrono::steady_clock::now();
-        write_mesh_file(folder.file("plain.RAW"), read_stl_plainly(stl));
+        if (!write_mesh_file(folder.file("plain.RAW"), read_stl_plainly(stl)))
+            return state.SkipWithError("the plain triangle file could not be written");
         plain_ms = ms_since(start);
     }
     state.counters["ms_import_and_write"] = import_ms;

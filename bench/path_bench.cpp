@@ -42,9 +42,10 @@ struct SweepSession {
         }
         app.view.entered_count = profile_points;
     }
-    void write() {
+    // False when the mesh could not be written.
+    bool write() {
         enter_profile();
-        write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps);
+        return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps);
     }
     void redraw() { redraw_scene(app.io, app.view, app.scene); }
 
@@ -55,7 +56,8 @@ struct SweepSession {
 
 void BM_Sweep51PointsWrite(benchmark::State& state) {
     SweepSession session;
-    for (auto _ : state) session.write();
+    for (auto _ : state)
+        if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
     state.counters["triangles"] = static_cast<double>(read_mesh_file("VASE.SWP")->triangles.size());
 }
 BENCHMARK(BM_Sweep51PointsWrite)->Unit(benchmark::kMillisecond);
@@ -66,7 +68,7 @@ void BM_Sweep51PointsRedrawAfterWrite(benchmark::State& state) {
     SweepSession session;
     for (auto _ : state) {
         state.PauseTiming();
-        session.write();
+        if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
         state.ResumeTiming();
         session.redraw();
         benchmark::DoNotOptimize(session.app.io.gfx.data());
@@ -77,7 +79,7 @@ BENCHMARK(BM_Sweep51PointsRedrawAfterWrite)->Unit(benchmark::kMillisecond);
 void BM_Sweep51PointsWriteAndRedraw(benchmark::State& state) {
     SweepSession session;
     for (auto _ : state) {
-        session.write();
+        if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
         session.redraw();
         benchmark::DoNotOptimize(session.app.io.gfx.data());
     }

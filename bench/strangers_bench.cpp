@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/session.h"
-#include "material/definition_names.h"
+#include "scene/definition_names.h"
 #include "platform/files.h"
 #include "scene/records.h"
 #include "tests/support/temp_dir.h"

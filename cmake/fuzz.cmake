@@ -19,7 +19,7 @@ add_library(molvex_fuzz_core STATIC
   platform/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
-  path/point_files.cpp path/triangle_list.cpp material/definition_names.cpp
+  path/point_files.cpp path/triangle_list.cpp scene/definition_names.cpp
   export/export_shared.cpp export/text_writer.cpp export/pov_scene.cpp export/pov_templates.cpp
   export/polyray_scene.cpp export/polyray_templates.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)

@@ -49,12 +49,12 @@ std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name);
 // from a record is written only where WritePlace::below_current_folder
 // allows. False when the file was not written.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
-bool write_path_file(std::string_view name, const std::vector<Point3>& points,
+[[nodiscard]] bool write_path_file(std::string_view name, const std::vector<Point3>& points,
                      WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points,
+[[nodiscard]] bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points,
                                 WritePlace place = WritePlace::anywhere);
-bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles,
+[[nodiscard]] bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles,
                      WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

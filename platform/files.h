@@ -166,11 +166,11 @@ struct FileToWrite {
 // in-place write refused after every check passed) leaves the targets
 // already placed new and the others as they were, and an in-place write
 // that fails puts the old bytes back.
-bool write_files(std::span<const FileToWrite> files);
-bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
+[[nodiscard]] bool write_files(std::span<const FileToWrite> files);
+[[nodiscard]] bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
 // The same for a file whose text an encoder makes and may fail to make (a
 // picture): the text is made in memory first, and nothing is written
 // unless the encoder reports success.
-bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
+[[nodiscard]] bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
 
 }  // namespace molvex

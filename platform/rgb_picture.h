@@ -22,6 +22,6 @@ struct RgbPicture {
 std::optional<RgbPicture> read_png_picture(const std::string& path);
 
 // Writes the picture as an RGB PNG to an open file; false on failure.
-bool write_png_picture(std::FILE* out, const RgbPicture& picture);
+[[nodiscard]] bool write_png_picture(std::FILE* out, const RgbPicture& picture);
 
 }  // namespace molvex

@@ -229,8 +229,7 @@ std::string visible_text(std::string_view text, std::size_t max_chars) {
     return shown;
 }
 
-std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
-                                                     ScriptError& error) {
+Result<std::vector<ScriptEvent>, ScriptError> parse_script(std::string_view text, const ScriptMiddles& middles) {
     // Editors on some systems begin a UTF-8 text with a byte-order mark.
     constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
     if (text.substr(0, byte_order_mark.size()) == byte_order_mark) text.remove_prefix(byte_order_mark.size());
@@ -242,10 +241,8 @@ std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, cons
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (std::string message = parse_line(line, middles, events); !message.empty()) {
-            error = {number, message};
-            return std::nullopt;
-        }
+        if (std::string message = parse_line(line, middles, events); !message.empty())
+            return Result<std::vector<ScriptEvent>, ScriptError>::failed({number, std::move(message)});
     }
     return events;
 }
@@ -264,10 +261,10 @@ std::string ScriptDevices::show_picture(const RgbPicture& picture) {
 }
 
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
-    ScriptError error;
-    auto events = parse_script(text, middles, error);
+    auto events = parse_script(text, middles);
     if (!events) {
-        throw std::invalid_argument("script line " + std::to_string(error.line) + ": " + error.message);
+        throw std::invalid_argument("script line " + std::to_string(events.failure().line) + ": " +
+                                    events.failure().message);
     }
     return ScriptDevices(std::move(*events));
 }

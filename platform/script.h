@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/outcome.h"
 
 namespace molvex {
 
@@ -38,10 +39,9 @@ struct ScriptMiddles {
 };
 
 // Parses a whole script. A UTF-8 byte-order mark before the first line is
-// no part of it. On a malformed line returns nullopt and fills error, whose
-// message shows the words it quotes visibly (visible_text).
-std::optional<std::vector<ScriptEvent>> parse_script(std::string_view text, const ScriptMiddles& middles,
-                                                     ScriptError& error);
+// no part of it. A malformed line fails it, with the line's number and a
+// message that shows the words it quotes visibly (visible_text).
+Result<std::vector<ScriptEvent>, ScriptError> parse_script(std::string_view text, const ScriptMiddles& middles);
 
 // The most a script may hold. A script of this size makes a few million
 // events, some tens of megabytes; a longer one, or a pipe or device that

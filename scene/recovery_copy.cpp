@@ -163,7 +163,9 @@ std::string copy_to_tell_once(const std::string& folder) {
 }
 
 void mark_copy_answered(const std::string& cad_path) {
-    write_whole_file(file_of(folder_of(cad_path), stem_of(cad_path), answered_extension), [](std::FILE*) {});
+    // A marker that cannot be written costs only the question again at the
+    // next start.
+    (void)write_whole_file(file_of(folder_of(cad_path), stem_of(cad_path), answered_extension), [](std::FILE*) {});
 }
 
 std::string copy_scene_name(const std::string& cad_path) {

@@ -72,7 +72,7 @@ public:
     // (mode 0700) and the locked marker when they are not there; the first
     // copy of the session also removes the oldest copies beyond the kept
     // ones. Returns false when any file could not be written.
-    bool write(const SceneList& scene, const WorldLimits& limits);
+    [[nodiscard]] bool write(const SceneList& scene, const WorldLimits& limits);
     // Removes the copy and the marker: the scene holds nothing unsaved.
     void remove();
     // The clean end of the session: the marker goes, a copy stays.
@@ -85,7 +85,7 @@ public:
 
 private:
     std::string path_of(std::string_view extension) const;
-    bool hold_marker();
+    [[nodiscard]] bool hold_marker();
     void release_lock();
     void remove_older_copies() const;
 

@@ -55,7 +55,7 @@ void write_wrl_text(std::FILE* out, const WorldLimits& limits);
 // writer: the .CAD under its name (found whatever its case), the .TEX and
 // .WRL beside it (companion_file). False, with no file changed, when any
 // cannot be written.
-bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits);
+[[nodiscard]] bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldLimits& limits);
 
 // The lines of a .CAD or .TEX file. Every double quote is dropped wherever
 // it stands; CR LF and LF end a line alike; a last line without a line end

@@ -14,7 +14,7 @@
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "commands/scene/scene_file_commands.h"
-#include "export/preview.h"
+#include "commands/export/preview.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
@@ -31,18 +31,19 @@ namespace {
 
 // Reads the script: an ordinary file or a named pipe by its name, or
 // standard input for "-". Returns "" or one line saying what is wrong.
-std::string read_script_text(const std::string& name, std::string& text) {
+Outcome read_script_text(const std::string& name, std::string& text) {
     const TextRead read = name == "-" ? read_descriptor_text(STDIN_FILENO, max_script_bytes, text)
                                       : read_named_text(name, max_script_bytes, text);
     const std::string shown = "script '" + visible_text(name, max_name_chars) + "'";
     switch (read) {
-    case TextRead::done: return "";
-    case TextRead::missing: return "cannot read " + shown;
-    case TextRead::not_a_file: return "cannot read " + shown + ": not a file";
-    case TextRead::too_long: return shown + " is longer than " + std::to_string(max_script_bytes >> 20) + " MiB";
+    case TextRead::done: return Outcome::success();
+    case TextRead::missing: return Outcome::failure("cannot read " + shown);
+    case TextRead::not_a_file: return Outcome::failure("cannot read " + shown + ": not a file");
+    case TextRead::too_long:
+        return Outcome::failure(shown + " is longer than " + std::to_string(max_script_bytes >> 20) + " MiB");
     case TextRead::failed: break;
     }
-    return "cannot read " + shown;
+    return Outcome::failure("cannot read " + shown);
 }
 
 // This session's recovery copy, in the folder that the environment gives.
@@ -140,15 +141,14 @@ int run_molvex(const std::vector<std::string>& args) {
     std::unique_ptr<ScriptDevices> script;
     if (!options.script.empty()) {
         std::string text;
-        if (const std::string wrong = read_script_text(options.script, text); !wrong.empty()) {
-            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        if (const Outcome read = read_script_text(options.script, text); !read) {
+            std::fprintf(stderr, "molvex: %s\n", read.why().c_str());
             return 2;
         }
-        ScriptError error;
-        auto events = parse_script(text, main_screen_middles(), error);
+        auto events = parse_script(text, main_screen_middles());
         if (!events) {
             std::fprintf(stderr, "molvex: %s line %d: %s\n", visible_text(options.script, max_name_chars).c_str(),
-                         error.line, error.message.c_str());
+                         events.failure().line, events.failure().message.c_str());
             return 2;
         }
         script = std::make_unique<ScriptDevices>(std::move(*events));

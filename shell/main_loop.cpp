@@ -14,9 +14,9 @@
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/scene/scene_file_commands.h"
-#include "export/preview.h"
-#include "model/edit_menu.h"
-#include "model/pick.h"
+#include "commands/export/preview.h"
+#include "commands/model/edit_menu.h"
+#include "commands/model/pick.h"
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
 #include "shell/recovery_offer.h"
@@ -224,24 +224,6 @@ int run_until_end(App& app, const Opening& opening) {
     }
     end_session(app);
     return code;
-}
-
-void new_scene(App& app) {
-    leave_copy_of_replaced_scene(app);
-    clear_scene(app.scene);
-    reset_view_for_new(app.view, app.io);
-    mark_scene_saved(app);
-    full_screen_viewport(app.io);
-    {
-        CursorHidden hidden(app.io);
-        show_world_limits(app.view, app.io.gfx);
-        set_drawing_viewport(app.view, app.io.gfx);
-        draw_axes(app.view, app.io.gfx, app.view.window_number);
-        full_screen_viewport(app.io);
-    }
-    clear_drawing_area(app.io, app.view);
-    show_file_name(app);
-    show_status_line(app);
 }
 
 }  // namespace molvex

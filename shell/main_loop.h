@@ -31,7 +31,4 @@ struct Opening {
 // the exit code.
 int run_until_end(App& app, const Opening& opening = {});
 
-// File/New: empties the scene and resets the view.
-void new_scene(App& app);
-
 }  // namespace molvex

@@ -50,4 +50,9 @@ void show_notice(Services& io, std::string_view text) {
     io.devices->drop_typed_strokes();
 }
 
+void refuse_with_notice(Services& io, std::string_view why) {
+    io.devices->bell();
+    show_notice(io, why);
+}
+
 }  // namespace molvex

@@ -28,4 +28,8 @@ private:
 // which it takes, then puts the screen back.
 void show_notice(Services& io, std::string_view text);
 
+// A command refused for a reason the user should read: the bell, then the
+// reason as a notice.
+void refuse_with_notice(Services& io, std::string_view why);
+
 }  // namespace molvex

@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/screen_layout.h"
 #include "ui/services.h"
+#include "view/click_point.h"
 #include "view/view_state.h"
 
 namespace molvex {
@@ -35,8 +36,8 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
     float u = 0, v = 0;
     if (view.snap_flag != 0) screen_to_world_snapped(view, view.snap_grid, area_x, area_y, u, v);
     else screen_to_world(view, area_x, area_y, u, v);
-    if (std::fabs(u) < zero_threshold) u = 0;
-    if (std::fabs(v) < zero_threshold) v = 0;
+    u = below_threshold_as_zero(u);
+    v = below_threshold_as_zero(v);
 
     // The cursor lies over the presented picture, not in the framebuffer, so
     // the boxes are redrawn at every move without hiding it.
@@ -50,9 +51,7 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, int flag) {
 
     if (flag == 0 || view.entered_count >= max_entered_points) return;
 
-    Point3 point{u, v, 0};
-    if (view.view_code == ViewCode::yz) point = {0, v, u};
-    else if (view.view_code == ViewCode::zx) point = {u, 0, v};
+    const Point3 point = click_point(view.view_code, u, v).point;
     const auto index = static_cast<std::size_t>(view.entered_count);
     view.entered_points[index] = point;
 

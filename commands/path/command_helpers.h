@@ -25,7 +25,7 @@ struct ValueAnswer {
 ValueAnswer ask_value(App& app, std::string_view question);
 // A size that must be above the zero threshold: false for an empty answer,
 // a negative one or one too small, which ends the command.
-bool ask_size(App& app, std::string_view question, float& size);
+[[nodiscard]] bool ask_size(App& app, std::string_view question, float& size);
 
 // A count of segments or steps: the answer's integer value, so that "2.9"
 // is 2 and "1e1" is 1. An empty answer, or a count outside 1 to 32767,
@@ -38,14 +38,14 @@ std::vector<Point3> entered_point_list(const App& app);
 // Appends the record of a new path or mesh (the type, the name as typed and
 // the identity transform), or rings the bell and changes nothing when the
 // scene is full or the record does not fit.
-bool add_file_object(App& app, std::string_view type, std::string_view name);
+[[nodiscard]] bool add_file_object(App& app, std::string_view type, std::string_view name);
 
 // Writes the file of a new path or mesh, then appends the record that
 // names it, so that no record names a file that was not written. A full
 // scene or a record that does not fit rings the bell and writes nothing; a
 // file that cannot be written rings the bell, says so in a notice naming it
 // and appends nothing. True when both are done.
-bool add_written_file_object(App& app, std::string_view type, std::string_view name,
+[[nodiscard]] bool add_written_file_object(App& app, std::string_view type, std::string_view name,
                              const std::function<bool()>& write);
 // Rings the bell and says in a notice, until the next press or key, that
 // the named file was not written.

@@ -24,9 +24,9 @@ void extrude_profile(App& app);
 // Writes the mesh of the entered profile swept about the view's upward axis
 // in steps of step_radians; once the file is written, the entered points
 // hold the profile turned by the whole sweep. False when it was not written.
-bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
+[[nodiscard]] bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
 // Writes the band between the entered profile and its copy moved by the
 // displacement. False when it was not written.
-bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
+[[nodiscard]] bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
 
 }  // namespace molvex

@@ -11,10 +11,12 @@
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "platform/files.h"
+#include "scene/records.h"
 #include "scene/scene_files.h"
 #include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
+#include "ui/services.h"
 #include "view/view_state.h"
 
 namespace molvex {
@@ -187,6 +189,24 @@ void save_scene_as(App& app) {
     const std::string answer = prompt_text(app.io, save_as_question, text_mode);
     if (answer.empty()) return;
     save_under(app, scene_name_of_answer(answer));
+}
+
+void new_scene(App& app) {
+    leave_copy_of_replaced_scene(app);
+    clear_scene(app.scene);
+    reset_view_for_new(app.view, app.io);
+    mark_scene_saved(app);
+    full_screen_viewport(app.io);
+    {
+        CursorHidden hidden(app.io);
+        show_world_limits(app.view, app.io.gfx);
+        set_drawing_viewport(app.view, app.io.gfx);
+        draw_axes(app.view, app.io.gfx, app.view.window_number);
+        full_screen_viewport(app.io);
+    }
+    clear_drawing_area(app.io, app.view);
+    show_file_name(app);
+    show_status_line(app);
 }
 
 }  // namespace molvex

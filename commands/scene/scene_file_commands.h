@@ -1,4 +1,4 @@
-// The File menu's scene commands: Open, Merge, Save and Save As. A scene is
+// The File menu's scene commands: New, Open, Merge, Save and Save As. A scene is
 // kept in three files that share a base name (see scene/scene_files.h).
 #pragma once
 
@@ -8,17 +8,20 @@ namespace molvex {
 
 struct App;
 
+// File/New: empties the scene and resets the view, without a question (the
+// replaced scene, when it held changes, is kept as a recovery copy).
+void new_scene(App& app);
 // Replaces the scene by the one the user picks in the file browser; the
 // scene then counts as saved.
 void open_scene(App& app);
 // Opens the named scene file of the current folder as Open does. False,
 // changing nothing, when it cannot be read or holds more than the scene can
 // (the bell rings for the second).
-bool open_scene_file(App& app, const std::string& name);
+[[nodiscard]] bool open_scene_file(App& app, const std::string& name);
 // Opens a recovery copy (its .CAD file, anywhere) as a scene not saved, named
 // name ("" for none), as one change that undo takes back. False, changing
 // nothing, when it cannot be read.
-bool restore_scene_copy(App& app, const std::string& cad_path, const std::string& name);
+[[nodiscard]] bool restore_scene_copy(App& app, const std::string& cad_path, const std::string& name);
 // Whether open_scene_file would open the file: it can be read and fits.
 bool scene_file_opens(const std::string& name);
 // Appends the objects of the scene the user picks to the current scene.

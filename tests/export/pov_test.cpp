@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "export/pov_templates.h"
-#include "export/raytracer_box.h"
+#include "commands/export/raytracer_box.h"
 #include "export/text_writer.h"
 #include "tests/support/env.h"
 #include "tests/support/export_headers.h"

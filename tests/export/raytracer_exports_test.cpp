@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/export/raytracer_box.h"
 #include "export/polyray_scene.h"
 #include "export/polyray_templates.h"
 #include "export/pov_scene.h"
 #include "export/pov_templates.h"
-#include "export/raytracer_box.h"
 #include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"

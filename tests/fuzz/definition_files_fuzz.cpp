@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "material/definition_names.h"
+#include "scene/definition_names.h"
 
 namespace {
 

@@ -39,9 +39,9 @@ molvex::ScriptMiddles screen_middles() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const molvex::ScriptMiddles middles = screen_middles();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    molvex::ScriptError error;
-    auto events = molvex::parse_script(text, middles, error);
+    auto events = molvex::parse_script(text, middles);
     if (!events) {
+        const molvex::ScriptError& error = events.failure();
         require(error.line >= 1, "a refused script names a line");
         require(!error.message.empty() && error.message.size() < 200, "a message of bounded length");
         for (char c : error.message) require(c >= ' ' && c < 127, "a message of printable characters");

@@ -459,11 +459,10 @@ int run(int argc, char** argv) {
     const ScriptMiddles middles = main_screen_middles();
     for (long n = 0; n < options.events; ++n) {
         script.lines.push_back(generator.line());
-        ScriptError error;
-        const auto events = parse_script(script.lines.back(), middles, error);
+        const auto events = parse_script(script.lines.back(), middles);
         if (!events) {
             std::fprintf(stderr, "monkey: made a line the script reader refuses: '%s': %s\n",
-                         visible_text(script.lines.back(), 200).c_str(), error.message.c_str());
+                         visible_text(script.lines.back(), 200).c_str(), events.failure().message.c_str());
             return 1;
         }
         for (const ScriptEvent& event : *events) {

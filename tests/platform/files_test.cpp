@@ -298,7 +298,7 @@ TEST(FileWriter, TemporaryFilesOfKilledSessionsGoAtTheNextWrite) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        write_whole_file(dir.file("SCENE.CAD"), [](std::FILE* out) {
+        (void)write_whole_file(dir.file("SCENE.CAD"), [](std::FILE* out) {
             std::fputs("half", out);
             std::fflush(out);
             ::raise(SIGKILL);

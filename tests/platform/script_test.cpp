@@ -36,10 +36,10 @@ TEST(Script, MalformedLinesNameTheirLineNumber) {
         {"screenshot\n", 1},
     };
     for (const auto& c : cases) {
-        ScriptError error;
-        EXPECT_FALSE(parse_script(c.text, small_screen, error)) << c.text;
-        EXPECT_EQ(error.line, c.line) << c.text;
-        EXPECT_FALSE(error.message.empty());
+        const auto parsed = parse_script(c.text, small_screen);
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.failure().line, c.line) << c.text;
+        EXPECT_FALSE(parsed.failure().message.empty());
     }
 }
 

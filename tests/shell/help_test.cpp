@@ -110,12 +110,12 @@ TEST(Help, ScriptLinesAndKeyNamesParse) {
     ASSERT_FALSE(samples.empty());
     ASSERT_FALSE(key_names.empty());
     for (const std::string& sample : samples) {
-        ScriptError error;
-        EXPECT_TRUE(parse_script(sample + "\n", main_screen_middles(), error)) << sample << ": " << error.message;
+        const auto parsed = parse_script(sample + "\n", main_screen_middles());
+        EXPECT_TRUE(parsed) << sample << ": " << parsed.failure().message;
     }
     for (const std::string& name : key_names) {
-        ScriptError error;
-        EXPECT_TRUE(parse_script("key " + name + "\n", main_screen_middles(), error)) << name << ": " << error.message;
+        const auto parsed = parse_script("key " + name + "\n", main_screen_middles());
+        EXPECT_TRUE(parsed) << name << ": " << parsed.failure().message;
     }
 }
 

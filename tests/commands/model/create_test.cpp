@@ -1,6 +1,6 @@
 // Primitive creation driven by scripted answers: the record each command
 // writes, the size loop, refusals, and the wireframe drawn at once.
-#include "model/create.h"
+#include "commands/model/create.h"
 
 #include <gtest/gtest.h>
 

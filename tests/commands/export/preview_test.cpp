@@ -6,7 +6,7 @@
 // and changes nothing. The failures and Escape are played against small
 // stand-ins for POV-Ray, so they need no renderer; the renders are skipped
 // where povray is not installed.
-#include "export/preview.h"
+#include "commands/export/preview.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 // for its slot, or a word too long for a word slot, is refused with the
 // bell and the record stays as it was; a copy that would be object 101 is
 // refused the same way, after the copies that fitted were made.
-#include "model/edit_menu.h"
+#include "commands/model/edit_menu.h"
 
 #include <array>
 #include <string>
@@ -16,8 +16,8 @@
 
 #include "app/app.h"
 #include "commands/scene/deletion.h"
-#include "model/click_point.h"
-#include "model/transform_words.h"
+#include "view/click_point.h"
+#include "scene/transform_words.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"
@@ -88,14 +88,12 @@ void draw_in_area(App& app, std::string_view record) {
     full_screen_viewport(app.io);
 }
 
-void refuse(App& app) { app.io.devices->bell(); }
-
 // Appends a copy of the current object, texture name included, holding the
 // joined words, and makes it current; or refuses it.
 bool append_edited_copy(App& app, const RecordWords& words) {
     ObjectRecord record;
     if (!join_words(words, record) || !duplicate_current(app.scene)) {
-        refuse(app);
+        app.io.devices->bell();
         return false;
     }
     app.scene.records[static_cast<size_t>(app.scene.count)] = std::move(record);
@@ -105,7 +103,7 @@ bool append_edited_copy(App& app, const RecordWords& words) {
 void move_object(App& app, const EditTarget& target) {
     ObjectRecord moved;
     if (!join_words(target.words, moved)) {
-        refuse(app);
+        app.io.devices->bell();
         return;
     }
     ObjectRecord& record = app.scene.records[static_cast<size_t>(app.scene.current)];

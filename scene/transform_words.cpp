@@ -1,6 +1,6 @@
 // The transform words addressed from the end of a record, and the number
 // forms the edit operations write into them.
-#include "model/transform_words.h"
+#include "scene/transform_words.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The edit pop-up: the records each operation writes, the presses that
 // choose nothing, the records it refuses to show, and the refusals at the
 // limits of the list and of its slots. Clicks are placed in world units.
-#include "model/edit_menu.h"
+#include "commands/model/edit_menu.h"
 
 #include <gtest/gtest.h>
 

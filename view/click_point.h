@@ -1,6 +1,6 @@
-// The world point of a click in the drawing area, as picking and the edit
-// pop-up use it: the two world coordinates that the view shows, placed on
-// their axes, and 0 on the axis that the view looks along.
+// The world point of a click in the drawing area, as picking, the edit
+// pop-up and point entry use it: the two world coordinates that the view
+// shows, placed on their axes, and 0 on the axis that the view looks along.
 #pragma once
 
 #include "scene/geometry.h"
@@ -14,6 +14,10 @@ struct ClickPoint {
     // rotated copies turn.
     int view_axis = 2;
 };
+
+// A coordinate whose magnitude is below the zero threshold, as 0: the
+// readout shows the coordinates so.
+float below_threshold_as_zero(float coordinate);
 
 // From the horizontal and vertical world coordinates (u, v) of the click; a
 // coordinate whose magnitude is below the zero threshold becomes 0.

@@ -1,9 +1,9 @@
 // Picking: the nearest object to a click, by the objects' translations in
 // world coordinates, and its magenta highlight in the drawing area.
-#include "model/pick.h"
+#include "commands/model/pick.h"
 
 #include "app/app.h"
-#include "model/click_point.h"
+#include "view/click_point.h"
 #include "scene/record_type.h"
 #include "ui/modal.h"
 #include "ui/services.h"

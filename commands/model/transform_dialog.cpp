@@ -4,7 +4,7 @@
 // would not fit a word slot, or would make the record too long for its slot,
 // is refused with the bell and the word stays as it was, so the record
 // accepted on OK always fits.
-#include "model/transform_dialog.h"
+#include "commands/model/transform_dialog.h"
 
 #include <array>
 #include <string>
@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
-#include "model/transform_words.h"
+#include "scene/transform_words.h"
 #include "ui/buttons.h"
 #include "ui/modal.h"
 #include "ui/prompt.h"

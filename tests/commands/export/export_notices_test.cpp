@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "export/raytracer_box.h"
+#include "commands/export/raytracer_box.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/notice.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "export/pov_scene.h"
-#include "material/picker.h"
+#include "commands/material/picker.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"

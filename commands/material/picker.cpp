@@ -1,6 +1,6 @@
 // The picker: where the definition file is found, the list of its names,
 // and the two menu commands. The list stands at x = 100, whole-screen pixels.
-#include "material/picker.h"
+#include "commands/material/picker.h"
 
 #include <cstdio>
 #include <filesystem>

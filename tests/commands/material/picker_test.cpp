@@ -1,7 +1,7 @@
 // Tests of the texture and colour picker: the words of a definition file,
 // where the file is found, what the commands do with the name pressed, and
 // the definition files shipped with the program.
-#include "material/picker.h"
+#include "commands/material/picker.h"
 
 #include <unistd.h>
 

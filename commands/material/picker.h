@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "material/definition_names.h"
+#include "scene/definition_names.h"
 
 namespace molvex {
 

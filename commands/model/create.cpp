@@ -4,7 +4,7 @@
 // wireframe at once over the drawing area (world coordinates through the
 // current view), without redrawing the rest of the scene. RAW answered with a
 // model made by another tool imports it into a triangle file of its own.
-#include "model/create.h"
+#include "commands/model/create.h"
 
 #include <cctype>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
+#include "platform/outcome.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
 #include "ui/modal.h"
@@ -191,21 +192,15 @@ void create_height_field(App& app) {
 
 namespace {
 
-void refuse(App& app, std::string_view why) {
-    app.io.devices->bell();
-    show_notice(app.io, why);
-}
-
 std::string size_text(float extent) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(extent));
     return text;
 }
 
-// What an import came to: the triangle file written, or why not.
-struct ImportResult {
-    std::string failure;
-    std::string file;
+// The triangle file an import wrote.
+struct ImportedFile {
+    std::string name;
     std::size_t triangles = 0;
     Point3 size{0, 0, 0};
 };
@@ -213,24 +208,19 @@ struct ImportResult {
 // Reads the model and writes its triangles as a new triangle file in the
 // current folder. Everything is checked before the file is written, so a
 // failure leaves the folder as it was.
-ImportResult import_into_triangle_file(const App& app, std::string_view name) {
-    ImportResult result;
-    ImportedModel model = import_model(name);
-    if (!model.failure.empty()) {
-        result.failure = model.failure;
-        return result;
-    }
-    result.file = free_triangle_file_name(name, word_chars);
-    if (result.file.empty()) {
-        result.failure = "No free name for the triangle file";
-    } else if (!can_append(app.scene, file_object_record("RAW", result.file))) {
-        result.failure = "The scene is full";
-    } else if (!write_mesh_file(result.file, model.triangles)) {
-        result.failure = result.file + ": cannot be written";
-    }
-    result.triangles = model.triangles.size();
-    result.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
-    return result;
+Result<ImportedFile> import_into_triangle_file(const App& app, std::string_view name) {
+    const ImportedModel model = import_model(name);
+    if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
+    ImportedFile file;
+    file.name = free_triangle_file_name(name, word_chars);
+    if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
+    if (!can_append(app.scene, file_object_record("RAW", file.name)))
+        return Result<ImportedFile>::failed("The scene is full");
+    if (!write_mesh_file(file.name, model.triangles))
+        return Result<ImportedFile>::failed(file.name + ": cannot be written");
+    file.triangles = model.triangles.size();
+    file.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
+    return file;
 }
 
 // Imports a model made by another tool and adds the RAW record naming its
@@ -238,19 +228,17 @@ ImportResult import_into_triangle_file(const App& app, std::string_view name) {
 // nothing. Reading and writing a large model take seconds: a notice says
 // what the program is doing meanwhile.
 void import_raw_object(App& app, std::string_view name) {
-    ImportResult result;
-    {
+    const Result<ImportedFile> file = [&] {
         const NoticeBox working(app.io, "Importing " + std::string(name) + "...");
         app.io.devices->delay(0);
-        result = import_into_triangle_file(app, name);
-    }
-    if (!result.failure.empty()) return refuse(app, result.failure);
-    if (!add_new_object(app, file_object_record("RAW", result.file))) return;
+        return import_into_triangle_file(app, name);
+    }();
+    if (!file) return refuse_with_notice(app.io, file.failure());
+    if (!add_new_object(app, file_object_record("RAW", file->name))) return;
     redraw_scene(app.io, app.view, app.scene);
-    const std::string size =
-        size_text(result.size.x) + " x " + size_text(result.size.y) + " x " + size_text(result.size.z);
-    show_notice(app.io, std::to_string(result.triangles) + (result.triangles == 1 ? " triangle" : " triangles") +
-                            " into " + result.file + ", size " + size);
+    const std::string size = size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
+    show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
+                            " into " + file->name + ", size " + size);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
-#include "model/create.h"
+#include "commands/model/create.h"
 #include "path/point_files.h"
 #include "shell/command_line.h"
 #include "tests/path/model_fixtures.h"

@@ -1,7 +1,7 @@
 // File/Export: the raytracer box and the two export commands. The box and
 // its buttons are whole-screen pixels. The POV-Ray export writes the camera
 // include beside the scene.
-#include "export/raytracer_box.h"
+#include "commands/export/raytracer_box.h"
 
 #include <sys/stat.h>
 

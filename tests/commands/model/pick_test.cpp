@@ -1,6 +1,6 @@
 // Picking: which object a click makes current, over which axes, within what
 // reach; and the magenta highlight of the picked object.
-#include "model/pick.h"
+#include "commands/model/pick.h"
 
 #include <gtest/gtest.h>
 

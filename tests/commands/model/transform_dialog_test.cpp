@@ -1,7 +1,7 @@
 // The transform dialog and Edit/Copy: the words it shows, the record that OK
 // or Cancel leaves, the answers it refuses, and the records it does not open
 // on. Button middles are whole-screen pixels.
-#include "model/transform_dialog.h"
+#include "commands/model/transform_dialog.h"
 
 #include <gtest/gtest.h>
 

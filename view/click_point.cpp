@@ -1,13 +1,17 @@
 // The click point of a view.
-#include "model/click_point.h"
+#include "view/click_point.h"
 
 #include <cmath>
 
 namespace molvex {
 
+float below_threshold_as_zero(float coordinate) {
+    return std::fabs(coordinate) < zero_threshold ? 0 : coordinate;
+}
+
 ClickPoint click_point(ViewCode view_code, float u, float v) {
-    if (std::fabs(u) < zero_threshold) u = 0;
-    if (std::fabs(v) < zero_threshold) v = 0;
+    u = below_threshold_as_zero(u);
+    v = below_threshold_as_zero(v);
     switch (view_code) {
     case ViewCode::yz: return {{0, v, u}, 0};
     case ViewCode::zx: return {{u, 0, v}, 1};

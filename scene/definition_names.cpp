@@ -1,5 +1,5 @@
 // Reading the names of a definition file, from a text or from a file.
-#include "material/definition_names.h"
+#include "scene/definition_names.h"
 
 #include <cctype>
 

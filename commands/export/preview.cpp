@@ -2,7 +2,7 @@
 // devices keep waiting on (the window stays drawn, Escape cancels), then
 // the picture shown. Nothing here touches the scene or the view; the two
 // notices put back the screen under them.
-#include "export/preview.h"
+#include "commands/export/preview.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@
 
 #include "app/app.h"
 #include "export/pov_camera.h"
-#include "export/raytracer_box.h"
+#include "commands/export/raytracer_box.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
@@ -32,11 +32,6 @@ constexpr std::string_view log_name = "povray.log";
 constexpr int poll_ms = 15;
 // The part of the log that a failure's reason is looked for in.
 constexpr std::size_t log_bytes_read = 1 << 16;
-
-void refuse(App& app, std::string_view why) {
-    app.io.devices->bell();
-    show_notice(app.io, why);
-}
 
 // The start of the log; whatever could be read of it, nothing when it cannot.
 std::string read_log(const std::string& path) {
@@ -101,11 +96,11 @@ std::string render_error_in_log(std::string_view log) {
 }
 
 void preview_render(App& app) {
-    if (app.scene.count <= 0) return refuse(app, "Nothing to render: the scene is empty");
+    if (app.scene.count <= 0) return refuse_with_notice(app.io, "Nothing to render: the scene is empty");
     const std::string povray = find_on_path("povray");
-    if (povray.empty()) return refuse(app, "POV-Ray is not installed: no povray on the PATH");
+    if (povray.empty()) return refuse_with_notice(app.io, "POV-Ray is not installed: no povray on the PATH");
     const TemporaryFolder folder(preview_folder_prefix);
-    if (folder.path().empty()) return refuse(app, "No temporary folder for the render: " + folder.failure());
+    if (folder.path().empty()) return refuse_with_notice(app.io, "No temporary folder for the render: " + folder.failure());
 
     // POV-Ray reads and writes what a scene tells it in its current folder
     // and takes options from a povray.ini there and under HOME, and a scene
@@ -117,13 +112,13 @@ void preview_render(App& app) {
     // "read-only", so the kernel keeps the writes in.
     std::error_code no_folder;
     const std::string user_folder = std::filesystem::current_path(no_folder).string();
-    if (no_folder) return refuse(app, "The current folder cannot be told to POV-Ray");
+    if (no_folder) return refuse_with_notice(app.io, "The current folder cannot be told to POV-Ray");
     const std::string home = folder.file("home");
-    if (::mkdir(home.c_str(), 0700) != 0) return refuse(app, "No temporary folder for the render: " + home);
+    if (::mkdir(home.c_str(), 0700) != 0) return refuse_with_notice(app.io, "No temporary folder for the render: " + home);
 
     const std::string scene_file = folder.file(scene_name);
     if (!write_pov_export(scene_file, app.scene, app.view, scene_name, app.io.devices->today()))
-        return refuse(app, "The scene could not be written for POV-Ray");
+        return refuse_with_notice(app.io, "The scene could not be written for POV-Ray");
     const RenderSize size = drawing_area_render_size(app.view);
     const std::vector<std::string> arguments = {
         povray,
@@ -144,13 +139,13 @@ void preview_render(App& app) {
     setting.writable_folder = folder.path();
     ChildProcess child;
     if (const std::string why = child.start(arguments, folder.file(log_name), setting); !why.empty())
-        return refuse(app, "POV-Ray could not start: " + why);
+        return refuse_with_notice(app.io, "POV-Ray could not start: " + why);
     if (!wait_for_render(app, child)) return;
 
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
-    if (!picture) return refuse(app, failure_of(child, read_log(folder.file(log_name))));
-    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) return refuse(app, why);
+    if (!picture) return refuse_with_notice(app.io, failure_of(child, read_log(folder.file(log_name))));
+    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) return refuse_with_notice(app.io, why);
     tell_what_export_left_out(app.io, app.scene);
 }
 
