@@ -11,7 +11,7 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
             libassimp-dev libdraco-dev strace
 
-.PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers example docs clean
+.PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers lint example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
 # wait for `make test`.
@@ -55,6 +55,17 @@ docs: build
 # The source folders' include graph, one edge a line; fails on a cycle.
 layers: build
 	./$(BUILD)/molvex_layers .
+
+# The checks of .clang-tidy over the program's own sources (not the tests,
+# the benchmarks or the tools), compiled as the build compiles them
+# (compile_commands.json); fails on any finding. clang-tidy is installed
+# here rather than in PACKAGES: neither the build nor the tests use it.
+LINT_PACKAGES := clang-tidy
+LINT_FOLDERS := platform ui scene path view app commands export shell
+lint: configure
+	@$(MAKE) --no-print-directory deps PACKAGES="$(LINT_PACKAGES)"
+	run-clang-tidy -p $(BUILD) -quiet -j $$(nproc) \
+	  '^$(CURDIR)/($(subst $() ,|,$(strip $(LINT_FOLDERS))))/'
 
 build: configure
 	cmake --build $(BUILD)

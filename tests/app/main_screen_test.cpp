@@ -1,18 +1,66 @@
-// The main screen's controls and its repaint: the script's middles hit the
-// buttons that the screen builds, and one repaint puts back the whole screen
-// that a session of commands left.
+// The main screen: the start screen's layout, its controls and its repaint.
+// The script's middles hit the buttons that the screen builds, and one
+// repaint puts back the whole screen that a session of commands left.
 #include "app/main_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "shell/command_line.h"
 #include "shell/command_table.h"
 #include "tests/support/pixels.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/session.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
+
+// The screen a headless session starts on, read back from its screenshot.
+TEST(MainScreenLayout, StartScreenLaysOutTitlesDrawingAreaPanelAndStatusLine) {
+    testing::TempDir dir;
+    const std::string script = dir.write("s.txt", "move 600 300\n");
+    const std::string shot = dir.file("start.png");
+    ASSERT_EQ(run_molvex({"--headless", "--script", script, "--screenshot", shot}), 0);
+    testing::RgbImage image;
+    ASSERT_TRUE(testing::read_png(shot, image));
+    auto colour = [&](int x, int y) {
+        for (int c = 0; c < 16; ++c)
+            if (vga_palette[c] == image.at(x, y)) return c;
+        return -1;
+    };
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(colour(56 * i, 8), white) << "bevel of title " << i;
+        EXPECT_EQ(colour(56 * i + 55, 8), black) << "shadow edge of title " << i;
+        EXPECT_EQ(colour(56 * i + 50, 12), light_grey) << "face of title " << i;
+    }
+    EXPECT_EQ(colour(0, 200), white);    // the drawing area's frame
+    EXPECT_EQ(colour(479, 200), white);
+    EXPECT_EQ(colour(200, 16), white);
+    EXPECT_EQ(colour(200, 479), white);
+    EXPECT_EQ(colour(100, 420), black);  // its black field
+    EXPECT_EQ(colour(482, 35), white);   // side panel button 0's bevel
+    EXPECT_EQ(colour(559, 95), white);   // button 9 beside button 3
+    EXPECT_EQ(colour(600, 330), light_grey);
+
+    // "Iso " is white on the status line, "YX " black.
+    Graphics g;
+    g.settextstyle(small_font, horiz_dir, 4);
+    const int iso_x = 485 + g.textwidth("P G S ");
+    const int yx_x = iso_x + g.textwidth("Iso ");
+    int iso_white = 0, yx_white = 0, yx_black = 0;
+    for (int y = 267; y < 277; ++y) {
+        for (int x = iso_x; x < yx_x; ++x) iso_white += colour(x, y) == white;
+        for (int x = yx_x; x < yx_x + g.textwidth("YX"); ++x) {
+            yx_white += colour(x, y) == white;
+            yx_black += colour(x, y) == black;
+        }
+    }
+    EXPECT_GT(iso_white, 8);
+    EXPECT_EQ(yx_white, 0);
+    EXPECT_GT(yx_black, 8);
+}
 
 // Each middle lies inside the button it stands for, as the main loop hit-tests
 // it, and where the script contract documents it.

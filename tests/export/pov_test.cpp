@@ -1,6 +1,7 @@
-// Tests of the POV-Ray writer: the exact text of every template, the walk
-// through CSG groups, meshes read from their files, the number format, the
-// file written by the command and what a failed write leaves behind.
+// Tests of the POV-Ray writer: the walk through CSG groups, the number
+// format, the raytracer box, the file written and what a failed write leaves
+// behind. The header, the templates, meshes and the export command are
+// checked beside Polyray's in raytracer_exports_test.cpp.
 #include "export/pov_scene.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "commands/export/raytracer_box.h"
 #include "export/text_writer.h"
 #include "tests/support/env.h"
+#include "tests/support/export_headers.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
@@ -45,23 +47,7 @@ using testing::scene_of;
 std::string dos(std::string_view text) { return testing::with_crlf(text); }
 
 std::string header(std::string_view name, int month, int day, int year) {
-    std::ostringstream text;
-    text << "//PROGRAM: " << name << " GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors\n"
-         << "//Created on " << month << '/' << day << '/' << year << "\n"
-         << "#include \"colors.inc\"\n"
-            "#include \"textures.inc\"\n"
-            "#include \"shapes.inc\"\n"
-            "\n"
-            "/*  Modify as needed\n"
-            "camera {\n"
-            " location  <       >\n"
-            " direction <       >\n"
-            " up        <       >\n"
-            " right     <       >\n"
-            " look_at   <       >\n"
-            "} */\n"
-            "\n";
-    return dos(text.str());
+    return dos(testing::pov_header(name, month, day, year));
 }
 
 std::string read_file(const fs::path& path) { return testing::read_file(path.string()); }
@@ -91,111 +77,6 @@ protected:
     testing::TempDir folder_;
     const fs::path dir_ = folder_.path();
 };
-
-TEST(PovHeader, NamesTheFileAsTypedAndTheDate) {
-    std::FILE* file = std::tmpfile();
-    write_pov_scene(file, SceneList{}, "my.pov", CalendarDate{12, 31, 1999});
-    EXPECT_EQ(file_text(file), header("my.pov", 12, 31, 1999));
-    std::fclose(file);
-}
-
-TEST(PovObject, EveryTemplateWritesItsLinesExactly) {
-    struct Case {
-        const char* what;
-        std::string record, texture, expected;
-    };
-    const Case cases[] = {
-        {"sphere: the centre is the translation", "SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade",
-         "// SPHERE\nobject {\n sphere {<1 2 3> 2}\n texture { Jade }\n}\n\n"},
-        {"sphere: radius times x scale, y and z scale and rotation ignored",
-         "SPH 1.5 10 20 30 0.0 0.0 0.0 2 3 4", "Jade",
-         "// SPHERE\nobject {\n sphere {<0 0 0> 3}\n texture { Jade }\n}\n\n"},
-        {"numbers in the %g form", "SPH 0.0001 0.0 0.0 0.0 1234567 -0.5 1e-5 1 1 1", "Jade",
-         "// SPHERE\nobject {\n sphere {<1.23457e+06 -0.5 1e-05> 0.0001}\n texture { Jade }\n}\n\n"},
-        {"plane: identity transform writes no transform line", "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
-         "Gold", "// PLANE\nobject {\n    quadric {Plane_YZ\n    }\n    texture { Gold }\n}\n\n"},
-        {"plane Y", "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
-         "// PLANE\nobject {\n    quadric {Plane_XZ\n    }\n    texture { Gold }\n}\n\n"},
-        {"plane Z", "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
-         "// PLANE\nobject {\n    quadric {Plane_XY\n    }\n    texture { Gold }\n}\n\n"},
-        {"plane with a bad axis word and an empty texture: no quadric line",
-         "PLN x 0.0 0.0 0.0 0.0 -3 0.0 1 1 1", "",
-         "// PLANE\nobject {\n    translate <0  -3  0>\n    }\n    texture {  }\n}\n\n"},
-        {"cylinder with all three transform lines, in order", "CYL 2 3 45 0.0 90 1 2 3 1 2 1", "Jade",
-         "// CYLINDER\nobject {\n intersection {\n  intersection {\n    quadric {Cylinder_Y}\n"
-         "    plane {<0.0 1.0 0.0> -1.5 inverse}\n    plane {<0.0 1.0 0.0> 1.5 }\n  }\n"
-         "  scale <2 1 2>\n    scale <1  2  1>\n    rotate <45  0  90>\n    translate <1  2  3>\n"
-         " }\n    texture { Jade }\n}\n\n"},
-        {"cone", "CON 1 4 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Red",
-         "// CONE\nobject {\n intersection {\n  intersection {Cone_Y\n    translate < 0 -1 0 >\n"
-         "   }\n   scale <1 2 1>\n }\n texture { Red }\n}\n\n"},
-        {"ellipsoid", "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
-         "// ELLIPSOID\nobject {\n    quadric {\n       <1 1 1>\n       <0 0 0>\n       <0 0 0>\n"
-         "        -1.0\n    scale <1 2 3>\n   }\n   texture { T }\n}\n\n"},
-        {"torus R 3 r 1: coefficients -20, 16, -20, 64", "TOR 3 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
-         "// TORUS\nobject {\n    quartic {\n"
-         "      < 1.0   0.0   0.0    0.0     2.0   0.0   0.0   2.0   0.0    -20\n"
-         "        0.0   0.0   0.0    0.0     0.0   0.0   0.0   0.0   0.0    0.0\n"
-         "        1.0   0.0   0.0    2.0     0.0   16    0.0   0.0   0.0    0.0\n"
-         "        1.0   0.0   -20     0.0     64>\n   }\n   texture { T }\n}\n\n"},
-        {"box sized by its scale", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 2 3 4", "T",
-         "// BOX\nobject {\n intersection{Cube\n    scale <2  3  4>\n }\n texture { T }\n}\n\n"},
-        {"height field: halved scale always, no scale line", "HFL land.gif 0.0 30 0.0 1 0 0 4 2 1", "T",
-         "// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
-         "    height_field { gif \"land.gif\"  water_level 0\n    scale <2 1 0.5>\n    }\n"
-         "    texture {T}\n    rotate <0  30  0>\n    translate <1  0  0>\n}\n\n"},
-        {"height field named with DOS separators: the raytracer reads \"/\"",
-         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "",
-         "// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
-         "    height_field { gif \"MAPS/HILLS.GIF\"  water_level 0\n    scale <1 1 1>\n    }\n"
-         "    texture {}\n}\n\n"},
-        {"light: the texture name is its colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "White",
-         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color White\n"
-         "    // If you need a spotlight, use the statements below\n"
-         "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
-         "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},
-        {"light without a colour: white, as a literal colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "",
-         "// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color red 1 green 1 blue 1\n"
-         "    // If you need a spotlight, use the statements below\n"
-         "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
-         "    //radius ?\n    //falloff ?\n    //tightness ?\n  }\n}\n\n"},
-        {"a path has no POV-Ray form", "PTH p.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T", ""},
-        {"nor has an unknown type", "POL 1 2 3 4 5 6 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(body_of({{c.record, c.texture}}), dos(c.expected));
-    }
-}
-
-TEST(PovTransformLines, ComparisonsAreExact) {
-    const float ones[3] = {1, 1, 1};
-    const float nearly_ones[3] = {1, 1, 1.0000001f};
-    const float negative_zeros[3] = {-0.0f, 0, -0.0f};
-    const float tiny[3] = {0, 0.0004f, 0};
-    struct Case {
-        const char* what;
-        void (*writer)(std::FILE*, const float[3]);
-        const float* values;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"scale of ones", write_pov_scale, ones, ""},
-        {"scale a hair off one", write_pov_scale, nearly_ones, "    scale <1  1  1>\n"},
-        {"rotation of negative zeros", write_pov_rotate, negative_zeros, ""},
-        {"rotation of ones", write_pov_rotate, ones, "    rotate <1  1  1>\n"},
-        {"translation below the drawing's zero threshold", write_pov_translate, tiny,
-         "    translate <0  0.0004  0>\n"},
-        {"no translation", write_pov_translate, negative_zeros, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::FILE* file = std::tmpfile();
-        c.writer(file, c.values);
-        EXPECT_EQ(file_text(file), dos(c.expected));
-        std::fclose(file);
-    }
-}
 
 TEST(PovWalk, TheOutermostGroupDecidesHowMembersAreWritten) {
     struct Case {
@@ -242,57 +123,6 @@ TEST(PovWalk, TheOutermostGroupDecidesHowMembersAreWritten) {
         {"a group left open stays open; skipped types change nothing",
          {{"UNION", ""}, {"PTH p 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"UNION", ""}},
          "object {\n  union {\n  union {\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(body_of(c.objects), dos(c.expected));
-    }
-}
-
-TEST_F(PovFiles, MeshesAreReadFromTheirFiles) {
-    const std::string two = write("two.raw",
-                                  "0 0 0 1 0 0 0 1 0\r\n"
-                                  "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
-    const std::string empty = write("empty.raw", "");
-    const std::string missing = (dir_ / "missing.raw").string();
-    fs::create_directories(dir_ / "Sub");
-    write("Sub/two.raw", testing::read_file(two));
-    fs::create_directory(dir_ / "folder.raw");
-    ASSERT_EQ(::mkfifo((dir_ / "pipe.raw").c_str(), 0666), 0);
-    const std::string two_lines =
-        "    triangle{<0 0 0> <1 0 0> <0 1 0>}\n"
-        "    triangle{<0.5 -2 1e-05> <3 4 5> <6 7 8.25>}\n";
-    struct Case {
-        const char* what;
-        Objects objects;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"two triangles, a complete object with its transform",
-         {{"RAW " + two + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}},
-         "// RAW DATA\nobject{\n  union {\n" + two_lines +
-             "  }\n  texture {Jade}\n    translate <1  2  3>\n}\n\n"},
-        {"a sweep mesh found whatever the case of its name",
-         {{"SWP " + (dir_ / "TWO.RAW").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
-         "// RAW DATA\nobject{\n  union {\n" + two_lines + "  }\n  texture {T}\n}\n\n"},
-        {"an empty mesh file", {{"RAW " + empty + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
-         "// RAW DATA\nobject{\n  union {\n  }\n  texture {T}\n}\n\n"},
-        {"inside a union: no texture and no transform lines",
-         {{"UNION", ""}, {"RAW " + two + " 10 20 30 1 2 3 2 2 2", "Jade"}, {"ENDF", "Gold"}},
-         "object {\n  union {\n  union {\n" + two_lines + "  }\n  }\n  texture{Gold}\n}\n\n"},
-        {"a mesh in a folder named in another case and with DOS separators",
-         {{"RAW " + (dir_ / "SUB\\Two.Raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
-         "// RAW DATA\nobject{\n  union {\n" + two_lines + "  }\n  texture {T}\n}\n\n"},
-        {"a folder or a named pipe is no mesh file: left out like a missing one",
-         {{"RAW " + (dir_ / "folder.raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"},
-          {"SWP " + (dir_ / "pipe.raw").string() + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
-         ""},
-        {"a mesh that cannot be opened is left out entirely",
-         {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"},
-          {"UNION", ""},
-          {"SWP " + missing + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
-          {"ENDF", "Gold"}},
-         "object {\n  union {\n  }\n  texture{Gold}\n}\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,37 +246,6 @@ protected:
 
 const Objects one_sphere = {{"SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}};
 const std::string sphere_body = dos("// SPHERE\nobject {\n sphere {<1 2 3> 2}\n texture { Jade }\n}\n\n");
-
-TEST_F(PovCommand, ExportWritesTheNameAnsweredOrTheDefault) {
-    struct Case {
-        const char* what;
-        const char* script;
-        const char* file;
-        const char* camera;
-    };
-    const Case cases[] = {
-        {"Enter alone", "answer\n", "MOLVEX.OUT", "MOLVEX_C.INC"},
-        {"a typed name", "answer scene.pov\n", "scene.pov", "scene_C.INC"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(run(export_pov, c.script, one_sphere));
-        EXPECT_EQ(read_file(c.file), header(c.file, 11, 14, 2023) + sphere_body);
-        // The camera include beside it; its text is tested with the camera.
-        std::vector<std::string> written = {c.file, c.camera};
-        std::sort(written.begin(), written.end());
-        EXPECT_EQ(folder_entries(), written) << "no temporary file is left";
-        fs::remove(c.file);
-        fs::remove(c.camera);
-    }
-}
-
-TEST_F(PovCommand, ExportOfAnEmptySceneAsksNothing) {
-    bool used_up = true;
-    ASSERT_TRUE(run(export_pov, "answer\n", {}, &used_up));
-    EXPECT_FALSE(used_up);
-    EXPECT_TRUE(folder_entries().empty());
-}
 
 TEST_F(PovCommand, RaytracerBoxRunsTheButtonPressed) {
     struct Case {

@@ -3,14 +3,16 @@
 // a difference nested in it, a composite with an intersection), a loaded
 // path and a sweep of clicked points. File/Export then writes the scene
 // through "  Pov" and through " Polyray". The expected files are written out
-// by hand, line for line.
+// by hand, line for line, after the header every export test shares.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "shell/command_line.h"
 #include "tests/support/env.h"
+#include "tests/support/export_headers.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,22 +107,7 @@ click 272 207
 answer scene.pi
 )";
 
-constexpr const char* expected = R"(//PROGRAM: scene.pov GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
-//Created on 11/14/2023
-#include "colors.inc"
-#include "textures.inc"
-#include "shapes.inc"
-
-/*  Modify as needed
-camera {
- location  <       >
- direction <       >
- up        <       >
- right     <       >
- look_at   <       >
-} */
-
-// PLANE
+const std::string expected = testing::pov_header("scene.pov", 11, 14, 2023) + R"(// PLANE
 object {
     quadric {Plane_YZ
     }
@@ -268,29 +255,7 @@ object{
 
 )";
 
-constexpr const char* expected_polyray = R"(//PROGRAM: scene.pi GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
-//Created on 11/14/2023
-
-include "colors.inc"
-include "texture.inc"
-
-viewpoint {
- from      <0.0, 1.0, 0.0>
- at        <0.0, 0.0, 0.0>
- up        <0.0, 1.0, 0.0>
- angle           45
- hither          1.0e-3
- resolution      256,256
- aspect          1.0
- yon             1.0e5
- //dither_rays     
- //dither_objects  
- max_trace_depth 5
- aperture        0.25
- //focal_distance  
-}
-
-// PLANE (Polygon)
+const std::string expected_polyray = testing::polyray_header("scene.pi", 11, 14, 2023) + R"(// PLANE (Polygon)
 object {
 // normal in X direction
    polygon 4, <0,-1,1>, <0,1,1>, <0,1,-1>, <0,-1,-1>

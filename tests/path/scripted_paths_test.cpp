@@ -12,6 +12,7 @@
 
 #include "shell/command_line.h"
 #include "tests/support/env.h"
+#include "tests/support/export_headers.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,7 +86,7 @@ answer
 
 struct WrittenFile {
     const char* name;
-    const char* bytes;  // "\n" stands for CR LF
+    std::string bytes;  // "\n" stands for CR LF
 };
 
 const WrittenFile written[] = {
@@ -116,22 +117,7 @@ const WrittenFile written[] = {
      "0.5  0  0\n3.06162e-17  0.5  0.25\n-0.5  6.12323e-17  0.5\n-9.18485e-17  -0.5  0.75\n"
      "0.5  -1.22465e-16  1\n"},
     {"OLD.PTH", "0  0  0\n1  1  0\n2  0  0\n"},
-    {"SCENE.POV", R"(//PROGRAM: SCENE.POV GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
-//Created on 11/14/2023
-#include "colors.inc"
-#include "textures.inc"
-#include "shapes.inc"
-
-/*  Modify as needed
-camera {
- location  <       >
- direction <       >
- up        <       >
- right     <       >
- look_at   <       >
-} */
-
-// RAW DATA
+    {"SCENE.POV", testing::pov_header("SCENE.POV", 11, 14, 2023) + R"(// RAW DATA
 object{
   union {
     triangle{<0.5 0.5 0> <0 0 0> <0 0 2>}
@@ -154,29 +140,7 @@ object{
 }
 
 )"},
-    {"MOLVEX.PI", R"(//PROGRAM: MOLVEX.PI GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
-//Created on 11/14/2023
-
-include "colors.inc"
-include "texture.inc"
-
-viewpoint {
- from      <0.0, 1.0, 0.0>
- at        <0.0, 0.0, 0.0>
- up        <0.0, 1.0, 0.0>
- angle           45
- hither          1.0e-3
- resolution      256,256
- aspect          1.0
- yon             1.0e5
- //dither_rays     
- //dither_objects  
- max_trace_depth 5
- aperture        0.25
- //focal_distance  
-}
-
-// RAW DATA
+    {"MOLVEX.PI", testing::polyray_header("MOLVEX.PI", 11, 14, 2023) + R"(// RAW DATA
 object{
     polygon 3,
       <0.5, 0.5, 0>,

@@ -12,6 +12,7 @@
 
 #include "shell/command_line.h"
 #include "tests/support/env.h"
+#include "tests/support/export_headers.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
@@ -89,22 +90,7 @@ const std::vector<std::string> expected_records = {
 };
 
 // A sphere is exported by its centre and its radius times its x scale.
-constexpr const char* expected_export = R"(//PROGRAM: scene.pov GENERATED WITH MOLVEX 2.0a(c) 2026 The MOLVEX authors
-//Created on 11/14/2023
-#include "colors.inc"
-#include "textures.inc"
-#include "shapes.inc"
-
-/*  Modify as needed
-camera {
- location  <       >
- direction <       >
- up        <       >
- right     <       >
- look_at   <       >
-} */
-
-// SPHERE
+const std::string expected_export = testing::pov_header("scene.pov", 11, 14, 2023) + R"(// SPHERE
 object {
  sphere {<0.5 0 0> 0.4}
  texture {  }

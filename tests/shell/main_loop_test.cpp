@@ -1,6 +1,6 @@
-// The main screen and the main loop: the start screen's layout, and how the
-// loop routes presses to the drawing area, the slider, the side panel and
-// the menu bar.
+// The main loop: how it routes presses to the drawing area, the slider, the
+// side panel and the menu bar, and the screen it leaves. The start screen's
+// layout is tested with the main screen, in tests/app/main_screen_test.cpp.
 #include "shell/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -20,53 +20,9 @@ std::vector<uint8_t> screen_of(const App& app) {
     return {app.io.gfx.data(), app.io.gfx.data() + screen_width * screen_height};
 }
 
-TEST(MainScreen, StartScreenLaysOutTitlesDrawingAreaPanelAndStatusLine) {
-    testing::TempDir dir;
-    const std::string script = dir.write("s.txt", "move 600 300\n");
-    const std::string shot = dir.file("start.png");
-    ASSERT_EQ(run_molvex({"--headless", "--script", script, "--screenshot", shot}), 0);
-    testing::RgbImage image;
-    ASSERT_TRUE(testing::read_png(shot, image));
-    auto colour = [&](int x, int y) {
-        for (int c = 0; c < 16; ++c)
-            if (vga_palette[c] == image.at(x, y)) return c;
-        return -1;
-    };
-    for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(colour(56 * i, 8), white) << "bevel of title " << i;
-        EXPECT_EQ(colour(56 * i + 55, 8), black) << "shadow edge of title " << i;
-        EXPECT_EQ(colour(56 * i + 50, 12), light_grey) << "face of title " << i;
-    }
-    EXPECT_EQ(colour(0, 200), white);    // the drawing area's frame
-    EXPECT_EQ(colour(479, 200), white);
-    EXPECT_EQ(colour(200, 16), white);
-    EXPECT_EQ(colour(200, 479), white);
-    EXPECT_EQ(colour(100, 420), black);  // its black field
-    EXPECT_EQ(colour(482, 35), white);   // side panel button 0's bevel
-    EXPECT_EQ(colour(559, 95), white);   // button 9 beside button 3
-    EXPECT_EQ(colour(600, 330), light_grey);
-
-    // "Iso " is white on the status line, "YX " black.
-    Graphics g;
-    g.settextstyle(small_font, horiz_dir, 4);
-    const int iso_x = 485 + g.textwidth("P G S ");
-    const int yx_x = iso_x + g.textwidth("Iso ");
-    int iso_white = 0, yx_white = 0, yx_black = 0;
-    for (int y = 267; y < 277; ++y) {
-        for (int x = iso_x; x < yx_x; ++x) iso_white += colour(x, y) == white;
-        for (int x = yx_x; x < yx_x + g.textwidth("YX"); ++x) {
-            yx_white += colour(x, y) == white;
-            yx_black += colour(x, y) == black;
-        }
-    }
-    EXPECT_GT(iso_white, 8);
-    EXPECT_EQ(yx_white, 0);
-    EXPECT_GT(yx_black, 8);
-}
-
 // Every pull-down opened and closed, the slider stepped both ways, no prompt:
 // the session ends with code 0 on exactly the start screen.
-TEST(MainScreen, MenusOpenedAndClosedAndSliderSteppedLeaveTheStartScreen) {
+TEST(MainLoop, MenusOpenedAndClosedAndSliderSteppedLeaveTheStartScreen) {
     testing::TempDir dir;
     std::string browse;
     for (int menu : {0, 1, 2, 3, 7, 9}) browse += "menu " + std::to_string(menu) + "\nclick 300 300\n";
@@ -81,7 +37,7 @@ TEST(MainScreen, MenusOpenedAndClosedAndSliderSteppedLeaveTheStartScreen) {
     EXPECT_TRUE(browsed.rgb == start.rgb);
 }
 
-TEST(MainScreen, LeftPressEntersAPointOnlyInsideTheDrawingArea) {
+TEST(MainLoop, LeftPressEntersAPointOnlyInsideTheDrawingArea) {
     const struct {
         const char* press;
         int points;
@@ -96,7 +52,7 @@ TEST(MainScreen, LeftPressEntersAPointOnlyInsideTheDrawingArea) {
     }
 }
 
-TEST(MainScreen, RightPressOnTitlesAndPanelDoesNothing) {
+TEST(MainLoop, RightPressOnTitlesAndPanelDoesNothing) {
     Session quiet("move 300 300\n");
     quiet.run();
     Session pressed("rclick 195 7\nrclick 512 162\nrclick 27 7\nmove 300 300\n");
@@ -107,7 +63,7 @@ TEST(MainScreen, RightPressOnTitlesAndPanelDoesNothing) {
     EXPECT_EQ(screen_of(pressed.app), screen_of(quiet.app));
 }
 
-TEST(MainScreen, PulldownOpenedAndClosedLeavesTheScreenAsBefore) {
+TEST(MainLoop, PulldownOpenedAndClosedLeavesTheScreenAsBefore) {
     Session quiet("move 300 300\n");
     quiet.run();
     // Escape closes a pull-down as a press outside it does.
@@ -122,7 +78,7 @@ TEST(MainScreen, PulldownOpenedAndClosedLeavesTheScreenAsBefore) {
     }
 }
 
-TEST(MainScreen, PressOnAnotherTitleOpensThatMenuAtOnce) {
+TEST(MainLoop, PressOnAnotherTitleOpensThatMenuAtOnce) {
     // The script ends while the Edit pull-down waits for its press.
     Session s("menu 0\nclick 83 7\n");
     s.run();
@@ -135,7 +91,7 @@ TEST(MainScreen, PressOnAnotherTitleOpensThatMenuAtOnce) {
     EXPECT_EQ(s.app.io.save_under->height, 4 * 16 - 1 + 1);
 }
 
-TEST(MainScreen, MenuItemsAndPanelButtonsReachTheirCommands) {
+TEST(MainLoop, MenuItemsAndPanelButtonsReachTheirCommands) {
     Session s("menu 3 0\nmenu 3 3\nmenu 3 4\nmenu 3 4\npanel 10\npanel 9\nmove 300 300\n");
     s.run();
     ASSERT_EQ(s.app.scene.count, 4);
@@ -148,7 +104,7 @@ TEST(MainScreen, MenuItemsAndPanelButtonsReachTheirCommands) {
     EXPECT_EQ(s.app.view.snap_flag, 1);
 }
 
-TEST(MainScreen, SliderStepsTheCurrentObjectWithinTheScene) {
+TEST(MainLoop, SliderStepsTheCurrentObjectWithinTheScene) {
     const PointerPosition up{489, 397}, down{489, 422};
     auto click = [](PointerPosition at) {
         return "click " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
@@ -176,7 +132,7 @@ TEST(MainScreen, SliderStepsTheCurrentObjectWithinTheScene) {
     }
 }
 
-TEST(MainScreen, NewShowsTheIsoViewWhateverWasShownBefore) {
+TEST(MainLoop, NewShowsTheIsoViewWhateverWasShownBefore) {
     Session s("panel 3\nmenu 0 0\nmove 300 300\n");
     s.run();
     EXPECT_EQ(s.app.view.view_code, ViewCode::iso);
