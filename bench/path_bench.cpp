@@ -27,7 +27,7 @@ constexpr int sweep_steps = 360;
 struct SweepSession {
     SweepSession() : devices(ScriptDevices::from_text("")), app(devices) {
         folder.enter();
-        devices.open(app.io.gfx);
+        (void)devices.open(app.io.gfx);  // scripted devices always open
         mouse_cursor(app.io, 1);
         reset_view_for_new(app.view, app.io);
         app.view.view_code = ViewCode::yx;

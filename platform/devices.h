@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/outcome.h"
+
 namespace molvex {
 
 class Graphics;
@@ -66,10 +68,10 @@ class Devices {
 public:
     virtual ~Devices() = default;
 
-    // Opens the display for the given framebuffer. Returns "" on success, else
-    // the reason the window system gave. A display takes the framebuffer's
+    // Opens the display for the given framebuffer; a failure holds the
+    // reason the window system gave. A display takes the framebuffer's
     // changes as it presents them.
-    virtual std::string open(Graphics& screen) = 0;
+    virtual Outcome open(Graphics& screen) = 0;
     // Closes the display; the program goes on without one (text output only).
     virtual void close() = 0;
 
@@ -125,9 +127,9 @@ public:
     // is closed: the window opens a second window at the picture's size
     // times the window's scale, which any key or a click closes; a script
     // writes it as preview.png in the current folder instead. Keys typed
-    // while the picture is shown are dropped with it. Returns "" or why it
+    // while the picture is shown are dropped with it. A failure says why it
     // could not be shown.
-    virtual std::string show_picture(const RgbPicture& picture) = 0;
+    virtual Outcome show_picture(const RgbPicture& picture) = 0;
 
     // Today's date, or the date of SOURCE_DATE_EPOCH when that is set.
     virtual CalendarDate today();

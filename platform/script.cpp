@@ -254,10 +254,10 @@ void ScriptDevices::bell() {
     if (sound_bells_) write_bell();
 }
 
-std::string ScriptDevices::show_picture(const RgbPicture& picture) {
+Outcome ScriptDevices::show_picture(const RgbPicture& picture) {
     constexpr const char* name = "preview.png";
     const bool written = write_encoded_file(name, [&](std::FILE* out) { return write_png_picture(out, picture); });
-    return written ? "" : std::string(name) + " could not be written";
+    return written ? Outcome::success() : Outcome::failure(std::string(name) + " could not be written");
 }
 
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
@@ -269,10 +269,10 @@ ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddle
     return ScriptDevices(std::move(*events));
 }
 
-std::string ScriptDevices::open(Graphics& screen) {
+Outcome ScriptDevices::open(Graphics& screen) {
     screen_ = &screen;
     pointer_ = {320, 240};
-    return "";
+    return Outcome::success();
 }
 
 void ScriptDevices::play_next() {

@@ -63,7 +63,7 @@ public:
     // is malformed. Without middles, menu and panel lines are malformed.
     static ScriptDevices from_text(std::string_view text, const ScriptMiddles& middles = {});
 
-    std::string open(Graphics& screen) override;
+    Outcome open(Graphics& screen) override;
     void close() override {}
     PointerPosition pointer_position() override { return pointer_; }
     ButtonPresses take_presses() override;
@@ -79,7 +79,7 @@ public:
     void bell() override;
     void sound_bells(bool on) { sound_bells_ = on; }
     // Writes preview.png in the current folder.
-    std::string show_picture(const RgbPicture& picture) override;
+    Outcome show_picture(const RgbPicture& picture) override;
 
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }

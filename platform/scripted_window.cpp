@@ -8,11 +8,11 @@
 
 namespace molvex {
 
-std::string ScriptedWindowDevices::open(Graphics& screen) {
-    if (std::string failure = window_.open(screen); !failure.empty()) return failure;
-    std::string failure = script_.open(screen);
+Outcome ScriptedWindowDevices::open(Graphics& screen) {
+    if (Outcome window = window_.open(screen); !window) return window;
+    Outcome script = script_.open(screen);
     window_.place_cursor(script_.pointer_position());
-    return failure;
+    return script;
 }
 
 void ScriptedWindowDevices::follow_script() {

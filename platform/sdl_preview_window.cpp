@@ -34,9 +34,9 @@ struct PreviewWindow {
 
 }  // namespace
 
-std::string SdlDevices::show_picture(const RgbPicture& picture) {
-    if (!window_->window || !window_->presenter) return "no window is open";
-    if (picture.width < 1 || picture.height < 1) return "the picture is empty";
+Outcome SdlDevices::show_picture(const RgbPicture& picture) {
+    if (!window_->window || !window_->presenter) return Outcome::failure("no window is open");
+    if (picture.width < 1 || picture.height < 1) return Outcome::failure("the picture is empty");
     int width = 0, height = 0;
     window_->presenter->output_size(width, height);
     const int factor = picture_rect(width, height).factor;
@@ -49,7 +49,8 @@ std::string SdlDevices::show_picture(const RgbPicture& picture) {
                                                              picture.height, 24, picture.width * 3,
                                                              SDL_PIXELFORMAT_RGB24);
     }
-    if (!preview.window || !preview.picture) return std::string("the preview window could not open: ") + SDL_GetError();
+    if (!preview.window || !preview.picture)
+        return Outcome::failure(std::string("the preview window could not open: ") + SDL_GetError());
     preview.show();
 
     const Uint32 preview_id = SDL_GetWindowID(preview.window);
@@ -100,7 +101,7 @@ std::string SdlDevices::show_picture(const RgbPicture& picture) {
     const int x = global_x - window_x, y = global_y - window_y;
     if (x >= 0 && y >= 0 && x < window_width && y < window_height) take_pointer(x, y);
     whole_window_ = true;
-    return "";
+    return Outcome::success();
 }
 
 }  // namespace molvex

@@ -142,7 +142,7 @@ bool window_quit_waiting() {
 
 }  // namespace
 
-std::string SdlDevices::open(Graphics& screen) {
+Outcome SdlDevices::open(Graphics& screen) {
     screen_ = &screen;
     WindowRenderer wanted = renderer_.value_or(WindowRenderer::surface);
     if (!renderer_) {
@@ -168,7 +168,7 @@ std::string SdlDevices::open(Graphics& screen) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::string reason = std::string(no_display_reason) + "\n" + SDL_GetError();
         close();
-        return reason;
+        return Outcome::failure(reason);
     }
     // When no window system answers, SDL falls back to a driver that draws
     // nowhere; a program without a visible window is a failed start, unless
@@ -178,8 +178,8 @@ std::string SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return std::string(no_display_reason) + "\nno window system answered (SDL offers only its '" + driver +
-               "' driver)";
+        return Outcome::failure(std::string(no_display_reason) + "\nno window system answered (SDL offers only its '" +
+                                driver + "' driver)");
     }
     int scale = options_.scale;
     if (scale <= 0) {
@@ -195,7 +195,7 @@ std::string SdlDevices::open(Graphics& screen) {
         std::string reason = SDL_GetError();
         SDL_Quit();
         close();
-        return reason;
+        return Outcome::failure(reason);
     }
     // Smaller than the picture at scale 1, the window would cut it off.
     SDL_SetWindowMinimumSize(window_->window, screen_width, screen_height);
@@ -214,7 +214,7 @@ std::string SdlDevices::open(Graphics& screen) {
     if (!window_->presenter) {
         std::string reason = SDL_GetError();
         close();
-        return reason;
+        return Outcome::failure(reason);
     }
     in_use_ = wanted;
     SDL_ShowCursor(SDL_DISABLE);
@@ -223,7 +223,7 @@ std::string SdlDevices::open(Graphics& screen) {
     set_window_end_check(window_quit_waiting);
     const std::lock_guard lock(window_events_mutex);
     window_events_open = true;
-    return "";
+    return Outcome::success();
 }
 
 void push_window_quit_event() {

@@ -40,7 +40,7 @@ public:
     explicit SdlDevices(WindowOptions options, std::optional<WindowRenderer> renderer = std::nullopt);
     ~SdlDevices() override;
 
-    std::string open(Graphics& screen) override;
+    Outcome open(Graphics& screen) override;
     void close() override;
     PointerPosition pointer_position() override;
     ButtonPresses take_presses() override;
@@ -55,7 +55,7 @@ public:
     // the scale at which the main window shows the screen. While it is open
     // the main window keeps being shown; closing the main window still ends
     // the program.
-    std::string show_picture(const RgbPicture& picture) override;
+    Outcome show_picture(const RgbPicture& picture) override;
 
     // Takes the window's events (a closed window still ends the program) and
     // presents what changed, without waiting.
@@ -113,7 +113,7 @@ class ScriptedWindowDevices : public Devices {
 public:
     ScriptedWindowDevices(WindowOptions options, Devices& script) : window_(options), script_(script) {}
 
-    std::string open(Graphics& screen) override;
+    Outcome open(Graphics& screen) override;
     void close() override { window_.close(); }
     PointerPosition pointer_position() override { return script_.pointer_position(); }
     ButtonPresses take_presses() override;
@@ -126,7 +126,7 @@ public:
     void set_title(const std::string& title) override { window_.set_title(title); }
     // The script cannot see a second window: the picture is written as
     // the script's own devices write it.
-    std::string show_picture(const RgbPicture& picture) override { return script_.show_picture(picture); }
+    Outcome show_picture(const RgbPicture& picture) override { return script_.show_picture(picture); }
 
 private:
     // Shows the scripted pointer and takes the window's events.

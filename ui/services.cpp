@@ -9,8 +9,8 @@
 namespace molvex {
 
 void start_graphics(Services& io) {
-    const std::string failure = io.devices->open(io.gfx);
-    if (!failure.empty()) {
+    if (const Outcome opened = io.devices->open(io.gfx); !opened) {
+        const std::string& failure = opened.why();
         // Without a display, the reason says what to do in its first line.
         if (failure.starts_with(no_display_reason)) std::printf("molvex: %s\n", failure.c_str());
         else std::printf("VGA graphics card required.\n%s\n", failure.c_str());

@@ -145,7 +145,7 @@ void preview_render(App& app) {
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
     if (!picture) return refuse_with_notice(app.io, failure_of(child, read_log(folder.file(log_name))));
-    if (const std::string why = app.io.devices->show_picture(*picture); !why.empty()) return refuse_with_notice(app.io, why);
+    if (const Outcome shown = app.io.devices->show_picture(*picture); !shown) return refuse_with_notice(app.io, shown.why());
     tell_what_export_left_out(app.io, app.scene);
 }
 

@@ -29,7 +29,7 @@ class BasicSession {
 public:
     explicit BasicSession(std::string_view script = "")
         : devices(ScriptDevices::from_text(script, main_screen_middles())), app(devices) {
-        devices.open(app.io.gfx);
+        (void)devices.open(app.io.gfx);  // scripted devices always open
         mouse_cursor(app.io, 1);
         set_normal_text_style(app.io);
         reset_view_for_new(app.view, app.io);

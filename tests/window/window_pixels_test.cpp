@@ -162,7 +162,7 @@ TEST(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
         SCOPED_TRACE(case_name(c));
         Graphics screen;
         SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
-        ASSERT_EQ(devices.open(screen), "");
+        ASSERT_TRUE(devices.open(screen));
         // The window's own surface and the software renderer are there on
         // every display; only the graphics driver's renderer may fall back.
         if (c.renderer != WindowRenderer::accelerated) {
@@ -191,7 +191,7 @@ TEST(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
         Graphics screen;
         std::mt19937 random(9);
         SdlDevices devices(WindowOptions{1, false}, c.renderer);
-        ASSERT_EQ(devices.open(screen), "");
+        ASSERT_TRUE(devices.open(screen));
         paint_pattern(screen);
         ASSERT_EQ(settled_difference(devices, x.display, screen), "");
         const struct {
@@ -220,7 +220,7 @@ TEST(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
         SCOPED_TRACE(case_name(c));
         Graphics screen;
         SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
-        ASSERT_EQ(devices.open(screen), "");
+        ASSERT_TRUE(devices.open(screen));
         paint_pattern(screen);
         devices.set_cursor_visible(true);
         const PointerPosition places[] = {{100, 100}, {105, 108}, {630, 470}, {0, 0}, {300, 200}};
@@ -258,7 +258,7 @@ TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
     XSync(x.display, False);
     Graphics screen;
     SdlDevices devices(WindowOptions{1, false}, WindowRenderer::surface);
-    ASSERT_EQ(devices.open(screen), "");
+    ASSERT_TRUE(devices.open(screen));
     devices.refresh();
     const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
     ASSERT_NE(window, 0u);
@@ -332,7 +332,7 @@ TEST(WindowKeys, KeysTypedAtABoxThatReadsNoneGoWithIt) {
         std::function<void(Services&)> show;
     };
     const Case cases[] = {
-        {"the preview", [&](Services& io) { EXPECT_EQ(io.devices->show_picture(picture), ""); }},
+        {"the preview", [&](Services& io) { EXPECT_TRUE(io.devices->show_picture(picture)); }},
         {"a notice", [](Services& io) { show_notice(io, "Nothing to render: the scene is empty"); }},
     };
     for (const Case& c : cases) {
@@ -340,7 +340,7 @@ TEST(WindowKeys, KeysTypedAtABoxThatReadsNoneGoWithIt) {
         SdlDevices devices(WindowOptions{1, false}, WindowRenderer::surface);
         Services io;
         io.devices = &devices;
-        ASSERT_EQ(devices.open(io.gfx), "");
+        ASSERT_TRUE(devices.open(io.gfx));
         devices.refresh();
         const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
         ASSERT_NE(window, 0u);
