@@ -8,7 +8,6 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +26,35 @@ inline constexpr int file_name_chars = 81;
 
 using ObjectRecord = std::string;  // at most record_chars characters
 using TextureName = std::string;   // at most texture_chars characters
+
+// The object numbers 1 to last, to walk with a range-for. (A range of
+// the standard library would do, but the fuzz build's compiler cannot read
+// that part of the library's headers.)
+class ObjectNumbers {
+public:
+    class iterator {
+    public:
+        explicit iterator(int n) : n_(n) {}
+        int operator*() const { return n_; }
+        iterator& operator++() {
+            ++n_;
+            return *this;
+        }
+        bool operator==(const iterator&) const = default;
+
+    private:
+        int n_;
+    };
+
+    explicit ObjectNumbers(int last) : last_(last) {}
+    iterator begin() const { return iterator(1); }
+    iterator end() const { return iterator(last_ + 1); }
+    bool empty() const { return last_ < 1; }
+    int back() const { return last_; }
+
+private:
+    int last_;
+};
 
 // The one scene. Slots 1 to count hold the objects; slot 0 is never an object
 // and every slot above count is empty. Objects are reached by their number
@@ -51,7 +79,7 @@ struct SceneList {
     const TextureName& texture(int n) const { return textures[slot(n)]; }
     // The numbers of the objects, 1 to count, in scene order. A count out of
     // its range walks only the slots there are.
-    auto objects() const { return std::views::iota(1, used_slots() + 1); }
+    ObjectNumbers objects() const { return ObjectNumbers(used_slots()); }
     // The records of the objects, object 1 first.
     std::span<const ObjectRecord> used_records() const {
         return std::span<const ObjectRecord>(records).subspan(1, static_cast<std::size_t>(used_slots()));
