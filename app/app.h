@@ -1,11 +1,13 @@
 // The one owner of all the system's state: the screen and devices, the scene,
-// the view, the main screen's controls and the scene's history (undo, redo)
-// and its recovery copy. Every command takes the App; a test starts from a
-// fresh one, which keeps no recovery copy.
+// the mesh files read, the view, the main screen's controls and the scene's
+// history (undo, redo) and its recovery copy. Every command takes the App; a
+// test starts from a fresh one, which keeps no recovery copy and has read no
+// mesh file.
 #pragma once
 
 #include "app/history.h"
 #include "app/main_screen.h"
+#include "path/point_files.h"
 #include "scene/records.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -15,6 +17,8 @@ namespace molvex {
 struct App {
     Services io;
     SceneList scene;
+    // The mesh files read so far, for the redraws and exports of this session.
+    MeshCache meshes;
     ViewState view;
     MainScreen screen;
     History history;

@@ -145,7 +145,7 @@ void show_limits_readout(App& app) {
 
 void redraw_drawing_area(App& app) {
     clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 void repaint_main_screen(App& app) {

@@ -160,17 +160,17 @@ double to_chars_mesh_loop(const std::string& out_name) {
 }
 
 // The whole export as the command does it.
-double export_mesh(const SceneList& scene) {
+double export_mesh(const SceneList& scene, MeshCache& meshes) {
     const auto start = steady::now();
-    benchmark::DoNotOptimize(write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026}));
+    benchmark::DoNotOptimize(write_pov_file(files().output, scene, meshes, "BIG.OUT", CalendarDate{1, 1, 2026}));
     return seconds_since(start);
 }
 
 // The Polyray export as the command does it.
-double export_polyray_mesh(const SceneList& scene) {
+double export_polyray_mesh(const SceneList& scene, MeshCache& meshes) {
     const auto start = steady::now();
     benchmark::DoNotOptimize(
-        write_polyray_file((files().dir / "BIG.PI").string(), scene, "BIG.PI", CalendarDate{1, 1, 2026}));
+        write_polyray_file((files().dir / "BIG.PI").string(), scene, meshes, "BIG.PI", CalendarDate{1, 1, 2026}));
     return seconds_since(start);
 }
 
@@ -262,6 +262,7 @@ Command file_export_command(const SceneList& scene) {
 // table shows the medians.
 void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
+    MeshCache meshes;
     const std::string stdio_out = (files().dir / "STDIO.OUT").string();
     const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
     const std::string floor_out = (files().dir / "FLOOR.OUT").string();
@@ -277,9 +278,9 @@ void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
         const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
         ++stamp;
-        const double afresh = export_mesh(scene);
+        const double afresh = export_mesh(scene, meshes);
         read_afresh += afresh;
-        already_read += export_mesh(scene);
+        already_read += export_mesh(scene, meshes);
         const Command run = file_export_command(scene);
         command += run.whole;
         repaint += run.one_repaint;
@@ -326,16 +327,17 @@ BENCHMARK(BM_ExportMillionTriangleMeshReadAfresh)
 void BM_ExportMillionTriangleMeshWithItsCameraInclude(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const ViewState view;
+    MeshCache meshes;
     const std::string with_camera = (files().dir / "CAMERA.OUT").string();
     double alone = 0, both = 0, camera = 0;
-    export_mesh(scene);  // the mesh read once, as after drawing the scene
+    export_mesh(scene, meshes);  // the mesh read once, as after drawing the scene
     for (auto _ : state) {
-        alone += export_mesh(scene);
+        alone += export_mesh(scene, meshes);
         const auto camera_start = steady::now();
-        benchmark::DoNotOptimize(view_camera(view, scene));
+        benchmark::DoNotOptimize(view_camera(view, scene, meshes));
         camera += seconds_since(camera_start);
         const auto start = steady::now();
-        benchmark::DoNotOptimize(write_pov_export(with_camera, scene, view, "CAMERA.OUT", CalendarDate{1, 1, 2026}));
+        benchmark::DoNotOptimize(write_pov_export(with_camera, scene, meshes, view, "CAMERA.OUT", CalendarDate{1, 1, 2026}));
         const double took = seconds_since(start);
         both += took;
         state.SetIterationTime(took);
@@ -356,6 +358,7 @@ BENCHMARK(BM_ExportMillionTriangleMeshWithItsCameraInclude)
 // beside it the export with the mesh already read.
 void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
+    MeshCache meshes;
     const std::string stdio_out = (files().dir / "STDIO.PI").string();
     static long stamp = 1'700'000'000;
     double stdio = 0, read_afresh = 0, already_read = 0;
@@ -364,9 +367,9 @@ void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
         const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
         ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
         ++stamp;
-        const double afresh = export_polyray_mesh(scene);
+        const double afresh = export_polyray_mesh(scene, meshes);
         read_afresh += afresh;
-        already_read += export_polyray_mesh(scene);
+        already_read += export_polyray_mesh(scene, meshes);
         state.SetIterationTime(afresh);
     }
     const double n = double(state.iterations());

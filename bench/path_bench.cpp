@@ -47,7 +47,7 @@ struct SweepSession {
         enter_profile();
         return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps);
     }
-    void redraw() { redraw_scene(app.io, app.view, app.scene); }
+    void redraw() { redraw_scene(app.io, app.view, app.scene, app.meshes); }
 
     testing::TempDir folder;
     ScriptDevices devices;
@@ -58,7 +58,7 @@ void BM_Sweep51PointsWrite(benchmark::State& state) {
     SweepSession session;
     for (auto _ : state)
         if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
-    state.counters["triangles"] = static_cast<double>(read_mesh_file("VASE.SWP")->triangles.size());
+    state.counters["triangles"] = static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP")->triangles.size());
 }
 BENCHMARK(BM_Sweep51PointsWrite)->Unit(benchmark::kMillisecond);
 

@@ -66,7 +66,7 @@ void BM_RedrawOf100MissingMeshesInAFolderOf200000Files(benchmark::State& state) 
     for (int i = 0; i < 100; ++i)
         append_record(session.app.scene, "RAW MISSING" + std::to_string(i) + ".RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
     const std::size_t reads = folder_name_reads();
-    for (auto _ : state) redraw_scene(session.app.io, session.app.view, session.app.scene);
+    for (auto _ : state) redraw_scene(session.app.io, session.app.view, session.app.scene, session.app.meshes);
     state.counters["folder_reads_per_redraw"] =
         static_cast<double>(folder_name_reads() - reads) / static_cast<double>(state.iterations());
     std::filesystem::current_path(before);
@@ -94,13 +94,13 @@ void BM_RedrawOf100RecordsNamingOneLargeMesh(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         append_record(hundred.app.scene, "RAW LARGE.RAW 10.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
     // The first drawing reads the mesh; both sides below find it read.
-    redraw_scene(one.app.io, one.app.view, one.app.scene);
+    redraw_scene(one.app.io, one.app.view, one.app.scene, one.app.meshes);
     double one_seconds = 0, hundred_seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        redraw_scene(one.app.io, one.app.view, one.app.scene);
+        redraw_scene(one.app.io, one.app.view, one.app.scene, one.app.meshes);
         const auto middle = std::chrono::steady_clock::now();
-        redraw_scene(hundred.app.io, hundred.app.view, hundred.app.scene);
+        redraw_scene(hundred.app.io, hundred.app.view, hundred.app.scene, hundred.app.meshes);
         const auto end = std::chrono::steady_clock::now();
         one_seconds += std::chrono::duration<double>(middle - start).count();
         hundred_seconds += std::chrono::duration<double>(end - middle).count();

@@ -31,7 +31,7 @@ struct RepaintSession : bench::BenchSession {
 
 void repaint(RepaintSession& session) {
     clear_drawing_area(session.app.io, session.app.view);
-    redraw_scene(session.app.io, session.app.view, session.app.scene);
+    redraw_scene(session.app.io, session.app.view, session.app.scene, session.app.meshes);
 }
 
 void BM_RepaintHundredPrimitives(benchmark::State& state) {
@@ -103,7 +103,7 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
     testing::TempDir folder;
     folder.enter();
     RepaintSession session;
-    if (!write_mesh_file("surface.raw", surface_of(state.range(0))) ||
+    if (!write_mesh_file(session.app.meshes, "surface.raw", surface_of(state.range(0))) ||
         !append_record(session.app.scene, "RAW SURFACE.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
         state.SkipWithError("cannot make the mesh scene");
     } else {
@@ -113,7 +113,7 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
             repaint(session);
             benchmark::DoNotOptimize(session.app.io.gfx.data());
         }
-        state.counters["triangles"] = static_cast<double>(read_mesh_file("surface.raw")->triangles.size());
+        state.counters["triangles"] = static_cast<double>(read_mesh_file(session.app.meshes, "surface.raw")->triangles.size());
     }
 }
 BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
@@ -139,12 +139,12 @@ void BM_RepaintUnsharedTriangleMesh(benchmark::State& state) {
     testing::TempDir folder;
     folder.enter();
     RepaintSession session;
-    if (!write_mesh_file("soup.raw", unshared_triangles()) ||
+    if (!write_mesh_file(session.app.meshes, "soup.raw", unshared_triangles()) ||
         !append_record(session.app.scene, "RAW SOUP.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")) {
         state.SkipWithError("cannot make the mesh scene");
         return;
     }
-    const auto mesh = read_mesh_file("soup.raw");
+    const auto mesh = read_mesh_file(session.app.meshes, "soup.raw");
     if (!mesh->triangles.corner_indices().empty()) {
         state.SkipWithError("the mesh's corners are shared");
         return;
@@ -163,7 +163,8 @@ BENCHMARK(BM_RepaintUnsharedTriangleMesh)->Unit(benchmark::kMillisecond);
 void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
     const testing::TempDir folder;
     const std::string file = folder.file("surface.raw");
-    if (!write_mesh_file(file, surface_of(100'000))) {
+    MeshCache meshes;
+    if (!write_mesh_file(meshes, file, surface_of(100'000))) {
         state.SkipWithError("cannot write the mesh file");
         return;
     }
@@ -172,7 +173,7 @@ void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(read_mesh_file(file)->triangles.size());
+        benchmark::DoNotOptimize(read_mesh_file(meshes, file)->triangles.size());
     }
 }
 BENCHMARK(BM_ParseHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);

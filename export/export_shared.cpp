@@ -56,15 +56,15 @@ bool is_scene_identifier(std::string_view name) {
            std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
 }
 
-std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name) {
-    auto mesh = read_mesh_file(file_name);
+std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name) {
+    auto mesh = read_mesh_file(meshes, file_name);
     if (!mesh->opened) return nullptr;
     return mesh;
 }
 
 std::string height_field_file(std::string_view file_name) { return find_record_file(file_name); }
 
-ExportNotes export_notes(const SceneList& scene) {
+ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
     ExportNotes notes;
     for (const int i : scene.objects()) {
         const ParsedRecord record = parse_record(scene.record(i));
@@ -72,7 +72,7 @@ ExportNotes export_notes(const SceneList& scene) {
         const RecordType type = record.type;
         const std::string_view file = record_word(record.words, 2);
         if (notes.missing_file.empty()) {
-            const bool missing = is_mesh(type)                        ? !mesh_for_export(file)
+            const bool missing = is_mesh(type)                        ? !mesh_for_export(meshes, file)
                                  : type == RecordType::height_field ? !is_regular_file(height_field_file(file))
                                                                       : false;
             if (missing) notes.missing_file = std::string(file);

@@ -24,7 +24,7 @@ bool triangle_is_finite(const Triangle& triangle);
 
 // The triangles of the mesh file a record names, found whatever the case of
 // its name and its separators; null when the file cannot be opened.
-std::shared_ptr<const MeshFile> mesh_for_export(std::string_view file_name);
+std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name);
 // The name of a height field's picture as the raytracer is to find it: with
 // "/" between its parts, and each part in the case of the file that is there.
 std::string height_field_file(std::string_view file_name);
@@ -64,7 +64,7 @@ struct ExportNotes {
     std::string missing_file;  // as the record names it; "" when none
     int unnamed_object = 0;    // its number in the scene; 0 when none
 };
-ExportNotes export_notes(const SceneList& scene);
+ExportNotes export_notes(const SceneList& scene, MeshCache& meshes);
 
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);

@@ -169,7 +169,7 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name, int depth,
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name, int depth,
                           std::string_view lead) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
@@ -178,7 +178,7 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string
     if (!numbers_are_finite(record)) return false;
     // A mesh whose file cannot be opened is left out entirely, comment included.
     std::shared_ptr<const MeshFile> mesh;
-    if (is_mesh(type) && !(mesh = mesh_for_export(record_word(words, 2)))) return false;
+    if (is_mesh(type) && !(mesh = mesh_for_export(meshes, record_word(words, 2)))) return false;
 
     switch (type) {
     case RecordType::union_group:

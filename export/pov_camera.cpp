@@ -54,7 +54,7 @@ void store(double (&out)[3], const Vector& v) { std::copy(v.begin(), v.end(), ou
 // and the unit cube's corner for the shapes sized by their scale). A mesh
 // is measured from its triangles. Planes count their position only, lights
 // nothing: neither has to stand in front of the camera.
-double record_reach(const ParsedRecord& record) {
+double record_reach(const ParsedRecord& record, MeshCache& meshes) {
     const RecordWords& words = record.words;
     const RecordType type = record.type;
     if (transform_position(type) == 0 || type == RecordType::light || type == RecordType::path) return 0;
@@ -65,7 +65,7 @@ double record_reach(const ParsedRecord& record) {
 
     double size = 2;
     if (is_mesh(type)) {
-        const auto mesh = mesh_for_export(record_word(words, 2));
+        const auto mesh = mesh_for_export(meshes, record_word(words, 2));
         if (!mesh) return 0;
         size = 0;
         for (const Triangle& triangle : mesh->triangles) {
@@ -118,7 +118,7 @@ RenderSize drawing_area_render_size(const ViewState& view) {
     return {window.vx1 - window.vx0 + 1, window.vy1 - window.vy0 + 1};
 }
 
-ViewCamera view_camera(const ViewState& view, const SceneList& scene) {
+ViewCamera view_camera(const ViewState& view, const SceneList& scene, MeshCache& meshes) {
     const ViewWindow& window = view.windows[0];
     const auto& c = window.c;
     // u = c2·x − c3·y − c0·z′ and v = (c4 − c5)·x + (c6 + c7)·y − c1·z′
@@ -144,7 +144,7 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene) {
                           v_axis * ((double(window.ymin) + window.ymax) / 2);
 
     double reach = 0;
-    for (const int i : scene.objects()) reach = std::max(reach, record_reach(parse_record(scene.record(i))));
+    for (const int i : scene.objects()) reach = std::max(reach, record_reach(parse_record(scene.record(i)), meshes));
     // Every object lies within reach of the origin, and the centre lies in
     // the plane through the origin, so twice the reach is in front of all.
     const double distance = 2 * reach + 1;
@@ -165,8 +165,9 @@ bool scene_has_light(const SceneList& scene) {
     return false;
 }
 
-void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& scene, std::string_view export_name) {
-    const ViewCamera camera = view_camera(view, scene);
+void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& scene, MeshCache& meshes,
+                      std::string_view export_name) {
+    const ViewCamera camera = view_camera(view, scene, meshes);
     const RenderSize size = drawing_area_render_size(view);
     const ViewWindow& window = view.windows[0];
     const std::string include = camera_include_name(export_name);
@@ -196,11 +197,11 @@ void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& sc
     }
 }
 
-bool write_pov_export(const std::string& path, const SceneList& scene, const ViewState& view,
+bool write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
                       std::string_view name_as_typed, CalendarDate date) {
     const FileToWrite files[] = {
-        {path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); }},
-        {camera_include_name(path), [&](std::FILE* out) { write_pov_camera(out, view, scene, path); }},
+        {path, [&](std::FILE* out) { write_pov_scene(out, scene, meshes, name_as_typed, date); }},
+        {camera_include_name(path), [&](std::FILE* out) { write_pov_camera(out, view, scene, meshes, path); }},
     };
     return write_files(files);
 }

@@ -19,6 +19,8 @@
 
 namespace molvex {
 
+class MeshCache;
+
 // The include's name for an export's name: the export's name with its
 // extension (from the last dot of the file's own name) replaced by
 // "_C.INC", or with "_C.INC" appended when it has none, in the export's
@@ -44,7 +46,7 @@ struct ViewCamera {
 };
 // The camera for the current view and world window, standing far enough
 // back along the view axis that every object of the scene is in front of it.
-ViewCamera view_camera(const ViewState& view, const SceneList& scene);
+ViewCamera view_camera(const ViewState& view, const SceneList& scene, MeshCache& meshes);
 
 // Whether the export writes a light: some "LTS" record with a position
 // that is a number.
@@ -52,12 +54,13 @@ bool scene_has_light(const SceneList& scene);
 
 // Writes the include as DOS text. export_name is the export's name as
 // typed; its file part is named in the include's comment.
-void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& scene, std::string_view export_name);
+void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& scene, MeshCache& meshes,
+                      std::string_view export_name);
 
 // Writes the export into the named file and the camera include beside it,
 // as one save (both or neither; see write_files). Returns false when any
 // step fails.
-bool write_pov_export(const std::string& path, const SceneList& scene, const ViewState& view,
+bool write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
                       std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

@@ -169,9 +169,9 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
 }
 
 // A mesh whose file cannot be opened is left out entirely, comment included.
-void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
+void write_mesh(TextWriter& w, MeshCache& meshes, const RecordWords& words, std::string_view texture, bool bare,
                 const Transform& t) {
-    const auto mesh = mesh_for_export(record_word(words, 2));
+    const auto mesh = mesh_for_export(meshes, record_word(words, 2));
     if (!mesh) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
@@ -248,7 +248,8 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
           "\n");
 }
 
-void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view name, bool bare, int depth) {
+void write_pov_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name, bool bare,
+                      int depth) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
     const RecordType type = record.type;
@@ -265,7 +266,7 @@ void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_vie
     case RecordType::box: write_box(w, texture, bare, t); break;
     case RecordType::height_field: write_height_field(w, words, texture, bare, t); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, words, texture, bare, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, meshes, words, texture, bare, t); break;
     case RecordType::light: write_light(w, t, texture, bare); break;
     case RecordType::union_group:
     case RecordType::difference_group:

@@ -72,39 +72,13 @@ TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
 
 namespace {
 
-// Parsed mesh files by absolute path. Every redraw draws every mesh record,
-// and a mesh from sweep or extrude can hold a hundred thousand triangles:
-// parsing its text again at each repaint would cost far more than drawing it.
-// An entry stays valid while the name leads to the same file with the same
-// size and modification time, as the opened file itself tells them; the
-// writers below drop the entry of any file they write, so a file rewritten
-// within one tick of the file system's clock is read anew as well.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified_s = 0, modified_ns = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stamp_of(const struct stat& info) {
-    return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
-}
-
-struct MeshCacheEntry {
-    FileStamp stamp;
-    std::shared_ptr<const MeshFile> mesh;
-};
-
-struct MeshCache {
-    std::mutex lock;
-    std::unordered_map<std::string, MeshCacheEntry> entries;
-};
-
-MeshCache& mesh_cache() {
-    static MeshCache cache;
-    return cache;
-}
+// Every redraw draws every mesh record, and a mesh from sweep or extrude
+// can hold a hundred thousand triangles: parsing its text again at each
+// repaint would cost far more than drawing it. An entry of the mesh cache
+// stays valid while the name leads to the same file with the same size and
+// modification time, as the opened file itself tells them; the writers below
+// drop the entry of any file they write, so a file rewritten within one tick
+// of the file system's clock is read anew as well.
 
 // A scene names at most 100 mesh files; the bound only keeps a long session
 // that opens many scenes from holding every mesh it ever drew.
@@ -117,18 +91,13 @@ std::string cache_key(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
-void forget_cached_mesh(const std::string& path) {
-    MeshCache& cache = mesh_cache();
-    std::lock_guard guard(cache.lock);
-    cache.entries.erase(cache_key(path));
-}
-
 // The writers drop the cached mesh of the file that a reader of the name
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
-bool write_points_file(std::string_view name, WritePlace place, const std::function<void(std::FILE*)>& write) {
+bool write_points_file(MeshCache& meshes, std::string_view name, WritePlace place,
+                       const std::function<void(std::FILE*)>& write) {
     const std::string path = find_record_file(name);
-    forget_cached_mesh(path);
+    meshes.forget(path);
     const FileToWrite file{path, write, true, place};
     return write_files(std::span<const FileToWrite>(&file, 1));
 }
@@ -149,18 +118,23 @@ PathFile read_path_file(std::string_view name) {
     return result;
 }
 
-std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name) {
+void MeshCache::forget(const std::string& path) {
+    std::lock_guard guard(lock_);
+    entries_.erase(cache_key(path));
+}
+
+std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name) {
     const std::string path = find_record_file(name);
     InputFile file = open_input_file(path);
     if (!file.is_open()) return std::make_shared<MeshFile>();
     const std::string key = cache_key(path);
-    const FileStamp stamp = stamp_of(file.info());
+    const struct stat& info = file.info();
+    const MeshCache::FileStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 
-    MeshCache& cache = mesh_cache();
     {
-        std::lock_guard guard(cache.lock);
-        auto hit = cache.entries.find(key);
-        if (hit != cache.entries.end() && hit->second.stamp == stamp) return hit->second.mesh;
+        std::lock_guard guard(meshes.lock_);
+        auto hit = meshes.entries_.find(key);
+        if (hit != meshes.entries_.end() && hit->second.stamp == stamp) return hit->second.mesh;
     }
 
     auto mesh = std::make_shared<MeshFile>();
@@ -171,9 +145,9 @@ std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name) {
     // A file that changed while it was read is not kept: the next read
     // takes it afresh.
     if (file.unchanged()) {
-        std::lock_guard guard(cache.lock);
-        if (cache.entries.size() >= max_cached_meshes) cache.entries.clear();
-        cache.entries[key] = {stamp, mesh};
+        std::lock_guard guard(meshes.lock_);
+        if (meshes.entries_.size() >= max_cached_meshes) meshes.entries_.clear();
+        meshes.entries_[key] = {stamp, mesh};
     }
     return mesh;
 }
@@ -182,8 +156,9 @@ namespace {
 
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
-bool write_points(std::string_view name, const std::vector<Point3>& points, bool final_line_end, WritePlace place) {
-    return write_points_file(name, place, [&](std::FILE* file) {
+bool write_points(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points, bool final_line_end,
+                  WritePlace place) {
+    return write_points_file(meshes, name, place, [&](std::FILE* file) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             char x[32], y[32], z[32];
             print_number(x, sizeof x, points[i].x);
@@ -197,16 +172,18 @@ bool write_points(std::string_view name, const std::vector<Point3>& points, bool
 
 }  // namespace
 
-bool write_path_file(std::string_view name, const std::vector<Point3>& points, WritePlace place) {
-    return write_points(name, points, false, place);
+bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points, WritePlace place) {
+    return write_points(meshes, name, points, false, place);
 }
 
-bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points, WritePlace place) {
-    return write_points(name, points, true, place);
+bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                                WritePlace place) {
+    return write_points(meshes, name, points, true, place);
 }
 
-bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles, WritePlace place) {
-    return write_points_file(name, place, [&](std::FILE* file) {
+bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+                     WritePlace place) {
+    return write_points_file(meshes, name, place, [&](std::FILE* file) {
         for (const Triangle& t : triangles) {
             const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
             char line[9 * 32 + 4];

@@ -4,10 +4,14 @@
 // count, and reading stops at the first text that is no number.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "path/triangle_list.h"
@@ -39,22 +43,47 @@ struct MeshFile {
     // In file order; shared corners held once (see TriangleList).
     TriangleList triangles;
 };
-// Reads a mesh file. The parsed mesh is kept while the file is unchanged
-// (the same file, size and modification time), so repeated redraws read it
-// once.
-std::shared_ptr<const MeshFile> read_mesh_file(std::string_view name);
+// Parsed mesh files by absolute path, owned by whoever owns the session's
+// state and passed to every reader and writer of mesh files. A parsed mesh
+// is kept while the file is unchanged (the same file, size and modification
+// time), so repeated redraws read it once; the writers drop the entry of the
+// file they write.
+class MeshCache {
+public:
+    // Drops the parsed mesh of the file at path (a name as find_record_file gives it).
+    void forget(const std::string& path);
+
+private:
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        std::int64_t modified_s = 0, modified_ns = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Entry {
+        FileStamp stamp;
+        std::shared_ptr<const MeshFile> mesh;
+    };
+    friend std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name);
+    std::mutex lock_;
+    std::unordered_map<std::string, Entry> entries_;
+};
+
+// Reads a mesh file, through the cache.
+std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name);
 
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
 // system's one file writer, the name found as the readers find it; a name
 // from a record is written only where WritePlace::below_current_folder
 // allows. False when the file was not written.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
-[[nodiscard]] bool write_path_file(std::string_view name, const std::vector<Point3>& points,
+[[nodiscard]] bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                      WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-[[nodiscard]] bool write_path_file_terminated(std::string_view name, const std::vector<Point3>& points,
+[[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                                 WritePlace place = WritePlace::anywhere);
-[[nodiscard]] bool write_mesh_file(std::string_view name, const std::vector<Triangle>& triangles,
+[[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
                      WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

@@ -53,7 +53,7 @@ void open_composite(App& app) { open_csg_group(app.scene, *app.io.devices, "COMP
 void close_group(App& app) { close_csg_group(app.scene, *app.io.devices); }
 
 void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
-void redraw(App& app) { redraw_scene(app.io, app.view, app.scene); }
+void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
 
 // The object list repaints what it covered when it closes.
 void select_object(App& app) {

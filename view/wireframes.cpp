@@ -90,9 +90,9 @@ constexpr std::size_t triangles_between_end_checks = 3 * 4096;
 // depend on nothing but the corner itself, so a corner that several
 // triangles share is placed and mapped once for all of them: the pixels are
 // the same as if each triangle placed its own copy.
-void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_name, Point3 t, Point3 s,
-                    const Point3& r) {
-    const std::shared_ptr<const MeshFile> mesh = read_mesh_file(file_name);
+void draw_mesh_file(const ViewState& view, Graphics& gfx, MeshCache& meshes, std::string_view file_name, Point3 t,
+                    Point3 s, const Point3& r) {
+    const std::shared_ptr<const MeshFile> mesh = read_mesh_file(meshes, file_name);
     if (!mesh->opened) return;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
@@ -140,7 +140,7 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, std::string_view file_
 
 }  // namespace
 
-void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
+void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCache& meshes) {
     Graphics& gfx = io.gfx;
     gfx.setcolor(white);
     {
@@ -156,7 +156,7 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
             // A redraw of large meshes is long: the program still ends when
             // asked, between records and within a mesh.
             end_if_requested();
-            draw_record(io, view, scene.record(i));
+            draw_record(io, view, scene.record(i), meshes);
         }
         gfx.setcolor(white);
         if (view.entered_count > 0) {
@@ -171,7 +171,7 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene) {
     }
 }
 
-void draw_record(Services& io, const ViewState& view, std::string_view record) {
+void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes) {
     // A record with too many words still draws from the words it keeps.
     const ParsedRecord parsed = parse_record(record);
     const Transform transform = in_radians(parsed.transform);
@@ -213,7 +213,7 @@ void draw_record(Services& io, const ViewState& view, std::string_view record) {
         break;
     case RecordType::raw_mesh:
     case RecordType::sweep_mesh:
-        draw_mesh_file(view, gfx, word[2], t, s, r);
+        draw_mesh_file(view, gfx, meshes, word[2], t, s, r);
         break;
     case RecordType::path:
         draw_path_file(io, view, word[2], t, s, r);

@@ -12,14 +12,15 @@
 namespace molvex {
 
 class Graphics;
+class MeshCache;
 struct SceneList;
 struct Services;
 
 // Grid (when on), axes, every record, the entered points, the cursor hidden;
-// leaves the whole-screen viewport.
-void redraw_scene(Services& io, ViewState& view, const SceneList& scene);
+// leaves the whole-screen viewport. Mesh files are read through meshes.
+void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCache& meshes);
 // Draws one record in the current colour; the caller sets colour, cursor and viewport.
-void draw_record(Services& io, const ViewState& view, std::string_view record);
+void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes);
 
 void draw_plane(const ViewState& view, Graphics& gfx, char axis, Point3 t, Point3 s, const Point3& r);
 void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,

@@ -117,7 +117,7 @@ void preview_render(App& app) {
     if (::mkdir(home.c_str(), 0700) != 0) return refuse_with_notice(app.io, "No temporary folder for the render: " + home);
 
     const std::string scene_file = folder.file(scene_name);
-    if (!write_pov_export(scene_file, app.scene, app.view, scene_name, app.io.devices->today()))
+    if (!write_pov_export(scene_file, app.scene, app.meshes, app.view, scene_name, app.io.devices->today()))
         return refuse_with_notice(app.io, "The scene could not be written for POV-Ray");
     const RenderSize size = drawing_area_render_size(app.view);
     const std::vector<std::string> arguments = {
@@ -146,7 +146,7 @@ void preview_render(App& app) {
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
     if (!picture) return refuse_with_notice(app.io, failure_of(child, read_log(folder.file(log_name))));
     if (const Outcome shown = app.io.devices->show_picture(*picture); !shown) return refuse_with_notice(app.io, shown.why());
-    tell_what_export_left_out(app.io, app.scene);
+    tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 
 void remove_abandoned_previews() { remove_abandoned_folders(preview_folder_prefix); }

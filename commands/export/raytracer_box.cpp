@@ -58,8 +58,8 @@ void refuse_write(App& app, const std::vector<std::string>& files) {
 
 }  // namespace
 
-void tell_what_export_left_out(Services& io, const SceneList& scene) {
-    const ExportNotes notes = export_notes(scene);
+void tell_what_export_left_out(Services& io, const SceneList& scene, MeshCache& meshes) {
+    const ExportNotes notes = export_notes(scene, meshes);
     if (!notes.missing_file.empty()) show_notice(io, "Missing file: " + notes.missing_file);
     if (notes.unnamed_object != 0)
         show_notice(io, "Name of object " + std::to_string(notes.unnamed_object) + " not used: not an identifier");
@@ -72,9 +72,9 @@ void export_pov(App& app) {
     if (name.empty()) name = default_export_name;
     // The camera include beside the export frames the scene as the view
     // shows it now.
-    if (!write_pov_export(name, app.scene, app.view, name, date))
+    if (!write_pov_export(name, app.scene, app.meshes, app.view, name, date))
         return refuse_write(app, {name, camera_include_name(name)});
-    tell_what_export_left_out(app.io, app.scene);
+    tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 
 void export_polyray(App& app) {
@@ -82,8 +82,8 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
-    if (!write_polyray_file(name, app.scene, name, date)) return refuse_write(app, {name});
-    tell_what_export_left_out(app.io, app.scene);
+    if (!write_polyray_file(name, app.scene, app.meshes, name, date)) return refuse_write(app, {name});
+    tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 
 void choose_raytracer(App& app) {

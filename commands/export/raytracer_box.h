@@ -5,6 +5,7 @@
 namespace molvex {
 
 struct App;
+class MeshCache;
 struct SceneList;
 struct Services;
 
@@ -18,6 +19,6 @@ void export_polyray(App& app);
 
 // One notice each, in turn: the first mesh or height-field file that is not
 // there, and the first object whose texture name was not used.
-void tell_what_export_left_out(Services& io, const SceneList& scene);
+void tell_what_export_left_out(Services& io, const SceneList& scene, MeshCache& meshes);
 
 }  // namespace molvex

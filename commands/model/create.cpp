@@ -208,7 +208,7 @@ struct ImportedFile {
 // Reads the model and writes its triangles as a new triangle file in the
 // current folder. Everything is checked before the file is written, so a
 // failure leaves the folder as it was.
-Result<ImportedFile> import_into_triangle_file(const App& app, std::string_view name) {
+Result<ImportedFile> import_into_triangle_file(App& app, std::string_view name) {
     const ImportedModel model = import_model(name);
     if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
     ImportedFile file;
@@ -216,7 +216,7 @@ Result<ImportedFile> import_into_triangle_file(const App& app, std::string_view 
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
     if (!can_append(app.scene, file_object_record("RAW", file.name)))
         return Result<ImportedFile>::failed("The scene is full");
-    if (!write_mesh_file(file.name, model.triangles))
+    if (!write_mesh_file(app.meshes, file.name, model.triangles))
         return Result<ImportedFile>::failed(file.name + ": cannot be written");
     file.triangles = model.triangles.size();
     file.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
@@ -235,7 +235,7 @@ void import_raw_object(App& app, std::string_view name) {
     }();
     if (!file) return refuse_with_notice(app.io, file.failure());
     if (!add_new_object(app, file_object_record("RAW", file->name))) return;
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
     const std::string size = size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
     show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
                             " into " + file->name + ", size " + size);
@@ -248,7 +248,7 @@ void create_raw_object(App& app) {
     if (name.empty()) return;
     if (is_model_to_import(name)) return import_raw_object(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 void create_light(App& app) {

@@ -72,7 +72,7 @@ EditOperation choose_operation(App& app) {
 void draw_in_area(App& app, std::string_view record) {
     CursorHidden hidden(app.io);
     set_drawing_viewport(app.view, app.io.gfx);
-    draw_record(app.io, app.view, record);
+    draw_record(app.io, app.view, record, app.meshes);
     full_screen_viewport(app.io);
 }
 
@@ -143,7 +143,7 @@ void copy_rotated(App& app, EditTarget& target) {
             if (!append_edited_copy(app, target.words)) break;
         }
     }
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 // Copies stepped by a displacement from the object's own position; the
@@ -160,7 +160,7 @@ void copy_translated(App& app, EditTarget& target) {
         write_translation(target.words, target.n, position);
         if (!append_edited_copy(app, target.words)) break;
     }
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ void edit_menu(App& app, int x, int y) {
 
     const EditOperation operation = choose_operation(app);
     clear_drawing_area(app.io, view);
-    redraw_scene(app.io, view, scene);
+    redraw_scene(app.io, view, scene, app.meshes);
     if (operation == EditOperation::none) return;
     if (operation == EditOperation::remove) {
         delete_object(app);

@@ -22,7 +22,7 @@ namespace {
 // The redraw still shows the entered points (after a sweep, turned through
 // the whole angle); then they are used up and point entry is off.
 void finish_profile(App& app) {
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
     app.view.entered_count = 0;
     app.view.point_entry_flag = 0;
 }
@@ -37,14 +37,14 @@ bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int s
     const SweepAxis axis = app.view.view_code == ViewCode::zx ? SweepAxis::z : SweepAxis::y;
     std::vector<Point3> profile = entered_point_list(app);
     const std::vector<Triangle> triangles = sweep_triangles(profile, step_radians, steps, axis);
-    if (!write_mesh_file(name, triangles, WritePlace::below_current_folder)) return false;
+    if (!write_mesh_file(app.meshes, name, triangles, WritePlace::below_current_folder)) return false;
     std::copy(profile.begin(), profile.end(), app.view.entered_points.begin());
     return true;
 }
 
 bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement) {
     if (name.empty()) return false;
-    return write_mesh_file(name, extrude_triangles(entered_point_list(app), displacement),
+    return write_mesh_file(app.meshes, name, extrude_triangles(entered_point_list(app), displacement),
                            WritePlace::below_current_folder);
 }
 

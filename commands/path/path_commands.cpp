@@ -38,15 +38,15 @@ void finish_path(App& app, const std::string& name, const std::vector<Point3>& p
     bool tried = false;
     const bool added = add_written_file_object(app, "PTH", name, [&] {
         tried = true;
-        return write_path_file(name, points, WritePlace::below_current_folder);
+        return write_path_file(app.meshes, name, points, WritePlace::below_current_folder);
     });
     if (!added) {
-        if (redraw_when_unwritten && tried) redraw_scene(app.io, app.view, app.scene);
+        if (redraw_when_unwritten && tried) redraw_scene(app.io, app.view, app.scene, app.meshes);
         return;
     }
     app.view.entered_count = 0;
     app.view.point_entry_flag = 0;
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 // The formula paths ask alike: a file name, two values that must both be
@@ -95,7 +95,7 @@ void path_load(App& app) {
     if (name.empty()) return;
     // The file is not read here: the redraw draws it when it exists.
     if (!add_file_object(app, "PTH", name)) return;
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 
 void path_save(App& app) {
@@ -123,7 +123,7 @@ void path_save(App& app) {
         std::vector<Point3> baked;
         baked.reserve(path.points.size());
         for (const Point3& p : path.points) baked.push_back(bake_path_point(p, transform));
-        if (!write_path_file_terminated(output, baked, WritePlace::below_current_folder))
+        if (!write_path_file_terminated(app.meshes, output, baked, WritePlace::below_current_folder))
             report_unwritten(app, output);
     }
 }

@@ -41,7 +41,7 @@ TEST(About, APressOfEitherButtonRepaintsTheDrawingArea) {
     Session repainted;
     append_record(repainted.app.scene, sphere);
     clear_drawing_area(repainted.app.io, repainted.app.view);
-    redraw_scene(repainted.app.io, repainted.app.view, repainted.app.scene);
+    redraw_scene(repainted.app.io, repainted.app.view, repainted.app.scene, repainted.app.meshes);
 
     for (const char* script : {"type q\nclick 10 300\n", "rclick 400 400\n"}) {
         Session s(script);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/command_line.h"
 #include "shell/command_table.h"
@@ -121,6 +123,36 @@ TEST(MainScreenRepaint, PutsBackTheScreenThatTheCommandsLeft) {
         testing::expect_screen_unchanged(gfx, left);
         EXPECT_EQ(session.app.io.cursor_level, cursor_level);
     }
+}
+
+// Each App keeps the mesh files it has read: an App draws a file again from
+// what it read while the file's size and time are unchanged, and a fresh App
+// reads the file anew, whatever another App holds of it.
+TEST(MainScreenRepaint, AFreshAppReadsMeshFilesAnew) {
+    testing::TempDir folder;
+    folder.enter();
+    const std::string mesh = folder.write("M.RAW", "0 0 0 5 0 0 0 5 0\r\n");
+    auto drawn = [](testing::Session& session, std::string_view file) {
+        EXPECT_TRUE(append_record(session.app.scene, "RAW " + std::string(file) + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+        redraw_drawing_area(session.app);
+        return testing::screen_copy(session.app.io.gfx);
+    };
+    testing::Session first;
+    const auto before = drawn(first, "M.RAW");
+
+    // Other triangles, the same size and time.
+    const auto time = std::filesystem::last_write_time(mesh);
+    folder.write("M.RAW", "0 0 0 0 5 0 0 0 5\r\n");
+    std::filesystem::last_write_time(mesh, time);
+    folder.write("N.RAW", "0 0 0 0 5 0 0 0 5\r\n");
+    testing::Session reference;
+    const auto after = drawn(reference, "N.RAW");
+    ASSERT_TRUE(after != before);
+
+    redraw_drawing_area(first.app);
+    EXPECT_TRUE(testing::screen_copy(first.app.io.gfx) == before) << "an unchanged file is read once";
+    testing::Session second;
+    EXPECT_TRUE(drawn(second, "M.RAW") == after) << "a fresh App reads the file anew";
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
         }
         s.app.scene.current = 1;
 
-        const std::string pov = testing::text_of([&](std::FILE* out) { write_pov_scene(out, s.app.scene, "T.POV", {1, 1, 2000}); });
-        const std::string pi = testing::text_of([&](std::FILE* out) { write_polyray_scene(out, s.app.scene, "T.PI", {1, 1, 2000}); });
+        const std::string pov = testing::text_of([&](std::FILE* out) { write_pov_scene(out, s.app.scene, s.app.meshes, "T.POV", {1, 1, 2000}); });
+        const std::string pi = testing::text_of([&](std::FILE* out) { write_polyray_scene(out, s.app.scene, s.app.meshes, "T.PI", {1, 1, 2000}); });
         EXPECT_NE(pov.find("GENERATED WITH MOLVEX"), std::string::npos);
         EXPECT_NE(pi.find("GENERATED WITH MOLVEX"), std::string::npos);
         const std::string cad = testing::text_of([&](std::FILE* out) { write_cad_text(out, s.app.scene); });
@@ -71,7 +71,7 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
         path_save(s.app);
         for (ViewCode view : {ViewCode::yx, ViewCode::yz, ViewCode::zx, ViewCode::iso}) {
             s.use_view(view);
-            redraw_scene(s.app.io, s.app.view, s.app.scene);
+            redraw_scene(s.app.io, s.app.view, s.app.scene, s.app.meshes);
             for (int x = 0; x < 477; x += 53) pick_object(s.app, x, x / 2);
         }
         s.app.scene.current = 1;

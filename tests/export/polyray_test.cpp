@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "path/point_files.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
@@ -32,7 +33,8 @@ std::string header(std::string_view name, int month, int day, int year) {
 // Everything after the header of T.PI.
 std::string body_of(const Objects& objects) {
     std::FILE* file = std::tmpfile();
-    write_polyray_scene(file, scene_of(objects), "T.PI", CalendarDate{3, 7, 2026});
+    MeshCache meshes;
+    write_polyray_scene(file, scene_of(objects), meshes, "T.PI", CalendarDate{3, 7, 2026});
     const std::string text = file_text(file);
     std::fclose(file);
     const std::string head = header("T.PI", 3, 7, 2026);

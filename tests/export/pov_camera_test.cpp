@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/pov_scene.h"
+#include "path/point_files.h"
 #include "platform/files.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
@@ -59,7 +60,8 @@ TEST(CameraInclude, NameComesFromTheExportsBaseNameInItsFolder) {
 testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, const ViewState& view, int width,
                          int height, const std::string& declarations = "") {
     testing::RgbImage picture;
-    if (!write_pov_export(dir.file("SCENE.OUT"), scene, view, "SCENE.OUT", CalendarDate{1, 2, 2026})) {
+    MeshCache meshes;
+    if (!write_pov_export(dir.file("SCENE.OUT"), scene, meshes, view, "SCENE.OUT", CalendarDate{1, 2, 2026})) {
         ADD_FAILURE() << "the export was not written";
         return picture;
     }
@@ -181,7 +183,7 @@ TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {
         testing::TempDir dir;
         const std::string name = dir.file("CAM.INC");
         ASSERT_TRUE(write_whole_file(name, [&](std::FILE* out) {
-            write_pov_camera(out, session.app.view, scene_of(c.objects), "SCENE.OUT");
+            write_pov_camera(out, session.app.view, scene_of(c.objects), session.app.meshes, "SCENE.OUT");
         }));
         const std::string text = testing::read_file(name);
         EXPECT_EQ(count_of(text, "light_source"), c.lights) << text;
@@ -293,14 +295,14 @@ TEST(CameraInclude, ExportAndCameraAreOneSave) {
 
     // Both written, also beside an export in another folder.
     fs::create_directory(dir.path() / "out");
-    ASSERT_TRUE(write_pov_export(dir.file("out/SCENE.OUT"), scene, session.app.view, "out/SCENE.OUT", {}));
+    ASSERT_TRUE(write_pov_export(dir.file("out/SCENE.OUT"), scene, session.app.meshes, session.app.view, "out/SCENE.OUT", {}));
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "SCENE_C.INC"));
 
     // A camera include that cannot be written (a folder stands in its
     // place) keeps the export from changing, so that the two never disagree.
     const std::string old_export = dir.write("OLD.OUT", "old\r\n");
     fs::create_directory(dir.path() / "OLD_C.INC");
-    EXPECT_FALSE(write_pov_export(old_export, scene, session.app.view, "OLD.OUT", {}));
+    EXPECT_FALSE(write_pov_export(old_export, scene, session.app.meshes, session.app.view, "OLD.OUT", {}));
     EXPECT_EQ(testing::read_file(old_export), "old\r\n");
     EXPECT_TRUE(fs::is_directory(dir.path() / "OLD_C.INC"));
 }

@@ -71,9 +71,10 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
     std::vector<Point3> profile = {{0.5f, 0, 0}, {1, 0.5f, 0}, {0.6f, 1.5f, 0}, {0.8f, 2, 0}};
     const std::string swept = (dir / "vase.swp").string();
     const std::string extruded = (dir / "band.raw").string();
-    ASSERT_TRUE(write_mesh_file(swept, sweep_triangles(profile, static_cast<float>(deg_to_rad(30)), 12,
+    MeshCache meshes;
+    ASSERT_TRUE(write_mesh_file(meshes, swept, sweep_triangles(profile, static_cast<float>(deg_to_rad(30)), 12,
                                                        SweepAxis::y)));
-    ASSERT_TRUE(write_mesh_file(extruded, extrude_triangles({{0, 0, 0}, {1, 0, 0}, {1.5f, 1, 0}}, {0, 0, 1})));
+    ASSERT_TRUE(write_mesh_file(meshes, extruded, extrude_triangles({{0, 0, 0}, {1, 0, 0}, {1.5f, 1, 0}}, {0, 0, 1})));
 
     const std::pair<std::string, std::string> objects[] = {
         {"LTS 0.0 0.0 0.0 5 10 -10 1 1 1", "White"},
@@ -119,7 +120,7 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         scene.records[scene.count] = record;
         scene.textures[scene.count] = texture;
     }
-    ASSERT_TRUE(write_pov_file((dir / "SCENE.OUT").string(), scene, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(write_pov_file((dir / "SCENE.OUT").string(), scene, meshes, "SCENE.OUT", CalendarDate{1, 2, 2026}));
     {
         // 2 triangles in each of the three records of mesh.raw, 2 per band
         // and step of the sweep (3 bands, 12 steps), 2 per band of the extrusion.

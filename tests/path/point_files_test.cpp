@@ -83,6 +83,7 @@ TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
 
 TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
     TempFolder folder;
+    MeshCache meshes;
     struct Case {
         const char* name;
         const char* text;
@@ -100,23 +101,24 @@ TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
     for (const Case& c : cases) {
         // A fresh name for each case, so that no cached mesh stands in for it.
         const std::string path = folder.write(std::string(c.name) + ".raw", c.text);
-        const auto mesh = read_mesh_file(path);
+        const auto mesh = read_mesh_file(meshes, path);
         EXPECT_TRUE(mesh->opened) << c.name;
         EXPECT_EQ(mesh->triangles.size(), c.triangles) << c.name;
     }
-    const auto two = read_mesh_file(folder.file("two triangles on one line.raw"));
+    const auto two = read_mesh_file(meshes, folder.file("two triangles on one line.raw"));
     EXPECT_EQ(numbers_of(two->triangles),
               (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
-    EXPECT_FALSE(read_mesh_file(folder.file("missing.raw"))->opened);
+    EXPECT_FALSE(read_mesh_file(meshes, folder.file("missing.raw"))->opened);
 }
 
 TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
     TempFolder folder;
+    MeshCache meshes;
     folder.write("mesh.raw", "0 0 0 1 0 0 0 1 0\n");
     folder.write("Path.PTH", "1 2 3\n");
     EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("mesh.raw"));
     EXPECT_EQ(find_file_ignoring_case(folder.file("path.pth")), folder.file("Path.PTH"));
-    EXPECT_EQ(read_mesh_file(folder.file("Mesh.Raw"))->triangles.size(), 1u);
+    EXPECT_EQ(read_mesh_file(meshes, folder.file("Mesh.Raw"))->triangles.size(), 1u);
     EXPECT_EQ(read_path_file(folder.file("PATH.PTH")).points.size(), 1u);
 
     // The name as given wins when it exists; a name that matches nothing stays as given.
@@ -131,31 +133,33 @@ TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
 // file, so a mesh written under a name is read back under it.
 TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
     TempFolder folder;
+    MeshCache meshes;
     std::filesystem::create_directories(folder.path() / "Sub" / "Deeper");
     folder.write("Sub/Deeper/Tri.raw", "0 0 0 1 0 0 0 1 0\n");
     folder.write("Sub/Line.PTH", "1 2 3 4 5 6\n");
     folder.enter();
     for (const char* name : {"Sub/Deeper/Tri.raw", "sub/deeper/tri.raw", "SUB\\DEEPER\\TRI.RAW",
                              "sub\\Deeper/tri.RAW", "./sub/../SUB/deeper/tri.raw"}) {
-        EXPECT_EQ(read_mesh_file(name)->triangles.size(), 1u) << name;
+        EXPECT_EQ(read_mesh_file(meshes, name)->triangles.size(), 1u) << name;
     }
     for (const char* name : {"sub/line.pth", "Sub\\LINE.pth"}) EXPECT_EQ(read_path_file(name).points.size(), 2u) << name;
     const std::string absolute = folder.file("sub/deeper/TRI.RAW");
-    EXPECT_EQ(read_mesh_file(absolute)->triangles.size(), 1u) << absolute;
-    EXPECT_FALSE(read_mesh_file("sub/other/tri.raw")->opened);
+    EXPECT_EQ(read_mesh_file(meshes, absolute)->triangles.size(), 1u) << absolute;
+    EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw")->opened);
 
     // A new file named with DOS separators and another case goes into the folder that is there.
-    ASSERT_TRUE(write_mesh_file("SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
-    ASSERT_TRUE(write_path_file("sub\\new.pth", {{1, 2, 3}}));
+    ASSERT_TRUE(write_mesh_file(meshes, "SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+    ASSERT_TRUE(write_path_file(meshes, "sub\\new.pth", {{1, 2, 3}}));
     EXPECT_EQ(file_bytes("Sub/Deeper/new.raw"), "1 2 3 4 5 6 7 8 9\r\n");
     EXPECT_EQ(file_bytes("Sub/new.pth"), "1  2  3");
-    EXPECT_EQ(read_mesh_file("sub\\DEEPER\\NEW.RAW")->triangles.size(), 1u);
+    EXPECT_EQ(read_mesh_file(meshes, "sub\\DEEPER\\NEW.RAW")->triangles.size(), 1u);
 }
 
 // Numbers of every length, parted by every kind of white space, over many
 // blocks of the reader: each reads back as the float it was printed from.
 TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
     TempFolder folder;
+    MeshCache meshes;
     std::mt19937 random(12);
     std::uniform_real_distribution<float> magnitude(-40, 40);
     const char* blanks[] = {" ", "\t", "\r\n", "\n", "   ", " \r\n\t "};
@@ -178,7 +182,7 @@ TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
     text += "end 1 2 3";
     ASSERT_GT(text.size(), 2'000'000u);
 
-    EXPECT_EQ(numbers_of(read_mesh_file(folder.write("long.raw", text))->triangles), numbers);
+    EXPECT_EQ(numbers_of(read_mesh_file(meshes, folder.write("long.raw", text))->triangles), numbers);
     EXPECT_EQ(numbers_of(read_path_file(folder.write("long.pth", text)).points), numbers);
 
     // A number may be written with up to 1024 characters; a longer run ends
@@ -195,6 +199,7 @@ TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
 // it as missing at once, never blocks on it and never reads it for ever.
 TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
     TempFolder folder;
+    MeshCache meshes;
     std::filesystem::create_directory(folder.path() / "folder.raw");
     ASSERT_EQ(::mkfifo(folder.file("pipe.raw").c_str(), 0666), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -209,7 +214,7 @@ TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
                                     std::string("/dev/zero"), std::string("/dev/null")}) {
         SCOPED_TRACE(name);
         const testing::ChildResult result = testing::run_in_child(20, [&] {
-            return !read_mesh_file(name)->opened && !read_path_file(name).opened;
+            return !read_mesh_file(meshes, name)->opened && !read_path_file(name).opened;
         });
         EXPECT_TRUE(result.finished) << "the reader blocked or read for ever";
         EXPECT_EQ(result.code, 0) << "the reader took it as a file";
@@ -222,6 +227,7 @@ TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
 // file, NUL bytes, so no number) after one triangle or none.
 TEST(PointFilesTest, AHugeFileIsReadWithBoundedMemory) {
     TempFolder folder;
+    MeshCache meshes;
     constexpr off_t gigabyte = off_t{1} << 30;
     const struct {
         const char* name;
@@ -236,7 +242,7 @@ TEST(PointFilesTest, AHugeFileIsReadWithBoundedMemory) {
         const std::string path = folder.write(c.name, c.start);
         ASSERT_EQ(::truncate(path.c_str(), gigabyte), 0);
         const testing::ChildResult result = testing::run_in_child(60, [&] {
-            return read_mesh_file(path)->triangles.size() == c.triangles &&
+            return read_mesh_file(meshes, path)->triangles.size() == c.triangles &&
                    read_path_file(path).points.size() == c.points;
         });
         ASSERT_TRUE(result.finished);
@@ -247,38 +253,40 @@ TEST(PointFilesTest, AHugeFileIsReadWithBoundedMemory) {
 
 TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
     TempFolder folder;
+    MeshCache meshes;
     const std::string path = folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n");
-    const auto first = read_mesh_file(path);
-    EXPECT_EQ(read_mesh_file(path), first) << "an unchanged file is parsed once";
+    const auto first = read_mesh_file(meshes, path);
+    EXPECT_EQ(read_mesh_file(meshes, path), first) << "an unchanged file is parsed once";
 
     // Changed size.
     folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n5 5 5 6 6 6 7 7 7\r\n");
-    EXPECT_EQ(read_mesh_file(path)->triangles.size(), 2u);
+    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.size(), 2u);
 
     // Same size, new contents, a modification time of its own.
     folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n8 8 8 6 6 6 7 7 7\r\n");
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-    EXPECT_EQ(read_mesh_file(path)->triangles.at(1).v1.x, 8.0f);
+    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(1).v1.x, 8.0f);
 
     // Written by the system: read anew even within one tick of the clock.
     const auto before = std::filesystem::last_write_time(path);
-    ASSERT_TRUE(write_mesh_file(path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+    ASSERT_TRUE(write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
     std::filesystem::last_write_time(path, before);
-    EXPECT_EQ(read_mesh_file(path)->triangles.at(0).v1.x, 9.0f);
+    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(0).v1.x, 9.0f);
 
     std::filesystem::remove(path);
-    EXPECT_FALSE(read_mesh_file(path)->opened);
+    EXPECT_FALSE(read_mesh_file(meshes, path)->opened);
 }
 
 TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     TempFolder folder;
+    MeshCache meshes;
     const std::vector<Point3> points = {{1, 2.5f, -3}, {0.1f, 1e-7f, 1234567}};
     const std::string generated = folder.file("gen.pth");
     const std::string saved = folder.file("save.pth");
     const std::string mesh = folder.file("m.raw");
-    ASSERT_TRUE(write_path_file(generated, points));
-    ASSERT_TRUE(write_path_file_terminated(saved, points));
-    ASSERT_TRUE(write_mesh_file(mesh, {{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
+    ASSERT_TRUE(write_path_file(meshes, generated, points));
+    ASSERT_TRUE(write_path_file_terminated(meshes, saved, points));
+    ASSERT_TRUE(write_mesh_file(meshes, mesh, {{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
 
     EXPECT_EQ(file_bytes(generated), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06");
     EXPECT_EQ(file_bytes(saved), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06\r\n");
@@ -289,11 +297,11 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     EXPECT_EQ(read_path_file(generated).points.size(), 2u);
 
     // Writing under another case replaces the file a reader would find.
-    ASSERT_TRUE(write_path_file(folder.file("GEN.PTH"), {{7, 8, 9}}));
+    ASSERT_TRUE(write_path_file(meshes, folder.file("GEN.PTH"), {{7, 8, 9}}));
     EXPECT_EQ(file_bytes(generated), "7  8  9");
     EXPECT_FALSE(std::filesystem::exists(folder.file("GEN.PTH")));
 
-    EXPECT_FALSE(write_mesh_file(folder.file("no/such/folder/m.raw"), {}));
+    EXPECT_FALSE(write_mesh_file(meshes, folder.file("no/such/folder/m.raw"), {}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
     DrawTrace traced(std::string_view record) {
         trace = {};
         set_drawing_viewport(app.view, app.io.gfx);
-        draw_record(app.io, app.view, record);
+        draw_record(app.io, app.view, record, app.meshes);
         full_screen_viewport(app.io);
         return trace;
     }
@@ -171,7 +171,7 @@ TEST_F(WireframesTest, SphereInYXIsOutlinedByTheUnitCircle) {
     app.scene.count = 1;
     app.scene.records[1] = "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 
     // Every white pixel lies within the unit disc. The meridians at 0 and 180
     // degrees outline it as a twelve-sided polygon: its corners every 30
@@ -216,7 +216,7 @@ TEST_F(WireframesTest, RecordsAfterAPathAreDrawnInTheDrawingArea) {
     app.scene.records[3] = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     const int level_before = app.io.cursor_level;
     clear_drawing_area(app.io, app.view);
-    redraw_scene(app.io, app.view, app.scene);
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
 
     // The box's left edge at local column 119, rows 115 to 346.
     for (int y : {120, 200, 340}) {
@@ -268,7 +268,7 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
         trace = {};
         clear_drawing_area(app.io, app.view);
         trace = {};
-        redraw_scene(app.io, app.view, app.scene);
+        redraw_scene(app.io, app.view, app.scene, app.meshes);
         // Grid, 3 axes, 12 box edges, 2 segments between the entered points.
         EXPECT_EQ(trace.segments.size(), c.grid_segments + 3 + 12 + 2) << "grid flag " << c.grid_flag;
         EXPECT_EQ(trace.markers.size(), 3u);
@@ -386,7 +386,7 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
         const RandomMesh mesh = random_mesh(random, c.shared, c.non_finite, c.triangles);
         const std::string file = folder.write("mesh" + std::to_string(round++) + ".raw", mesh.text);
         // Both forms of the cached mesh are drawn.
-        ASSERT_EQ(read_mesh_file(file)->triangles.corner_indices().empty(), !c.shared) << c.name;
+        ASSERT_EQ(read_mesh_file(app.meshes, file)->triangles.corner_indices().empty(), !c.shared) << c.name;
         set_world_window(app.view, -c.half_width, -c.half_width, c.half_width, c.half_width);
         for (const ViewCode view : views) {
             use_view(view);
@@ -404,7 +404,7 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
                         set_drawing_viewport(app.view, *g);
                         g->setcolor(colour);
                     }
-                    draw_record(app.io, app.view, record);
+                    draw_record(app.io, app.view, record, app.meshes);
                     draw_triangles_plainly(app.view, plain, mesh.triangles, record);
                     full_screen_viewport(app.io);
 

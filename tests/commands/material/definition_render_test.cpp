@@ -13,6 +13,7 @@
 
 #include "export/pov_scene.h"
 #include "commands/material/picker.h"
+#include "path/point_files.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -29,7 +30,8 @@ std::vector<std::string> shipped_names(const char* file) {
 // Exports the scene and renders it; returns POV-Ray's log when it fails.
 std::string render_failure(const testing::TempDir& dir, const SceneList& scene, int batch) {
     const std::string name = "NAMES" + std::to_string(batch) + ".OUT";
-    if (!write_pov_file(dir.file(name), scene, name, CalendarDate{1, 2, 2026})) return "not exported";
+    MeshCache meshes;
+    if (!write_pov_file(dir.file(name), scene, meshes, name, CalendarDate{1, 2, 2026})) return "not exported";
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +W16 +H12 -D +FN +I" + name +
                                 " +Oout.png >povray.log 2>&1";
     const int status = std::system(command.c_str());

@@ -210,7 +210,7 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
         Session redrawn("");
         redrawn.app.io.gfx.setcolor(white);
         set_drawing_viewport(redrawn.app.view, redrawn.app.io.gfx);
-        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1]);
+        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1], redrawn.app.meshes);
         full_screen_viewport(redrawn.app.io);
 
         EXPECT_GT(count_in_drawing_area(created.app.io.gfx, white), 0);

@@ -113,7 +113,7 @@ TEST(EditMenu, ThePopUpGoesAndTheSceneIsRedrawn) {
         Session redrawn;
         set_up(redrawn, ViewCode::yx, testing::records_of(s.app.scene));
         clear_drawing_area(redrawn.app.io, redrawn.app.view);
-        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
+        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene, redrawn.app.meshes);
         SCOPED_TRACE(script);
         testing::expect_screen_unchanged(s.app.io.gfx, testing::screen_copy(redrawn.app.io.gfx));
     }

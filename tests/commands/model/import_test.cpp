@@ -103,7 +103,7 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
 
         Session redrawn;
         ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
-        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene);
+        redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene, redrawn.app.meshes);
         EXPECT_FALSE(redrawn.trace.segments.empty());
         EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
         EXPECT_EQ(testing::screen_copy(imported.app.io.gfx), testing::screen_copy(redrawn.app.io.gfx))
@@ -279,7 +279,7 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
     const LocalPixel high = point_to_pixel(s.app.view, c);
 
     const RenderSize area = drawing_area_render_size(s.app.view);
-    ASSERT_TRUE(write_pov_export("SCENE.OUT", s.app.scene, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(write_pov_export("SCENE.OUT", s.app.scene, s.app.meshes, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));
     const std::string command = "povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" + std::to_string(area.width) + " +H" +
                                 std::to_string(area.height) + " -D +FN +OSCENE.png >povray.log 2>&1";
     testing::RgbImage picture;

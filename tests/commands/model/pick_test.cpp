@@ -83,7 +83,7 @@ TEST(PickObject, NearestObjectOverTheAxesTheClickDoesNotLeaveAtZero) {
 TEST(PickObject, HighlightsThePickedObjectAndWhitensTheOldOne) {
     Session s;
     set_up(s, ViewCode::yx, {sphere_at(-100, 0, 0, 20), sphere_at(100, 0, 0, 20), "UNION"}, 1);
-    redraw_scene(s.app.io, s.app.view, s.app.scene);
+    redraw_scene(s.app.io, s.app.view, s.app.scene, s.app.meshes);
     const Graphics& g = s.app.io.gfx;
     auto colour_count = [&](int centre_x, int colour) {
         const int x = drawing_left + centre_x + 238, y = drawing_top + 230;

@@ -45,7 +45,7 @@ std::vector<uint8_t> repainted(const std::vector<std::string>& records, int curr
         show_file_name(s.app);
     }
     clear_drawing_area(s.app.io, s.app.view);
-    redraw_scene(s.app.io, s.app.view, s.app.scene);
+    redraw_scene(s.app.io, s.app.view, s.app.scene, s.app.meshes);
     return testing::screen_copy(s.app.io.gfx);
 }
 
@@ -129,7 +129,7 @@ TEST(DeleteAll, NoOrAnEmptySceneKeepsEverythingButRepaints) {
     Session blank;
     show_file_name(blank.app);
     clear_drawing_area(blank.app.io, blank.app.view);
-    redraw_scene(blank.app.io, blank.app.view, blank.app.scene);
+    redraw_scene(blank.app.io, blank.app.view, blank.app.scene, blank.app.meshes);
     testing::expect_screen_unchanged(empty.app.io.gfx, testing::screen_copy(blank.app.io.gfx));
 }
 

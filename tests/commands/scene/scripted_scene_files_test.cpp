@@ -13,6 +13,7 @@
 
 #include "export/pov_scene.h"
 #include "commands/material/picker.h"
+#include "path/point_files.h"
 #include "shell/command_line.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -47,7 +48,8 @@ std::string export_of(const std::vector<std::pair<std::string, std::string>>& ob
         set_texture_name(scene, scene.count, texture);
     }
     testing::TempDir dir;
-    write_pov_file(dir.file("expected.pov"), scene, "out.pov", CalendarDate{11, 14, 2023});
+    MeshCache meshes;
+    write_pov_file(dir.file("expected.pov"), scene, meshes, "out.pov", CalendarDate{11, 14, 2023});
     return testing::read_file(dir.file("expected.pov"));
 }
 
