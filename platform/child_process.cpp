@@ -128,9 +128,9 @@ std::string find_on_path(std::string_view program) {
 
 ChildProcess::~ChildProcess() { kill(); }
 
-std::string ChildProcess::start(const std::vector<std::string>& arguments, const std::string& log_path,
-                                const Setting& setting) {
-    if (pid_ > 0 || arguments.empty()) return "a program is running already";
+Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std::string& log_path,
+                            const Setting& setting) {
+    if (pid_ > 0 || arguments.empty()) return Outcome::failure("a program is running already");
     exit_code_.reset();
     end_signal_.reset();
 
@@ -147,7 +147,7 @@ std::string ChildProcess::start(const std::vector<std::string>& arguments, const
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         if (ruleset >= 0) ::close(ruleset);
-        return std::strerror(errno);
+        return Outcome::failure(std::strerror(errno));
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -184,7 +184,7 @@ std::string ChildProcess::start(const std::vector<std::string>& arguments, const
     if (ruleset >= 0) ::close(ruleset);
     if (pid < 0) {
         ::close(report[0]);
-        return std::strerror(fork_error);
+        return Outcome::failure(std::strerror(fork_error));
     }
     int child_error = 0;
     ssize_t got = 0;
@@ -195,9 +195,9 @@ std::string ChildProcess::start(const std::vector<std::string>& arguments, const
     if (got == sizeof child_error) {
         // The child ends before exec; reap it.
         kill();
-        return std::strerror(child_error);
+        return Outcome::failure(std::strerror(child_error));
     }
-    return "";
+    return Outcome::success();
 }
 
 bool write_confinement_available() {

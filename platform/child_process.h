@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace molvex {
 
 // The full name of the program as the PATH finds it (the first folder that
@@ -44,11 +46,10 @@ public:
     // arguments as given, as the setting says. Its standard input reads
     // nothing; its output and errors go to the log file, made new. It
     // starts with no signal blocked and the ending signals at their default
-    // action, whatever this program does with them. Returns "" or the
+    // action, whatever this program does with them. A failure holds the
     // reason it could not start.
-    std::string start(const std::vector<std::string>& arguments, const std::string& log_path,
-                      const Setting& setting);
-    std::string start(const std::vector<std::string>& arguments, const std::string& log_path) {
+    Outcome start(const std::vector<std::string>& arguments, const std::string& log_path, const Setting& setting);
+    Outcome start(const std::vector<std::string>& arguments, const std::string& log_path) {
         return start(arguments, log_path, Setting{});
     }
 

@@ -138,8 +138,8 @@ void preview_render(App& app) {
     setting.environment = {"HOME=" + home, "TMPDIR=" + folder.path(), "POVINI"};
     setting.writable_folder = folder.path();
     ChildProcess child;
-    if (const std::string why = child.start(arguments, folder.file(log_name), setting); !why.empty())
-        return refuse_with_notice(app.io, "POV-Ray could not start: " + why);
+    if (const Outcome started = child.start(arguments, folder.file(log_name), setting); !started)
+        return refuse_with_notice(app.io, "POV-Ray could not start: " + started.why());
     if (!wait_for_render(app, child)) return;
 
     const std::optional<RgbPicture> picture =

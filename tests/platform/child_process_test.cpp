@@ -34,7 +34,8 @@ pid_t ended_process() {
 // Runs a shell command as a child with the setting; its exit code.
 int run_shell(const std::string& command, const ChildProcess::Setting& setting, const std::string& log) {
     ChildProcess child;
-    EXPECT_EQ(child.start({"/bin/sh", "-c", command}, log, setting), "");
+    const Outcome started = child.start({"/bin/sh", "-c", command}, log, setting);
+    EXPECT_TRUE(started) << started.why();
     while (!child.wait_for_end(100)) {
     }
     return child.exit_code().value_or(-1);
@@ -95,8 +96,12 @@ TEST(ChildProcess, AProgramThatCannotRunSaysWhy) {
     ChildProcess child;
     ChildProcess::Setting setting;
     setting.folder = folder.file("no such folder");
-    EXPECT_NE(child.start({"/bin/true"}, folder.file("log"), setting), "");
-    EXPECT_NE(child.start({folder.file("no such program")}, folder.file("log")), "");
+    const Outcome no_folder = child.start({"/bin/true"}, folder.file("log"), setting);
+    EXPECT_FALSE(no_folder);
+    EXPECT_FALSE(no_folder.why().empty());
+    const Outcome missing = child.start({folder.file("no such program")}, folder.file("log"));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(missing.why().empty());
 }
 
 TEST(TemporaryFolders, OnlyThoseOfEndedProcessesAreRemoved) {
