@@ -44,11 +44,12 @@ MainScreen build_main_controls(const MainScreenLabels& labels) {
     // The buttons after the first column stand beside the column's fourth and later buttons.
     for (int i = side_panel_first_column_count; i < side_panel_count; ++i) {
         const Button& beside = screen.side_panel[static_cast<size_t>(i - 6)];
-        screen.side_panel[static_cast<size_t>(i)].x = static_cast<int16_t>(beside.x + side_panel_second_column_offset);
+        screen.side_panel[static_cast<size_t>(i)].x =
+            static_cast<int16_t>(beside.x + side_panel_second_column_offset);
         screen.side_panel[static_cast<size_t>(i)].y = beside.y;
     }
-    screen.slider = make_scroll_bar(slider_left, slider_top, slider_arrow_size, slider_arrow_size, slider_length, 1, 2,
-                                    up_arrow_label, down_arrow_label);
+    screen.slider = make_scroll_bar(slider_left, slider_top, slider_arrow_size, slider_arrow_size, slider_length, 1,
+                                    2, up_arrow_label, down_arrow_label);
     return screen;
 }
 
@@ -109,10 +110,14 @@ void show_status_line(App& app) {
         const char* text;
         bool on;
     } items[] = {
-        {"P ", view.point_entry_flag != 0},         {"G ", view.grid_flag != 0},
-        {"S ", view.snap_flag != 0},                {"Iso ", view.view_code == ViewCode::iso},
-        {"YX ", view.view_code == ViewCode::yx},    {"YZ ", view.view_code == ViewCode::yz},
-        {"ZX ", view.view_code == ViewCode::zx},    {"CSG", app.scene.csg_depth != 0},
+        {"P ", view.point_entry_flag != 0},
+        {"G ", view.grid_flag != 0},
+        {"S ", view.snap_flag != 0},
+        {"Iso ", view.view_code == ViewCode::iso},
+        {"YX ", view.view_code == ViewCode::yx},
+        {"YZ ", view.view_code == ViewCode::yz},
+        {"ZX ", view.view_code == ViewCode::zx},
+        {"CSG", app.scene.csg_depth != 0},
     };
     full_screen_viewport(app.io);
     g.moveto(status_line_x, status_line_y);
@@ -161,7 +166,8 @@ void repaint_main_screen(App& app) {
     show_file_name(app);
     show_status_line(app);
     if (app.screen.readout_shown) {
-        coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y, PointerReadout::show);
+        coordinate_readout(app.io, app.view, app.screen.last_pointer.x, app.screen.last_pointer.y,
+                           PointerReadout::show);
     }
     redraw_drawing_area(app);
 }

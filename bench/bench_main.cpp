@@ -41,9 +41,9 @@ public:
                 std::printf("%s: %s\n", name.c_str(), run.error_message.c_str());
                 continue;
             }
-            molvex::bench::print_table_row(name, run.GetAdjustedRealTime(),
-                                           std::string(benchmark::GetTimeUnitString(run.time_unit)) +
-                                               (median ? " (median)" : ""));
+            molvex::bench::print_table_row(
+                name, run.GetAdjustedRealTime(),
+                std::string(benchmark::GetTimeUnitString(run.time_unit)) + (median ? " (median)" : ""));
             for (const auto& [counter, value] : run.counters) {
                 molvex::bench::print_table_row(name + "." + counter, value.value, counter_unit(counter, value));
             }

@@ -146,7 +146,9 @@ double to_chars_mesh_loop(const std::string& out_name) {
             used = 0;
         }
         char* q = buffer.data() + used;
-        auto put = [&](const char* s) { while (*s) *q++ = *s++; };
+        auto put = [&](const char* s) {
+            while (*s) *q++ = *s++;
+        };
         put("    triangle{<");
         for (int k = 0; k < 9; ++k) {
             q = std::to_chars(q, q + 32, double(v[k]), std::chars_format::general, 6).ptr;
@@ -229,7 +231,8 @@ struct Command {
 Command file_export_command(const SceneList& scene) {
     const fs::path before = fs::current_path();
     fs::current_path(files().dir);
-    ScriptDevices devices = ScriptDevices::from_text("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
+    ScriptDevices devices =
+        ScriptDevices::from_text("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
     App app(devices);
     Command took;
     try {
@@ -337,7 +340,8 @@ void BM_ExportMillionTriangleMeshWithItsCameraInclude(benchmark::State& state) {
         benchmark::DoNotOptimize(view_camera(view, scene, meshes));
         camera += seconds_since(camera_start);
         const auto start = steady::now();
-        benchmark::DoNotOptimize(write_pov_export(with_camera, scene, meshes, view, "CAMERA.OUT", CalendarDate{1, 1, 2026}));
+        benchmark::DoNotOptimize(
+            write_pov_export(with_camera, scene, meshes, view, "CAMERA.OUT", CalendarDate{1, 1, 2026}));
         const double took = seconds_since(start);
         both += took;
         state.SetIterationTime(took);
@@ -422,7 +426,8 @@ void BM_FormatTheNineMillionNumbersOfAMesh(benchmark::State& state) {
                 if (way == 0) written += size_t(std::snprintf(text, sizeof text, "%g", double(v)));
                 else if (way == 1)
                     written += size_t(
-                        std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr - text);
+                        std::to_chars(text, text + sizeof text, double(v), std::chars_format::general, 6).ptr -
+                        text);
                 else written += size_t(format_number_g(v, text) - text);
                 benchmark::DoNotOptimize(text);
             }

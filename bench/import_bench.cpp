@@ -67,7 +67,8 @@ void BM_ImportBinaryStlMillionTriangles(benchmark::State& state) {
         plain_ms = ms_since(start);
         plain = triangles.size();
     }
-    if (imported != plain || imported != 2u * bench::quads_across * bench::quads_down) state.SkipWithError("the readings differ");
+    if (imported != plain || imported != 2u * bench::quads_across * bench::quads_down)
+        state.SkipWithError("the readings differ");
     state.counters["ms_import"] = import_ms;
     state.counters["ms_plain_loop"] = plain_ms;
     state.counters["x_import_over_plain_loop"] = import_ms / plain_ms;

@@ -8,10 +8,10 @@
 // counters: the peak, the file's size and the triangles' own size, in
 // megabytes, and the session's time from exec to exit.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -198,7 +198,10 @@ void BM_PeakMemoryOfAHeadlessSessionImportingAnStl(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(fs::file_size(folder / "part.stl")) / megabyte;
     state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
 }
-BENCHMARK(BM_PeakMemoryOfAHeadlessSessionImportingAnStl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryOfAHeadlessSessionImportingAnStl)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The library reads a model in a child process of its own, which the
 // session's peak above does not count: its peak, measured in a helper

@@ -58,7 +58,8 @@ void BM_Sweep51PointsWrite(benchmark::State& state) {
     SweepSession session;
     for (auto _ : state)
         if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
-    state.counters["triangles"] = static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP")->triangles.size());
+    state.counters["triangles"] =
+        static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP")->triangles.size());
 }
 BENCHMARK(BM_Sweep51PointsWrite)->Unit(benchmark::kMillisecond);
 

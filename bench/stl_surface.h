@@ -30,7 +30,8 @@ inline std::uint32_t write_surface_stl(const std::string& path) {
         for (int i = 0; i < quads_across; ++i) {
             for (int t = 0; t < 2; ++t) {
                 float record[12] = {};
-                for (int k = 0; k < 3; ++k) corner(i + quad[3 * t + k][0], j + quad[3 * t + k][1], record + 3 + 3 * k);
+                for (int k = 0; k < 3; ++k)
+                    corner(i + quad[3 * t + k][0], j + quad[3 * t + k][1], record + 3 + 3 * k);
                 std::fwrite(record, 4, 12, file);
                 std::fwrite("\0\0", 1, 2, file);
             }

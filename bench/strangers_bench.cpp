@@ -17,8 +17,8 @@
 #include <string>
 
 #include "bench/session.h"
-#include "scene/definition_names.h"
 #include "platform/files.h"
+#include "scene/definition_names.h"
 #include "scene/records.h"
 #include "tests/support/temp_dir.h"
 #include "view/wireframes.h"
@@ -91,8 +91,7 @@ void BM_RedrawOf100RecordsNamingOneLargeMesh(benchmark::State& state) {
     write_large_mesh("LARGE.RAW", 500000);
     bench::BenchSession one, hundred;
     append_record(one.app.scene, "RAW LARGE.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
-    for (int i = 0; i < 100; ++i)
-        append_record(hundred.app.scene, "RAW LARGE.RAW 10.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    for (int i = 0; i < 100; ++i) append_record(hundred.app.scene, "RAW LARGE.RAW 10.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
     // The first drawing reads the mesh; both sides below find it read.
     redraw_scene(one.app.io, one.app.view, one.app.scene, one.app.meshes);
     double one_seconds = 0, hundred_seconds = 0;

@@ -38,16 +38,11 @@ void BM_RepaintHundredPrimitives(benchmark::State& state) {
     RepaintSession session;
     session.app.view.grid_flag = 1;
     const std::vector<std::string> kinds = {
-        "SPH 0.5 0.0 0.0 0.0 %a %b %c 1 1 1",
-        "CYL 0.3 1 30 0.0 0.0 %a %b %c 1 1 1",
-        "CON 0.3 1 0.0 0.0 45 %a %b %c 1 1 1",
-        "ELI 0.5 0.3 0.2 10 20 30 %a %b %c 1 1 1",
-        "TOR 0.5 0.1 0.0 0.0 0.0 %a %b %c 1 1 1",
-        "BOX 15 15 0.0 %a %b %c 0.3 0.3 0.3",
-        "PLN Y 0.0 0.0 0.0 %a %b %c 1 1 1",
-        "HFL hills.tga 0.0 0.0 0.0 %a %b %c 1 1 1",
-        "LTS 0.0 0.0 0.0 %a %b %c 1 1 1",
-        "UNION",
+        "SPH 0.5 0.0 0.0 0.0 %a %b %c 1 1 1",     "CYL 0.3 1 30 0.0 0.0 %a %b %c 1 1 1",
+        "CON 0.3 1 0.0 0.0 45 %a %b %c 1 1 1",    "ELI 0.5 0.3 0.2 10 20 30 %a %b %c 1 1 1",
+        "TOR 0.5 0.1 0.0 0.0 0.0 %a %b %c 1 1 1", "BOX 15 15 0.0 %a %b %c 0.3 0.3 0.3",
+        "PLN Y 0.0 0.0 0.0 %a %b %c 1 1 1",       "HFL hills.tga 0.0 0.0 0.0 %a %b %c 1 1 1",
+        "LTS 0.0 0.0 0.0 %a %b %c 1 1 1",         "UNION",
     };
     for (int i = 1; i <= max_objects; ++i) {
         std::string record = kinds[static_cast<size_t>(i) % kinds.size()];
@@ -113,7 +108,8 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
             repaint(session);
             benchmark::DoNotOptimize(session.app.io.gfx.data());
         }
-        state.counters["triangles"] = static_cast<double>(read_mesh_file(session.app.meshes, "surface.raw")->triangles.size());
+        state.counters["triangles"] =
+            static_cast<double>(read_mesh_file(session.app.meshes, "surface.raw")->triangles.size());
     }
 }
 BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -72,9 +72,9 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
         const RecordType type = record.type;
         const std::string_view file = record_word(record.words, 2);
         if (notes.missing_file.empty()) {
-            const bool missing = is_mesh(type)                        ? !mesh_for_export(meshes, file)
+            const bool missing = is_mesh(type)                      ? !mesh_for_export(meshes, file)
                                  : type == RecordType::height_field ? !is_regular_file(height_field_file(file))
-                                                                      : false;
+                                                                    : false;
             if (missing) notes.missing_file = std::string(file);
         }
         // Records without a form in either export use no name, so they

@@ -72,9 +72,10 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, MeshCache& mesh
     }
 }
 
-bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
-                        CalendarDate date) {
-    return write_whole_file(path, [&](std::FILE* out) { write_polyray_scene(out, scene, meshes, name_as_typed, date); });
+bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
+                        std::string_view name_as_typed, CalendarDate date) {
+    return write_whole_file(path,
+                            [&](std::FILE* out) { write_polyray_scene(out, scene, meshes, name_as_typed, date); });
 }
 
 }  // namespace molvex

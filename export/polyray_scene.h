@@ -22,7 +22,7 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, MeshCache& mesh
 // Writes the whole scene into the named file, replacing it only once the
 // text is complete (see write_whole_file). Returns false, writing nothing
 // visible, when any step fails.
-bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
-                        CalendarDate date);
+bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
+                        std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

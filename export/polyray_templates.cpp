@@ -169,8 +169,8 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name, int depth,
-                          std::string_view lead) {
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name,
+                          int depth, std::string_view lead) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
     const RecordType type = record.type;

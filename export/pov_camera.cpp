@@ -76,8 +76,7 @@ double record_reach(const ParsedRecord& record, MeshCache& meshes) {
     } else if (type != RecordType::box && type != RecordType::height_field) {
         for (int n = 2; n < transform_position(type); ++n) size += std::fabs(record_number(words, n));
     }
-    const double scale =
-        std::max({std::fabs(t.scale.x), std::fabs(t.scale.y), std::fabs(t.scale.z)});
+    const double scale = std::max({std::fabs(t.scale.x), std::fabs(t.scale.y), std::fabs(t.scale.z)});
     return position + scale * size;
 }
 
@@ -140,8 +139,8 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene, MeshCache&
     const double steps_down = std::max(window.vy1 - window.vy0, 1);
     const double width = (double(window.xmax) - window.xmin) * size.width / steps_across;
     const double height = (double(window.ymax) - window.ymin) * size.height / steps_down;
-    const Vector centre = u_axis * ((double(window.xmin) + window.xmax) / 2) +
-                          v_axis * ((double(window.ymin) + window.ymax) / 2);
+    const Vector centre =
+        u_axis * ((double(window.xmin) + window.xmax) / 2) + v_axis * ((double(window.ymin) + window.ymax) / 2);
 
     double reach = 0;
     for (const int i : scene.objects()) reach = std::max(reach, record_reach(parse_record(scene.record(i)), meshes));

@@ -46,8 +46,8 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, 
     }
 }
 
-bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
-                    CalendarDate date) {
+bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
+                    std::string_view name_as_typed, CalendarDate date) {
     return write_whole_file(path, [&](std::FILE* out) { write_pov_scene(out, scene, meshes, name_as_typed, date); });
 }
 

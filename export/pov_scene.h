@@ -22,7 +22,7 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, 
 // through the system's one file writer, which replaces it only once the
 // text is complete and never replaces a read-only file (see write_files).
 // Returns false, writing nothing visible, when any step fails.
-bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
-                    CalendarDate date);
+bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
+                    std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

@@ -100,8 +100,7 @@ void write_cone(TextWriter& w, const RecordWords& words, std::string_view textur
     tail(w, bare, " texture { %s }\n", texture);
 }
 
-void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                  const Transform& t) {
+void write_sphere(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     // The product of two floats is exact in double precision.
     const double radius = double(record_number(words, 2)) * double(t.scale.x);
     head(w, bare, "// SPHERE\n");
@@ -119,15 +118,13 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
           "       <0 0 0>\n"
           "       <0 0 0>\n"
           "        -1.0\n");
-    w.put("    scale <%g %g %g>\n",
-          {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
+    w.put("    scale <%g %g %g>\n", {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
     transform_lines(w, t);
     w.put("   }\n");
     tail(w, bare, "   texture { %s }\n", texture);
 }
 
-void write_torus(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                 const Transform& t) {
+void write_torus(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     // Torus coefficients are computed in extended precision and keep it up
     // to their conversion.
     const long double major = record_number(words, 2);

@@ -12,11 +12,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cctype>
@@ -63,7 +63,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 // The first line of a message, shortened to what a notice shows.
 std::string one_line(std::string_view text) {
     std::string line(text.substr(0, text.find_first_of("\r\n")));
-    std::replace_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
     if (line.size() > max_reason_chars) line = line.substr(0, max_reason_chars - 3) + "...";
     return line;
 }
@@ -92,8 +93,8 @@ public:
         const std::size_t wanted = std::min(count, (size_ - position_) / item_size) * item_size;
         std::size_t got = 0;
         while (got < wanted) {
-            const ssize_t n = ::pread(fd_, static_cast<char*>(into) + got, wanted - got,
-                                      static_cast<off_t>(position_ + got));
+            const ssize_t n =
+                ::pread(fd_, static_cast<char*>(into) + got, wanted - got, static_cast<off_t>(position_ + got));
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
@@ -201,7 +202,8 @@ std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
         pending.pop_back();
         for (unsigned i = 0; i < node->mNumMeshes; ++i) {
             const unsigned index = node->mMeshes[i];
-            if (index < scene.mNumMeshes && scene.mMeshes[index]) placed.push_back({scene.mMeshes[index], transform});
+            if (index < scene.mNumMeshes && scene.mMeshes[index])
+                placed.push_back({scene.mMeshes[index], transform});
         }
         // Children pushed last first, so that meshes come in the file's order.
         for (unsigned i = node->mNumChildren; i-- > 0;) {
@@ -322,7 +324,7 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A library that stops on a broken file leaves no core and writes
     // nothing on the terminal: the parent tells the user why, in one line.
-    const struct rlimit no_core {0, 0};
+    const struct rlimit no_core { 0, 0 };
     ::setrlimit(RLIMIT_CORE, &no_core);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
@@ -386,7 +388,9 @@ private:
                 out_of_time = true;
                 return false;
             }
-            struct pollfd ready {fd_, POLLIN, 0};
+            struct pollfd ready {
+                fd_, POLLIN, 0
+            };
             const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
             const int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left_ms, 1000)));
             if (n > 0) return true;
@@ -449,8 +453,8 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
 
     ChildReader reader(ends[0], limits.time);
     ChildReport report;
-    bool received = reader.read(&report, sizeof report) && report.failure_chars <= 4096 &&
-                    report.triangles <= max_triangles;
+    bool received =
+        reader.read(&report, sizeof report) && report.failure_chars <= 4096 && report.triangles <= max_triangles;
     if (received) {
         model.failure.resize(report.failure_chars);
         received = reader.read(model.failure.data(), model.failure.size());

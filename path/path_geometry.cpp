@@ -112,8 +112,7 @@ bool stays_below_current_folder(std::string_view name) {
     return true;
 }
 
-std::vector<Triangle> sweep_triangles(std::vector<Point3>& profile, float step_radians, int steps,
-                                      SweepAxis axis) {
+std::vector<Triangle> sweep_triangles(std::vector<Point3>& profile, float step_radians, int steps, SweepAxis axis) {
     std::vector<Triangle> triangles;
     if (profile.size() < 2 || steps < 1) return triangles;
     triangles.reserve(2 * (profile.size() - 1) * static_cast<std::size_t>(steps));

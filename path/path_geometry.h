@@ -54,8 +54,7 @@ enum class SweepAxis { y, z };
 // axis. Every band between two neighbouring profile points becomes two
 // triangles per step; the profile is turned by one step at each pass and is
 // left turned by the whole sweep.
-std::vector<Triangle> sweep_triangles(std::vector<Point3>& profile, float step_radians, int steps,
-                                      SweepAxis axis);
+std::vector<Triangle> sweep_triangles(std::vector<Point3>& profile, float step_radians, int steps, SweepAxis axis);
 // The band between the profile and its copy moved by the displacement.
 std::vector<Triangle> extrude_triangles(const std::vector<Point3>& profile, Point3 displacement);
 

@@ -44,7 +44,8 @@ void make_room(TriangleListBuilder& triangles, std::uint64_t consumed, std::uint
     std::size_t want = have + have / 4 + 1024;
     if (have >= 1024 && consumed > 0 && text_bytes > consumed) {
         const double per_byte = static_cast<double>(have) / static_cast<double>(consumed);
-        const double expected = static_cast<double>(have) + static_cast<double>(text_bytes - consumed) * per_byte * 1.02;
+        const double expected =
+            static_cast<double>(have) + static_cast<double>(text_bytes - consumed) * per_byte * 1.02;
         // Three corners of 12 bytes to a triangle must stay within reach of a vector.
         if (expected > static_cast<double>(want) && expected < static_cast<double>(PTRDIFF_MAX / 36))
             want = static_cast<std::size_t>(expected) + 1024;
@@ -129,7 +130,8 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
     if (!file.is_open()) return std::make_shared<MeshFile>();
     const std::string key = cache_key(path);
     const struct stat& info = file.info();
-    const MeshCache::FileStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    const MeshCache::FileStamp stamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                                     info.st_mtim.tv_nsec};
 
     {
         std::lock_guard guard(meshes.lock_);

@@ -79,11 +79,12 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 // allows. False when the file was not written.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
 [[nodiscard]] bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
-                     WritePlace place = WritePlace::anywhere);
+                                   WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-[[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
-                                WritePlace place = WritePlace::anywhere);
+[[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name,
+                                              const std::vector<Point3>& points,
+                                              WritePlace place = WritePlace::anywhere);
 [[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
-                     WritePlace place = WritePlace::anywhere);
+                                   WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

@@ -21,9 +21,7 @@ constexpr std::size_t sharing_slack = 4096;
 // The table stores an index plus one in 32 bits.
 constexpr std::size_t max_shared_vertices = std::numeric_limits<std::uint32_t>::max() - 3;
 
-std::uint64_t bits_of(float value) {
-    return std::bit_cast<std::uint32_t>(value);
-}
+std::uint64_t bits_of(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // Equal bits, not equal values: 0 and -0 stay apart, and a NaN is a
 // corner like any other.

@@ -3,13 +3,13 @@
 // through mkdtemp.
 #include "platform/child_process.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/landlock.h>
+#include <signal.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +37,8 @@ namespace {
 // one of letters, digits and a few marks only.
 bool plain_folder_name(std::string_view name) {
     return !name.empty() && name.front() == '/' && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
-               c == '.' || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.' ||
+               c == '_' || c == '-';
     });
 }
 
@@ -89,7 +89,8 @@ std::vector<std::string> child_environment(const std::vector<std::string>& chang
     for (const std::string& change : changes) {
         const std::string name = change.substr(0, change.find('='));
         std::erase_if(environment, [&](const std::string& entry) {
-            return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+            return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 &&
+                   entry[name.size()] == '=';
         });
         if (change.find('=') != std::string::npos) environment.push_back(change);
     }
@@ -162,7 +163,8 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ}) ::signal(signal_number, SIG_DFL);
+        for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ})
+            ::signal(signal_number, SIG_DFL);
         const int input = ::open("/dev/null", O_RDONLY);
         const int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
         if (input < 0 || log < 0) fail(errno);
@@ -172,7 +174,8 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
         if (log > STDERR_FILENO) ::close(log);
         if (folder && ::chdir(folder) != 0) fail(errno);
         if (ruleset >= 0) {
-            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
+            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
                 fail(errno);
             ::close(ruleset);
         }
@@ -224,7 +227,8 @@ bool ChildProcess::wait_for_end(int wait_ms) {
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= end) return false;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(5)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(5)));
     }
 }
 

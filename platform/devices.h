@@ -36,9 +36,9 @@ struct CalendarDate {
 namespace key {
 inline constexpr int backspace = 8, tab = 9, enter = 13, escape = 27;
 inline constexpr int extended = 0;
-inline constexpr int scan_f1 = 59, scan_f5 = 63, scan_home = 71, scan_up = 72, scan_pgup = 73,
-                     scan_left = 75, scan_right = 77, scan_end = 79, scan_down = 80,
-                     scan_pgdn = 81, scan_insert = 82, scan_delete = 83;
+inline constexpr int scan_f1 = 59, scan_f5 = 63, scan_home = 71, scan_up = 72, scan_pgup = 73, scan_left = 75,
+                     scan_right = 77, scan_end = 79, scan_down = 80, scan_pgdn = 81, scan_insert = 82,
+                     scan_delete = 83;
 }  // namespace key
 
 // One key stroke as the devices deliver it, with the modifiers held.

@@ -33,17 +33,16 @@ namespace {
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Ignoring case first gives "a.cad", "B.CAD", "c.cad" rather than all
 // capitals before all small letters; names equal but for case then stand in
 // byte order, so the order never depends on the directory.
 bool before_ignoring_case(const std::string& a, const std::string& b) {
-    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char p, char q) { return lower(p) == lower(q); });
+    const auto [x, y] =
+        std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) { return lower(p) == lower(q); });
     if (x == a.end() || y == b.end()) {
         if (a.size() != b.size()) return a.size() < b.size();
         return a < b;
@@ -78,7 +77,8 @@ bool write_all_at(int fd, const char* bytes, std::size_t size, off_t offset) {
 bool copy_bytes(int from, int to, off_t size) {
     std::vector<char> block(std::size_t{1} << 16);
     for (off_t done = 0; done < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(block.size()), size - done));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(block.size()), size - done));
         const ssize_t n = ::pread(from, block.data(), want, done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
@@ -372,8 +372,8 @@ bool exists_as_named(const std::string& path) {
 // Ignoring case first, then in byte order: names equal but for case stand
 // together, the first in byte order leading them.
 bool folded_before(std::string_view a, std::string_view b) {
-    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char p, char q) { return lower(p) == lower(q); });
+    const auto [x, y] =
+        std::mismatch(a.begin(), a.end(), b.begin(), b.end(), [](char p, char q) { return lower(p) == lower(q); });
     if (x == a.end() || y == b.end()) return a.size() != b.size() ? a.size() < b.size() : a < b;
     return static_cast<unsigned char>(lower(*x)) < static_cast<unsigned char>(lower(*y));
 }
@@ -429,15 +429,13 @@ FolderListing read_listing(const std::string& folder, const struct stat& info) {
 // The entries whose names match the part ignoring case: they stand
 // together in the listing, in byte order.
 std::vector<std::string> entries_in(const FolderListing& listing, std::string_view part) {
-    auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), part,
-                               [](const std::string& entry, std::string_view p) {
-                                   const auto [x, y] = std::mismatch(
-                                       entry.begin(), entry.end(), p.begin(), p.end(),
-                                       [](char e, char q) { return lower(e) == lower(q); });
-                                   if (x == entry.end() || y == p.end()) return entry.size() < p.size();
-                                   return static_cast<unsigned char>(lower(*x)) <
-                                          static_cast<unsigned char>(lower(*y));
-                               });
+    auto at = std::lower_bound(
+        listing.entries.begin(), listing.entries.end(), part, [](const std::string& entry, std::string_view p) {
+            const auto [x, y] = std::mismatch(entry.begin(), entry.end(), p.begin(), p.end(),
+                                              [](char e, char q) { return lower(e) == lower(q); });
+            if (x == entry.end() || y == p.end()) return entry.size() < p.size();
+            return static_cast<unsigned char>(lower(*x)) < static_cast<unsigned char>(lower(*y));
+        });
     std::vector<std::string> found;
     for (; at != listing.entries.end() && same_ignoring_case(*at, part); ++at) found.push_back(*at);
     return found;
@@ -520,7 +518,8 @@ std::size_t folder_name_reads() {
 std::vector<std::string> find_all_ignoring_case(std::string_view name) {
     const std::size_t slash = name.rfind('/');
     const std::string_view part = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    const std::string folder = slash == std::string_view::npos ? "" : find_file_ignoring_case(name.substr(0, slash + 1));
+    const std::string folder =
+        slash == std::string_view::npos ? "" : find_file_ignoring_case(name.substr(0, slash + 1));
     std::vector<std::string> found = entries_ignoring_case(folder, part);
     for (std::string& entry : found) entry.insert(0, folder);
     return found;

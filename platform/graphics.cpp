@@ -304,8 +304,8 @@ void ChangedRegion::add(ScreenRect rect) {
 Graphics::Graphics() : pixels_(static_cast<size_t>(screen_width) * screen_height, black) {}
 
 Graphics::ClipRect Graphics::clip_rect() const {
-    return {std::max(viewport_.left, 0), std::max(viewport_.top, 0),
-            std::min(viewport_.right, screen_width - 1), std::min(viewport_.bottom, screen_height - 1)};
+    return {std::max(viewport_.left, 0), std::max(viewport_.top, 0), std::min(viewport_.right, screen_width - 1),
+            std::min(viewport_.bottom, screen_height - 1)};
 }
 
 void Graphics::changed(long long left, long long top, long long right, long long bottom, const ClipRect& clip) {
@@ -421,14 +421,16 @@ void Graphics::draw_segment(long long x1, long long y1, long long x2, long long 
         long long lo = first, hi = last + 1;  // first step that is inside_from_below
         while (lo < hi) {
             const long long mid = lo + (hi - lo) / 2;
-            if (inside_from_below(mid)) hi = mid; else lo = mid + 1;
+            if (inside_from_below(mid)) hi = mid;
+            else lo = mid + 1;
         }
         first = lo;
         lo = first - 1;  // last step that is inside_from_above
         hi = last;
         while (lo < hi) {
             const long long mid = hi - (hi - lo) / 2;
-            if (inside_from_above(mid)) lo = mid; else hi = mid - 1;
+            if (inside_from_above(mid)) lo = mid;
+            else hi = mid - 1;
         }
         last = lo;
         if (first > last) return;
@@ -442,7 +444,8 @@ void Graphics::draw_segment(long long x1, long long y1, long long x2, long long 
     // rest the remainder of its exact value, kept in [0, 2·da).
     const long long two_da = static_cast<long long>(2 * da), two_db = static_cast<long long>(2 * db);
     long long b = minor_at(first);
-    long long rest = da == 0 ? 0 : static_cast<long long>(2 * (first - a1) * db + da - static_cast<__int128>(b - b1) * 2 * da);
+    long long rest =
+        da == 0 ? 0 : static_cast<long long>(2 * (first - a1) * db + da - static_cast<__int128>(b - b1) * 2 * da);
     const long long step_x = x_major ? 1 : screen_width, step_y = x_major ? screen_width : 1;
     uint8_t* p = &pixels_[(x_major ? b : first) * screen_width + (x_major ? first : b)];
     for (long long a = first;; ++a) {
@@ -500,10 +503,14 @@ void Graphics::circle(int x, int y, int radius) {
     // Midpoint circle: one octant computed, eight mirrored.
     long long dx = radius, dy = 0, err = 1 - radius;
     while (dx >= dy) {
-        plot(cx + dx, cy + dy); plot(cx + dy, cy + dx);
-        plot(cx - dy, cy + dx); plot(cx - dx, cy + dy);
-        plot(cx - dx, cy - dy); plot(cx - dy, cy - dx);
-        plot(cx + dy, cy - dx); plot(cx + dx, cy - dy);
+        plot(cx + dx, cy + dy);
+        plot(cx + dy, cy + dx);
+        plot(cx - dy, cy + dx);
+        plot(cx - dx, cy + dy);
+        plot(cx - dx, cy - dy);
+        plot(cx - dy, cy - dx);
+        plot(cx + dy, cy - dx);
+        plot(cx + dx, cy - dy);
         ++dy;
         if (err < 0) {
             err += 2 * dy + 1;

@@ -20,9 +20,22 @@ inline constexpr int screen_height = 480;
 
 // The sixteen colours, used by number throughout the system.
 enum Colour : int {
-    black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta = 5, brown = 6, light_grey = 7,
-    dark_grey = 8, light_blue = 9, light_green = 10, light_cyan = 11, light_red = 12,
-    light_magenta = 13, yellow = 14, white = 15,
+    black = 0,
+    blue = 1,
+    green = 2,
+    cyan = 3,
+    red = 4,
+    magenta = 5,
+    brown = 6,
+    light_grey = 7,
+    dark_grey = 8,
+    light_blue = 9,
+    light_green = 10,
+    light_cyan = 11,
+    light_red = 12,
+    light_magenta = 13,
+    yellow = 14,
+    white = 15,
 };
 
 // The standard VGA palette as 0xRRGGBB, indexed by colour number.
@@ -125,7 +138,10 @@ public:
 
     // Text: outtextxy puts the text's top-left corner at the point;
     // outtext draws at the current position and advances it by the text's width.
-    void moveto(int x, int y) { cursor_x_ = x; cursor_y_ = y; }
+    void moveto(int x, int y) {
+        cursor_x_ = x;
+        cursor_y_ = y;
+    }
     int getx() const { return cursor_x_; }
     int gety() const { return cursor_y_; }
     void outtext(std::string_view text);
@@ -156,7 +172,9 @@ public:
     }
 
 private:
-    struct ClipRect { int left, top, right, bottom; };
+    struct ClipRect {
+        int left, top, right, bottom;
+    };
     ClipRect clip_rect() const;
     // Reports a rectangle (screen pixels, maybe far off the screen) that an
     // operation may have drawn in, cut by the clip rectangle.
@@ -196,8 +214,12 @@ constexpr DrawingState operator|(DrawingState a, DrawingState b) {
 class GraphicsStateSaver {
 public:
     explicit GraphicsStateSaver(Graphics& gfx, DrawingState parts = DrawingState::all)
-        : gfx_(gfx), parts_(static_cast<unsigned>(parts)), viewport_(gfx.getviewsettings()),
-          text_(gfx.gettextsettings()), colour_(gfx.getcolor()), fill_pattern_(gfx.fill_pattern()),
+        : gfx_(gfx),
+          parts_(static_cast<unsigned>(parts)),
+          viewport_(gfx.getviewsettings()),
+          text_(gfx.gettextsettings()),
+          colour_(gfx.getcolor()),
+          fill_pattern_(gfx.fill_pattern()),
           fill_colour_(gfx.fill_colour()) {}
     ~GraphicsStateSaver() {
         if (keeps(DrawingState::viewport))

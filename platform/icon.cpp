@@ -51,8 +51,7 @@ void draw_icon(Graphics& g, int left, int top, int size) {
     const double cx = left + s * (small ? 0.47 : 0.40), cy = top + s * (small ? 0.47 : 0.40);
     const double r = s * (small ? 0.30 : 0.26);
     g.setcolor(white);
-    g.circle(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)),
-             static_cast<int>(std::lround(r)));
+    g.circle(static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)), static_cast<int>(std::lround(r)));
     ellipse(g, cx, cy, r, r * 0.35);
     if (small) return;
     ellipse(g, cx, cy, r * 0.4, r);
@@ -74,6 +73,5 @@ void draw_icon(Graphics& g, int left, int top, int size) {
     g.line(x0, y0 + d + a, x0 + d, y0 + a);
     g.line(x0 + a, y0 + d + a, x0 + d + a, y0 + a);
 }
-
 
 }  // namespace molvex

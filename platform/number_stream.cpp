@@ -17,9 +17,7 @@ namespace molvex {
 
 namespace {
 
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // The first character at or after p that is no blank. Runs of spaces, as
 // padding and indentation hold them, are passed eight at a time: a file of

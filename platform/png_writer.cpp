@@ -16,7 +16,9 @@ namespace molvex {
 
 namespace {
 
-struct Rect { int left, top, width, height, scale; };
+struct Rect {
+    int left, top, width, height, scale;
+};
 
 // The libpng part. It reports errors by a long jump back to the setjmp
 // below, so this function creates no C++ objects: the row buffer comes in

@@ -17,6 +17,6 @@ class Graphics;
 // not wholly on the screen or scale is not from 1 to 16; and when the file
 // cannot be written.
 [[nodiscard]] bool write_png_rect(const Graphics& screen, int left, int top, int width, int height, int scale,
-                    const std::string& path);
+                                  const std::string& path);
 
 }  // namespace molvex

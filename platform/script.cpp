@@ -19,11 +19,26 @@ namespace {
 
 const std::map<std::string_view, int>& extended_keys() {
     static const std::map<std::string_view, int> keys = {
-        {"delete", key::scan_delete}, {"left", key::scan_left}, {"right", key::scan_right},
-        {"up", key::scan_up},         {"down", key::scan_down}, {"home", key::scan_home},
-        {"end", key::scan_end},       {"pgup", key::scan_pgup}, {"pgdn", key::scan_pgdn},
-        {"insert", key::scan_insert}, {"f1", 59}, {"f2", 60}, {"f3", 61}, {"f4", 62}, {"f5", 63},
-        {"f6", 64}, {"f7", 65}, {"f8", 66}, {"f9", 67}, {"f10", 68},
+        {"delete", key::scan_delete},
+        {"left", key::scan_left},
+        {"right", key::scan_right},
+        {"up", key::scan_up},
+        {"down", key::scan_down},
+        {"home", key::scan_home},
+        {"end", key::scan_end},
+        {"pgup", key::scan_pgup},
+        {"pgdn", key::scan_pgdn},
+        {"insert", key::scan_insert},
+        {"f1", 59},
+        {"f2", 60},
+        {"f3", 61},
+        {"f4", 62},
+        {"f5", 63},
+        {"f6", 64},
+        {"f7", 65},
+        {"f8", 66},
+        {"f9", 67},
+        {"f10", 68},
     };
     return keys;
 }
@@ -164,9 +179,7 @@ std::string parse_line(std::string_view line, const ScriptMiddles& middles, std:
         if (!parse_int(w, v)) return "'" + visible_text(w) + "' is not a whole number";
         numbers.push_back(v);
     }
-    auto point = [&] {
-        return PointerPosition{clamp_to(numbers[0], 0, 639), clamp_to(numbers[1], 0, 479)};
-    };
+    auto point = [&] { return PointerPosition{clamp_to(numbers[0], 0, 639), clamp_to(numbers[1], 0, 479)}; };
     if (word == "move" || word == "click" || word == "rclick" || word == "bclick") {
         if (numbers.size() != 2) return std::string(word) + " needs X and Y";
         if (word == "move") {
@@ -279,16 +292,12 @@ void ScriptDevices::play_next() {
     if (finished()) throw ProgramExit{0};
     const ScriptEvent& e = events_[next_++];
     switch (e.kind) {
-    case ScriptEvent::Kind::move:
-        pointer_ = {e.x, e.y};
-        break;
+    case ScriptEvent::Kind::move: pointer_ = {e.x, e.y}; break;
     case ScriptEvent::Kind::press:
         pending_.left += e.left;
         pending_.right += e.right;
         break;
-    case ScriptEvent::Kind::key:
-        keys_.push_back(e.key);
-        break;
+    case ScriptEvent::Kind::key: keys_.push_back(e.key); break;
     case ScriptEvent::Kind::screenshot:
         // The session goes on without the picture, as after --screenshot.
         if (screen_ && !write_png(*screen_, e.file))

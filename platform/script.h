@@ -17,10 +17,10 @@ namespace molvex {
 struct ScriptEvent {
     enum class Kind { move, press, key, screenshot };
     Kind kind = Kind::move;
-    int x = 0, y = 0;           // move: whole-screen pixels
-    int left = 0, right = 0;    // press: presses of each button
-    KeyStroke key;              // key: one key stroke
-    std::string file;           // screenshot: PNG to write
+    int x = 0, y = 0;         // move: whole-screen pixels
+    int left = 0, right = 0;  // press: presses of each button
+    KeyStroke key;            // key: one key stroke
+    std::string file;         // screenshot: PNG to write
 };
 
 struct ScriptError {

@@ -45,9 +45,9 @@ Outcome SdlDevices::show_picture(const RgbPicture& picture) {
     preview.window = SDL_CreateWindow("MOLVEX preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       picture.width * factor, picture.height * factor, 0);
     if (preview.window) {
-        preview.picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width,
-                                                             picture.height, 24, picture.width * 3,
-                                                             SDL_PIXELFORMAT_RGB24);
+        preview.picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgb.data()), picture.width,
+                                               picture.height, 24, picture.width * 3, SDL_PIXELFORMAT_RGB24);
     }
     if (!preview.window || !preview.picture)
         return Outcome::failure(std::string("the preview window could not open: ") + SDL_GetError());
@@ -60,19 +60,17 @@ Outcome SdlDevices::show_picture(const RgbPicture& picture) {
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) break;
         switch (event.type) {
-        case SDL_QUIT:
-            throw ProgramExit{0};
+        case SDL_QUIT: throw ProgramExit{0};
         case SDL_KEYDOWN:
-        case SDL_MOUSEBUTTONDOWN:
-            open = false;
-            break;
+        case SDL_MOUSEBUTTONDOWN: open = false; break;
         case SDL_MOUSEMOTION:
             if (event.motion.windowID == main_id) take_pointer(event.motion.x, event.motion.y);
             break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == preview_id) {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                         event.window.event == SDL_WINDOWEVENT_SHOWN)
                     preview.show();
             } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 // With two windows open the window system asks to close one,
@@ -82,8 +80,7 @@ Outcome SdlDevices::show_picture(const RgbPicture& picture) {
                 take_window_event(event.window.event);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     // The key that closed the picture is not the program's: its text, which

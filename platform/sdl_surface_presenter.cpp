@@ -85,7 +85,8 @@ private:
                 const int last_row = std::min(place.y + (y + 1) * factor - 1, bottom);
                 const int skip = left - (place.x + rect.left * factor);
                 for (int row = first_row; row <= last_row; ++row) {
-                    std::memcpy(pixels + static_cast<size_t>(row) * surface->pitch + static_cast<size_t>(left) * sizeof(Pixel),
+                    std::memcpy(pixels + static_cast<size_t>(row) * surface->pitch +
+                                    static_cast<size_t>(left) * sizeof(Pixel),
                                 out + skip, static_cast<size_t>(right - left + 1) * sizeof(Pixel));
                 }
             }

@@ -71,11 +71,12 @@ int plain_key(SDL_Keycode key) {
 // The window system's cursor drawn from the arrow, each pixel factor ×
 // factor window pixels.
 SDL_Cursor* make_arrow_cursor(int factor) {
-    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, arrow_width * factor, arrow_height * factor, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceWithFormat(0, arrow_width * factor, arrow_height * factor, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!image) return nullptr;
     for (int y = 0; y < image->h; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch);
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) +
+                                                    static_cast<size_t>(y) * image->pitch);
         for (int x = 0; x < image->w; ++x) {
             const char c = arrow_shape[y / factor][x / factor];
             row[x] = c == '.' ? 0x00000000u : (c == 'X' ? 0xFF000000u : 0xFFFFFFFFu);
@@ -95,7 +96,8 @@ void give_window_icon(SDL_Window* window) {
     SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!image) return;
     for (int y = 0; y < size; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch);
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) +
+                                                    static_cast<size_t>(y) * image->pitch);
         for (int x = 0; x < size; ++x) row[x] = 0xFF000000u | vga_palette[g.pixel(x, y)];
     }
     SDL_SetWindowIcon(window, image);
@@ -124,7 +126,6 @@ std::optional<WindowRenderer> window_renderer_named(std::string_view name) {
     if (name == "accelerated") return WindowRenderer::accelerated;
     return std::nullopt;
 }
-
 
 SdlDevices::SdlDevices(WindowOptions options, std::optional<WindowRenderer> renderer)
     : options_(options), renderer_(renderer), window_(std::make_unique<Window>()) {}
@@ -178,8 +179,8 @@ Outcome SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return Outcome::failure(std::string(no_display_reason) + "\nno window system answered (SDL offers only its '" +
-                                driver + "' driver)");
+        return Outcome::failure(std::string(no_display_reason) +
+                                "\nno window system answered (SDL offers only its '" + driver + "' driver)");
     }
     int scale = options_.scale;
     if (scale <= 0) {
@@ -259,8 +260,7 @@ void SdlDevices::pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:
-            throw ProgramExit{0};
+        case SDL_QUIT: throw ProgramExit{0};
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN: {
             take_pointer(event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x,
@@ -306,11 +306,8 @@ void SdlDevices::pump_events() {
             }
             break;
         }
-        case SDL_WINDOWEVENT:
-            take_window_event(event.window.event);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT: take_window_event(event.window.event); break;
+        default: break;
         }
     }
 }
@@ -336,11 +333,8 @@ void SdlDevices::take_window_event(int window_event) {
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-        whole_window_ = true;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_RESTORED: whole_window_ = true; break;
+    default: break;
     }
 }
 

@@ -80,8 +80,6 @@ bool is_group_closer(RecordType type) {
     return type == RecordType::group_end || type == RecordType::final_group_end;
 }
 
-bool is_mesh(RecordType type) {
-    return type == RecordType::raw_mesh || type == RecordType::sweep_mesh;
-}
+bool is_mesh(RecordType type) { return type == RecordType::raw_mesh || type == RecordType::sweep_mesh; }
 
 }  // namespace molvex

@@ -9,21 +9,21 @@
 namespace molvex {
 
 enum class RecordType {
-    unknown,  // any word the table does not list, the empty word included
-    plane,          // "PLN"
-    cylinder,       // "CYL"
-    cone,           // "CON"
-    sphere,         // "SPH"
-    ellipsoid,      // "ELI"
-    torus,          // "TOR"
-    box,            // "BOX"
-    height_field,   // "HFL"
-    raw_mesh,       // "RAW"
-    sweep_mesh,     // "SWP"
-    path,           // "PTH"
-    light,          // "LTS"
-    csg_code,       // "CSG": a type code that no command creates
-    polygon_code,   // "POL": a type code that no command creates
+    unknown,             // any word the table does not list, the empty word included
+    plane,               // "PLN"
+    cylinder,            // "CYL"
+    cone,                // "CON"
+    sphere,              // "SPH"
+    ellipsoid,           // "ELI"
+    torus,               // "TOR"
+    box,                 // "BOX"
+    height_field,        // "HFL"
+    raw_mesh,            // "RAW"
+    sweep_mesh,          // "SWP"
+    path,                // "PTH"
+    light,               // "LTS"
+    csg_code,            // "CSG": a type code that no command creates
+    polygon_code,        // "POL": a type code that no command creates
     union_group,         // "UNION"
     difference_group,    // "DIFFR"
     intersection_group,  // "INTRS"

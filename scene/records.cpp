@@ -19,15 +19,12 @@ namespace molvex {
 
 namespace {
 
-void assert_invariants([[maybe_unused]] const SceneList& scene) {
-    assert(scene_invariants_hold(scene));
-}
+void assert_invariants([[maybe_unused]] const SceneList& scene) { assert(scene_invariants_hold(scene)); }
 
 }  // namespace
 
 bool scene_invariants_hold(const SceneList& scene) {
-    return scene.current >= 0 && scene.current <= scene.count && scene.count <= max_objects &&
-           scene.csg_depth >= 0;
+    return scene.current >= 0 && scene.current <= scene.count && scene.count <= max_objects && scene.csg_depth >= 0;
 }
 
 int word_count(const RecordWords& words) {
@@ -49,7 +46,7 @@ std::string file_object_record(std::string_view type, std::string_view name) {
 
 std::string_view record_word(const RecordWords& words, int n) {
     return n >= 1 && n <= std::min(word_count(words), max_words) ? std::string_view(words.slot[n])
-                                                                   : std::string_view("");
+                                                                 : std::string_view("");
 }
 
 float record_number(const RecordWords& words, int n) { return word_value(record_word(words, n)); }
@@ -124,8 +121,7 @@ bool append_record(SceneList& scene, std::string_view record) {
 
 bool duplicate_current(SceneList& scene) {
     assert_invariants(scene);
-    if (scene.count >= max_objects || scene.current < 1 || scene.current > scene.count)
-        return false;
+    if (scene.count >= max_objects || scene.current < 1 || scene.current > scene.count) return false;
     const int from = scene.current;
     ++scene.count;
     scene.record(scene.count) = scene.record(from);
@@ -188,9 +184,7 @@ void clear_scene(SceneList& scene) {
     assert_invariants(scene);
 }
 
-int transform_position(std::string_view type_code) {
-    return transform_position(record_type_of(type_code));
-}
+int transform_position(std::string_view type_code) { return transform_position(record_type_of(type_code)); }
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
-#include "commands/scene/scene_file_commands.h"
 #include "commands/export/preview.h"
+#include "commands/scene/scene_file_commands.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
@@ -76,7 +76,8 @@ std::string enter_scene_folder(const std::string& scene, std::string& file) {
     if (file.empty()) return shown + ": not a file";
     if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0) return shown + ": no such folder";
     if (!is_regular_file(find_file_ignoring_case(file))) return shown + ": not a readable file";
-    if (!scene_file_opens(file)) return shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects";
+    if (!scene_file_opens(file))
+        return shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects";
     return "";
 }
 
@@ -181,7 +182,8 @@ int run_molvex(const std::vector<std::string>& args) {
     app->recovery.files = session_recovery_copy(!options.script.empty(), opening.offered_copy);
     const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
-        std::fprintf(stderr, "molvex: cannot write '%s'\n", visible_text(options.screenshot, max_name_chars).c_str());
+        std::fprintf(stderr, "molvex: cannot write '%s'\n",
+                     visible_text(options.screenshot, max_name_chars).c_str());
     }
     chosen.close();
     return code;

@@ -10,14 +10,14 @@
 #include "app/about.h"
 #include "app/app.h"
 #include "app/history.h"
-#include "commands/path/path_commands.h"
-#include "commands/scene/deletion.h"
-#include "commands/scene/scene_file_commands.h"
-#include "commands/view/view_commands.h"
 #include "commands/export/raytracer_box.h"
 #include "commands/material/picker.h"
 #include "commands/model/create.h"
 #include "commands/model/transform_dialog.h"
+#include "commands/path/path_commands.h"
+#include "commands/scene/deletion.h"
+#include "commands/scene/scene_file_commands.h"
+#include "commands/view/view_commands.h"
 #include "platform/devices.h"
 #include "scene/scene_ops.h"
 #include "shell/main_loop.h"
@@ -146,7 +146,7 @@ constexpr CommandEntry command_table[] = {
 };
 
 constexpr std::array<std::string_view, menu_count> title_table = {
-    "  File", "  Edit", " Object ", "  CSG", " XForm", " Texture",
+    "  File",  "  Edit", " Object ", "  CSG",  " XForm", " Texture",
     " Colors", "  View", " Session", "  Path", " Light",
 };
 
@@ -171,8 +171,7 @@ constexpr LabelColumns gather_item_labels() {
 
 constexpr std::array<std::string_view, side_panel_count> gather_panel_labels() {
     std::array<std::string_view, side_panel_count> labels{};
-    for (int item = 0; item < side_panel_count; ++item)
-        labels[item] = find_entry(side_panel_menu, item)->label;
+    for (int item = 0; item < side_panel_count; ++item) labels[item] = find_entry(side_panel_menu, item)->label;
     return labels;
 }
 

@@ -4,6 +4,4 @@
 
 #include "shell/command_line.h"
 
-int main(int argc, char** argv) {
-    return molvex::run_molvex(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return molvex::run_molvex(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -177,8 +177,9 @@ inline std::vector<std::string> layer_faults(const FolderGraph& graph, const Lay
         for (const std::string& to : targets) {
             const std::optional<Place> there = place_of(to);
             if (!there || there->named == here->named || there->row < here->row) continue;
-            faults.push_back(from + " -> " + to + (there->row > here->row ? " points up the layers table"
-                                                             : " points sideways in the layers table"));
+            faults.push_back(
+                from + " -> " + to +
+                (there->row > here->row ? " points up the layers table" : " points sideways in the layers table"));
         }
     }
     return faults;

@@ -63,8 +63,7 @@ std::string clip_label(std::string_view label) {
 }
 
 template <typename Place>
-void fill_buttons(int n, std::span<const std::string_view> labels, std::span<Button> out,
-                  Place place) {
+void fill_buttons(int n, std::span<const std::string_view> labels, std::span<Button> out, Place place) {
     // A count larger than either array would write or read past its end.
     const int count = std::clamp(n, 0, static_cast<int>(std::min(labels.size(), out.size())));
     for (int i = 0; i < count; ++i) out[i] = place(i, labels[i]);
@@ -72,8 +71,7 @@ void fill_buttons(int n, std::span<const std::string_view> labels, std::span<But
 
 }  // namespace
 
-Button make_button(int x, int y, int width, int height, int colour, int id,
-                   std::string_view label) {
+Button make_button(int x, int y, int width, int height, int colour, int id, std::string_view label) {
     Button b;
     b.x = static_cast<int16_t>(x);
     b.y = static_cast<int16_t>(y);

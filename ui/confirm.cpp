@@ -17,8 +17,8 @@ bool confirm(Services& io, int object_count, std::string_view question) {
     make_button_row(180, 200, 55, 15, light_grey, 60, 2, labels, buttons);
 
     // The panel's outline takes whatever drawing colour is current.
-    draw_button_box(io, {.panel = {150, 150, 400, 220}, .buttons = buttons, .title = question,
-                         .title_x = 160, .title_y = 160});
+    draw_button_box(
+        io, {.panel = {150, 150, 400, 220}, .buttons = buttons, .title = question, .title_x = 160, .title_y = 160});
     return choose_button(io, buttons) == 0;
 }
 

@@ -86,7 +86,8 @@ PanelPart hit_list_panel(ListPanel p, int mx, int my) {
     const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
     // The bar is drawn down to y + b + title height, its last row included;
     // a press there is no press on the list above the first row.
-    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height) return PanelPart::title_bar;
+    if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height)
+        return PanelPart::title_bar;
     if (p.x + b < mx && mx < right - b && p.y + b < my && my < bottom - b) return PanelPart::rows;
     if (right - b < mx && mx < right && bottom - b < my && my < bottom) return PanelPart::corner;
     return PanelPart::none;

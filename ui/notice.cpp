@@ -22,7 +22,8 @@ NoticeBox::NoticeBox(Services& io, std::string_view text) : io_(io) {
     const GraphicsStateSaver keep(gfx, DrawingState::colour | DrawingState::fill);
     gfx.settextstyle(small_font, horiz_dir, 5);
     const int middle = (prompt_box_left + prompt_box_right) / 2;
-    const int half = std::clamp(gfx.textwidth(text) / 2 + margin, (prompt_box_right - prompt_box_left) / 2, middle - 1);
+    const int half =
+        std::clamp(gfx.textwidth(text) / 2 + margin, (prompt_box_right - prompt_box_left) / 2, middle - 1);
     left_ = middle - half;
     top_ = prompt_box_top;
     const int right = std::min(middle + half, screen_width - 1);

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ui/buttons.h"
 #include "ui/modal.h"
@@ -22,9 +22,7 @@ constexpr int box_left = prompt_box_left, box_top = prompt_box_top, box_right = 
               box_bottom = prompt_box_bottom;
 constexpr int field_left = box_left + 5, field_right = box_right - 5, field_bottom = box_bottom - 5;
 
-bool is_numeric_char(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-';
-}
+bool is_numeric_char(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-'; }
 
 // A blank, a control character (Escape, Ctrl-Z, a line feed: any code
 // below 32) or DEL. A name or a record word holding one would end a line, a

@@ -31,9 +31,7 @@ void paint_screen_ground(Services& io) {
 
 void closegraph(Services& io) { io.devices->close(); }
 
-void full_screen_viewport(Services& io) {
-    io.gfx.setviewport(0, 0, io.gfx.getmaxx(), io.gfx.getmaxy(), 1);
-}
+void full_screen_viewport(Services& io) { io.gfx.setviewport(0, 0, io.gfx.getmaxx(), io.gfx.getmaxy(), 1); }
 
 void set_normal_text_style(Services& io) { io.gfx.settextstyle(small_font, horiz_dir, 4); }
 

@@ -5,9 +5,7 @@
 
 namespace molvex {
 
-float below_threshold_as_zero(float coordinate) {
-    return std::fabs(coordinate) < zero_threshold ? 0 : coordinate;
-}
+float below_threshold_as_zero(float coordinate) { return std::fabs(coordinate) < zero_threshold ? 0 : coordinate; }
 
 ClickPoint click_point(ViewCode view_code, float u, float v) {
     u = below_threshold_as_zero(u);
@@ -19,8 +17,6 @@ ClickPoint click_point(ViewCode view_code, float u, float v) {
     }
 }
 
-float& component(Point3& p, int axis) {
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-}
+float& component(Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
 }  // namespace molvex

@@ -28,9 +28,7 @@ ViewWindow& window_of(ViewState& view) { return view.windows[0]; }
 
 const ViewWindow& window_of(const ViewState& view) { return view.windows[0]; }
 
-float zero_if_tiny(float value) {
-    return std::fabs(value) < zero_threshold ? 0.0f : value;
-}
+float zero_if_tiny(float value) { return std::fabs(value) < zero_threshold ? 0.0f : value; }
 
 // Pixel coordinates of points far outside the window exceed any screen; they
 // are held at the ends of the int range (the graphics layer clips them), and
@@ -170,13 +168,9 @@ double2 magnitude(double2 v) {
     return reinterpret_cast<double2>(reinterpret_cast<long2>(v) & no_sign);
 }
 
-bool both(int2 condition) {
-    return (condition[0] & condition[1]) != 0;
-}
+bool both(int2 condition) { return (condition[0] & condition[1]) != 0; }
 
-bool both(long2 condition) {
-    return (condition[0] & condition[1]) != 0;
-}
+bool both(long2 condition) { return (condition[0] & condition[1]) != 0; }
 
 }  // namespace
 
@@ -347,8 +341,8 @@ Point3 project_point(const ViewState& view, Point3 p) {
     turn_to_view(window, p, turned.x, turned.y);
     const auto& k = window.c;
     const long double x = p.x, y = p.y, z = p.z;
-    const long double depth = (static_cast<long double>(k[8]) + k[10]) * x +
-                              (static_cast<long double>(k[9]) - k[12]) * y + k[11] * z;
+    const long double depth =
+        (static_cast<long double>(k[8]) + k[10]) * x + (static_cast<long double>(k[9]) - k[12]) * y + k[11] * z;
     turned.z = zero_if_tiny(static_cast<float>(depth));
     return turned;
 }
@@ -356,11 +350,9 @@ Point3 project_point(const ViewState& view, Point3 p) {
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
     const ViewWindow& win = view.windows[0];
     u = static_cast<float>(win.xmin + static_cast<long double>(win.vx0 - x) *
-                                          (static_cast<long double>(win.xmin) - win.xmax) /
-                                          (win.vx1 - win.vx0));
+                                          (static_cast<long double>(win.xmin) - win.xmax) / (win.vx1 - win.vx0));
     v = static_cast<float>(win.ymax + static_cast<long double>(win.vy0 - y) *
-                                          (static_cast<long double>(win.ymax) - win.ymin) /
-                                          (win.vy1 - win.vy0));
+                                          (static_cast<long double>(win.ymax) - win.ymin) / (win.vy1 - win.vy0));
 }
 
 void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {

@@ -40,13 +40,9 @@ void for_each_angle(float start_deg, float limit_deg, float step_deg, Visit visi
     }
 }
 
-long double cosine(float angle) {
-    return std::cos(static_cast<double>(angle));
-}
+long double cosine(float angle) { return std::cos(static_cast<double>(angle)); }
 
-long double sine(float angle) {
-    return std::sin(static_cast<double>(angle));
-}
+long double sine(float angle) { return std::sin(static_cast<double>(angle)); }
 
 // A curve: each new point is joined to the point before it. Each point is
 // mapped to its pixel once, though it ends two segments.
@@ -74,8 +70,7 @@ struct AngleRange {
 // A family of curves: one for each angle of `curves`, each running through
 // the angles of `along`; point(curve angle, along angle) gives its points.
 template <typename PointAt>
-void draw_curve_family(const ViewState& view, Graphics& gfx, AngleRange curves, AngleRange along,
-                       PointAt point) {
+void draw_curve_family(const ViewState& view, Graphics& gfx, AngleRange curves, AngleRange along, PointAt point) {
     for_each_angle(curves.start, curves.limit, curves.step, [&](float c) {
         Curve curve(view, gfx);
         for_each_angle(along.start, along.limit, along.step, [&](float a) { curve.add(point(c, a)); });
@@ -101,8 +96,8 @@ void draw_mesh_file(const ViewState& view, Graphics& gfx, MeshCache& meshes, std
     // A mesh placed as it was read (no turn, no move, scale 1), as most are:
     // placing a corner gives the corner itself, but for a -0 that becomes
     // 0, which adding 0 does as well.
-    const bool as_read = r.x == 0 && r.y == 0 && r.z == 0 && t.x == 0 && t.y == 0 && t.z == 0 && s.x == 1 &&
-                         s.y == 1 && s.z == 1;
+    const bool as_read =
+        r.x == 0 && r.y == 0 && r.z == 0 && t.x == 0 && t.y == 0 && t.z == 0 && s.x == 1 && s.y == 1 && s.z == 1;
     // The corners are placed and mapped a block at a time, the end request
     // checked before each block.
     std::vector<Point3> placed(std::min(vertices.size(), triangles_between_end_checks));
@@ -183,15 +178,9 @@ void draw_record(Services& io, const ViewState& view, std::string_view record, M
     Graphics& gfx = io.gfx;
 
     switch (parsed.type) {
-    case RecordType::plane:
-        draw_plane(view, gfx, word[2].empty() ? '\0' : word[2][0], t, s, r);
-        break;
-    case RecordType::cylinder:
-        draw_cylinder(view, gfx, number(2), number(3), t, s, r);
-        break;
-    case RecordType::cone:
-        draw_cone(view, gfx, number(2), number(3), t, s, r);
-        break;
+    case RecordType::plane: draw_plane(view, gfx, word[2].empty() ? '\0' : word[2][0], t, s, r); break;
+    case RecordType::cylinder: draw_cylinder(view, gfx, number(2), number(3), t, s, r); break;
+    case RecordType::cone: draw_cone(view, gfx, number(2), number(3), t, s, r); break;
     case RecordType::sphere: {
         // A sphere keeps its centre in its translation and takes only the x
         // scale, as a factor of its radius; its rotation changes nothing.
@@ -199,28 +188,14 @@ void draw_record(Services& io, const ViewState& view, std::string_view record, M
         draw_sphere(view, gfx, {number(6), number(7), number(8)}, radius);
         break;
     }
-    case RecordType::ellipsoid:
-        draw_ellipsoid(view, gfx, number(2), number(3), number(4), t, s, r);
-        break;
-    case RecordType::torus:
-        draw_torus(view, gfx, number(2), number(3), t, s, r);
-        break;
-    case RecordType::box:
-        draw_box(view, gfx, t, s, r);
-        break;
-    case RecordType::height_field:
-        draw_height_field(view, gfx, t, s, r);
-        break;
+    case RecordType::ellipsoid: draw_ellipsoid(view, gfx, number(2), number(3), number(4), t, s, r); break;
+    case RecordType::torus: draw_torus(view, gfx, number(2), number(3), t, s, r); break;
+    case RecordType::box: draw_box(view, gfx, t, s, r); break;
+    case RecordType::height_field: draw_height_field(view, gfx, t, s, r); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh:
-        draw_mesh_file(view, gfx, meshes, word[2], t, s, r);
-        break;
-    case RecordType::path:
-        draw_path_file(io, view, word[2], t, s, r);
-        break;
-    case RecordType::light:
-        draw_light(view, gfx, t, s);
-        break;
+    case RecordType::sweep_mesh: draw_mesh_file(view, gfx, meshes, word[2], t, s, r); break;
+    case RecordType::path: draw_path_file(io, view, word[2], t, s, r); break;
+    case RecordType::light: draw_light(view, gfx, t, s); break;
     default:
         // The CSG brackets, "CSG", "POL" and unknown types draw nothing.
         break;
@@ -237,7 +212,8 @@ void draw_plane(const ViewState& view, Graphics& gfx, char axis, Point3 t, Point
     for (int i = 0; i < 4; ++i) draw_line_3d(view, gfx, corners[i], corners[(i + 1) % 4]);
 }
 
-void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s, const Point3& r) {
+void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,
+                   const Point3& r) {
     const float half = static_cast<float>(static_cast<long double>(length) / 2);
     Point3 top_before{}, bottom_before{};
     bool first = true;
@@ -257,14 +233,15 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float len
     });
 }
 
-void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s, const Point3& r) {
+void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,
+               const Point3& r) {
     const Point3 apex = place_point({0, 0, 0}, t, s, r);
     Point3 base_before{};
     bool first = true;
     for_each_angle(0, 360, 15, [&](float angle) {
-        const Point3 base = place_point({static_cast<float>(radius * cosine(angle)), -length,
-                                         static_cast<float>(radius * sine(angle))},
-                                        t, s, r);
+        const Point3 base = place_point(
+            {static_cast<float>(radius * cosine(angle)), -length, static_cast<float>(radius * sine(angle))}, t, s,
+            r);
         if (!first) {
             draw_line_3d(view, gfx, base_before, base);
             draw_line_3d(view, gfx, base_before, apex);
@@ -277,17 +254,18 @@ void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length,
 void draw_sphere(const ViewState& view, Graphics& gfx, Point3 centre, float radius) {
     auto point = [&](float lat, float lon) -> Point3 {
         const long double flat = radius * cosine(lat);
-        return {static_cast<float>(centre.x + flat * cosine(lon)),
-                static_cast<float>(centre.y + radius * sine(lat)),
+        return {static_cast<float>(centre.x + flat * cosine(lon)), static_cast<float>(centre.y + radius * sine(lat)),
                 static_cast<float>(centre.z + flat * sine(lon))};
     };
     // Parallels: the one at the top pole is never reached; the last step of
     // each runs past 360 degrees and retraces the first segment.
     draw_curve_family(view, gfx, {-90, 90, 30}, {0, 390, 30}, point);
-    draw_curve_family(view, gfx, {0, 360, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
+    draw_curve_family(view, gfx, {0, 360, 30}, {-90, 120, 30},
+                      [&](float lon, float lat) { return point(lat, lon); });
 }
 
-void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, float c, Point3 t, Point3 s, const Point3& r) {
+void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, float c, Point3 t, Point3 s,
+                    const Point3& r) {
     // Unlike the placing rule, the ellipsoid is scaled before it is turned.
     auto point = [&](float lat, float lon) -> Point3 {
         const long double flat = cosine(lat);
@@ -298,10 +276,12 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, floa
         return add_points(p, t);
     };
     draw_curve_family(view, gfx, {-90, 90, 30}, {-180, 210, 30}, point);
-    draw_curve_family(view, gfx, {-180, 180, 30}, {-90, 120, 30}, [&](float lon, float lat) { return point(lat, lon); });
+    draw_curve_family(view, gfx, {-180, 180, 30}, {-90, 120, 30},
+                      [&](float lon, float lat) { return point(lat, lon); });
 }
 
-void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s, const Point3& r) {
+void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s,
+                const Point3& r) {
     auto point = [&](float phi, float theta) -> Point3 {
         const long double ring = major + minor * cosine(phi);
         return place_point({static_cast<float>(ring * cosine(theta)), static_cast<float>(minor * sine(phi)),
@@ -314,7 +294,7 @@ void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, 
 }
 
 void draw_box(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r) {
-    Point3 p[8] = {{-1, 1, -1}, {1, 1, -1}, {1, 1, 1}, {-1, 1, 1},
+    Point3 p[8] = {{-1, 1, -1},  {1, 1, -1},  {1, 1, 1},  {-1, 1, 1},
                    {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}};
     for (Point3& corner : p) corner = place_point(corner, t, s, r);
     static constexpr int edges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},

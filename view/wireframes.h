@@ -30,8 +30,7 @@ void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length,
 void draw_sphere(const ViewState& view, Graphics& gfx, Point3 centre, float radius);
 void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, float c, Point3 t, Point3 s,
                     const Point3& r);
-void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s,
-                const Point3& r);
+void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s, const Point3& r);
 void draw_box(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r);
 void draw_height_field(const ViewState& view, Graphics& gfx, Point3 t, Point3 s, const Point3& r);
 void draw_light(const ViewState& view, Graphics& gfx, Point3 t, Point3 s);

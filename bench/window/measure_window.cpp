@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -29,8 +31,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -194,7 +194,8 @@ RunFigures measure_once(Display* display, const Options& options) {
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDOUT_FILENO);
-        execl(options.program.c_str(), options.program.c_str(), "--scale", scale.c_str(), static_cast<char*>(nullptr));
+        execl(options.program.c_str(), options.program.c_str(), "--scale", scale.c_str(),
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     auto fail = [&](const std::string& what) {
@@ -339,8 +340,8 @@ int main(int argc, char** argv) {
         ("1-min load average as the motion starts, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores")
             .c_str());
     row("peak_memory", &RunFigures::peak_memory_mb, ("MB VmHWM" + scale).c_str());
-    molvex::bench::print_table_row(options.name + ".machine_load", load[0],
-                                   "1-min load average at start, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) +
-                                       " cores");
+    molvex::bench::print_table_row(
+        options.name + ".machine_load", load[0],
+        "1-min load average at start, " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + " cores");
     return 0;
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "export/pov_camera.h"
 #include "commands/export/raytracer_box.h"
+#include "export/pov_camera.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
@@ -100,7 +100,8 @@ void preview_render(App& app) {
     const std::string povray = find_on_path("povray");
     if (povray.empty()) return refuse_with_notice(app.io, "POV-Ray is not installed: no povray on the PATH");
     const TemporaryFolder folder(preview_folder_prefix);
-    if (folder.path().empty()) return refuse_with_notice(app.io, "No temporary folder for the render: " + folder.failure());
+    if (folder.path().empty())
+        return refuse_with_notice(app.io, "No temporary folder for the render: " + folder.failure());
 
     // POV-Ray reads and writes what a scene tells it in its current folder
     // and takes options from a povray.ini there and under HOME, and a scene
@@ -114,7 +115,8 @@ void preview_render(App& app) {
     const std::string user_folder = std::filesystem::current_path(no_folder).string();
     if (no_folder) return refuse_with_notice(app.io, "The current folder cannot be told to POV-Ray");
     const std::string home = folder.file("home");
-    if (::mkdir(home.c_str(), 0700) != 0) return refuse_with_notice(app.io, "No temporary folder for the render: " + home);
+    if (::mkdir(home.c_str(), 0700) != 0)
+        return refuse_with_notice(app.io, "No temporary folder for the render: " + home);
 
     const std::string scene_file = folder.file(scene_name);
     if (!write_pov_export(scene_file, app.scene, app.meshes, app.view, scene_name, app.io.devices->today()))
@@ -145,7 +147,8 @@ void preview_render(App& app) {
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;
     if (!picture) return refuse_with_notice(app.io, failure_of(child, read_log(folder.file(log_name))));
-    if (const Outcome shown = app.io.devices->show_picture(*picture); !shown) return refuse_with_notice(app.io, shown.why());
+    if (const Outcome shown = app.io.devices->show_picture(*picture); !shown)
+        return refuse_with_notice(app.io, shown.why());
     tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 

@@ -95,8 +95,11 @@ void choose_raytracer(App& app) {
     make_button_row(180, 200, 55, 15, light_grey, 10, 3, labels, buttons);
 
     // The panel's outline takes whatever drawing colour is current.
-    draw_button_box(app.io, {.panel = {150, 150, 400, 220}, .buttons = buttons,
-                             .title = "           SELECT A RAYTRACER", .title_x = 160, .title_y = 160});
+    draw_button_box(app.io, {.panel = {150, 150, 400, 220},
+                             .buttons = buttons,
+                             .title = "           SELECT A RAYTRACER",
+                             .title_x = 160,
+                             .title_y = 160});
     const std::optional<int> chosen = choose_button(app.io, buttons);
 
     redraw_drawing_area(app);

@@ -77,9 +77,7 @@ void draw_new_object(App& app, Draw draw) {
 }
 
 // Appends the new object's record, or refuses it with the bell.
-bool add_new_object(App& app, std::string_view record) {
-    return add_object(app.scene, *app.io.devices, record);
-}
+bool add_new_object(App& app, std::string_view record) { return add_object(app.scene, *app.io.devices, record); }
 
 }  // namespace
 
@@ -102,9 +100,8 @@ void create_cylinder(App& app) {
     const std::string record =
         "CYL " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&] {
-        draw_cylinder(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn);
-    });
+    draw_new_object(
+        app, [&] { draw_cylinder(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn); });
 }
 
 void create_cone(App& app) {
@@ -115,9 +112,8 @@ void create_cone(App& app) {
     const std::string record =
         "CON " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&] {
-        draw_cone(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn);
-    });
+    draw_new_object(
+        app, [&] { draw_cone(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn); });
 }
 
 void create_sphere(App& app) {
@@ -126,14 +122,12 @@ void create_sphere(App& app) {
     if (cancelled) return;
     // A centre answer that reads as 0 (the empty one among them) is written
     // "0.0", so a sphere record never holds an empty word.
-    auto centre_word = [](const Answer& answer) {
-        return answer.value == 0 ? std::string("0.0") : answer.text;
-    };
+    auto centre_word = [](const Answer& answer) { return answer.value == 0 ? std::string("0.0") : answer.text; };
     const Answer x = ask_value(app, "Xcenter");
     const Answer y = ask_value(app, "Ycenter");
     const Answer z = ask_value(app, "Zcenter");
-    const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " +
-                               centre_word(y) + " " + centre_word(z) + " 1 1 1";
+    const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " + centre_word(y) + " " +
+                               centre_word(z) + " 1 1 1";
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&] {
         draw_sphere(app.view, app.io.gfx, Point3{x.value, y.value, z.value}, radius.value);
@@ -146,12 +140,11 @@ void create_ellipsoid(App& app) {
     const Answer b = ask_size(app, "Y radius", cancelled);
     const Answer c = ask_size(app, "Z radius", cancelled);
     if (cancelled) return;
-    const std::string record = "ELI " + a.text + " " + b.text + " " + c.text + " " +
-                               std::string(identity_transform_words);
+    const std::string record =
+        "ELI " + a.text + " " + b.text + " " + c.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&] {
-        draw_ellipsoid(app.view, app.io.gfx, a.value, b.value, c.value, no_move, unit_scale, no_turn);
-    });
+    draw_new_object(
+        app, [&] { draw_ellipsoid(app.view, app.io.gfx, a.value, b.value, c.value, no_move, unit_scale, no_turn); });
 }
 
 void create_torus(App& app) {
@@ -160,12 +153,10 @@ void create_torus(App& app) {
     const Answer minor = ask_size(app, "Minor radius", cancelled);
     const Answer major = ask_size(app, "Major radius", cancelled);
     if (cancelled) return;
-    const std::string record =
-        "TOR " + major.text + " " + minor.text + " " + std::string(identity_transform_words);
+    const std::string record = "TOR " + major.text + " " + minor.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(app, [&] {
-        draw_torus(app.view, app.io.gfx, major.value, minor.value, no_move, unit_scale, no_turn);
-    });
+    draw_new_object(
+        app, [&] { draw_torus(app.view, app.io.gfx, major.value, minor.value, no_move, unit_scale, no_turn); });
 }
 
 void create_box(App& app) {
@@ -175,8 +166,7 @@ void create_box(App& app) {
     const Answer z = ask_size(app, "Z length", cancelled);
     if (cancelled) return;
     // A box has no words of its own: its lengths are the scale of a unit box.
-    const std::string record =
-        "BOX 0.0 0.0 0.0 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text;
+    const std::string record = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text;
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&] {
         draw_box(app.view, app.io.gfx, no_move, Point3{x.value, y.value, z.value}, no_turn);
@@ -236,7 +226,8 @@ void import_raw_object(App& app, std::string_view name) {
     if (!file) return refuse_with_notice(app.io, file.failure());
     if (!add_new_object(app, file_object_record("RAW", file->name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);
-    const std::string size = size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
+    const std::string size =
+        size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
     show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
                             " into " + file->name + ", size " + size);
 }
@@ -257,8 +248,7 @@ void create_light(App& app) {
     const Answer x = ask_value(app, "Xcenter");
     const Answer y = ask_value(app, "Ycenter");
     const Answer z = ask_value(app, "Zcenter");
-    const std::string record =
-        "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
+    const std::string record = "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&] {
         draw_light(app.view, app.io.gfx, Point3{x.value, y.value, z.value}, Point3{0.25f, 0.25f, 0.25f});

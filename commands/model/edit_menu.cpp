@@ -35,15 +35,15 @@ enum class EditOperation { none, move, copy, copy_rotate, copy_translate, remove
 
 constexpr std::array<std::string_view, 6> popup_labels = {" Move",       " Copy",   " Copy/Rotate",
                                                           " Copy/Trans", " Cancel", " Delete"};
-constexpr std::array<EditOperation, 6> popup_operations = {
-    EditOperation::move,           EditOperation::copy, EditOperation::copy_rotate,
-    EditOperation::copy_translate, EditOperation::none, EditOperation::remove};
+constexpr std::array<EditOperation, 6> popup_operations = {EditOperation::move,        EditOperation::copy,
+                                                           EditOperation::copy_rotate, EditOperation::copy_translate,
+                                                           EditOperation::none,        EditOperation::remove};
 
 // The current record split into words, with what the operations need of it.
 struct EditTarget {
     RecordWords words;
-    int n = 0;           // number of words
-    Point3 position;     // its translation before the edit
+    int n = 0;        // number of words
+    Point3 position;  // its translation before the edit
     ClickPoint click;
 };
 

@@ -3,10 +3,10 @@
 #include "commands/model/pick.h"
 
 #include "app/app.h"
-#include "view/click_point.h"
 #include "scene/record_type.h"
 #include "ui/modal.h"
 #include "ui/services.h"
+#include "view/click_point.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 

@@ -26,9 +26,9 @@ namespace {
 
 constexpr int ok_button = 9, cancel_button = 10;
 
-constexpr std::array<std::string_view, 11> dialog_labels = {
-    " Rot   X", " Rot   Y", " Rot   Z", " Trans X", " Trans Y", " Trans Z",
-    " Scale X", " Scale Y", " Scale Z", "   OK   ", " Cancel "};
+constexpr std::array<std::string_view, 11> dialog_labels = {" Rot   X", " Rot   Y", " Rot   Z", " Trans X",
+                                                            " Trans Y", " Trans Z", " Scale X", " Scale Y",
+                                                            " Scale Z", "   OK   ", " Cancel "};
 
 // A column of nine value buttons, OK and Cancel moved beside the first two.
 std::array<Button, 11> build_dialog() {
@@ -44,8 +44,12 @@ std::array<Button, 11> build_dialog() {
 void draw_dialog(App& app, const std::array<Button, 11>& buttons) {
     const Button& ok = buttons[ok_button];
     const Button& last_value = buttons[8];
-    draw_button_box(app.io, {.panel = {60, 85, ok.x + 70, last_value.y + 30}, .outline = black, .buttons = buttons,
-                             .title = "Xform", .title_x = (ok.x + 10) / 2 + 60, .title_y = 88});
+    draw_button_box(app.io, {.panel = {60, 85, ok.x + 70, last_value.y + 30},
+                             .outline = black,
+                             .buttons = buttons,
+                             .title = "Xform",
+                             .title_x = (ok.x + 10) / 2 + 60,
+                             .title_y = 88});
 }
 
 // The value column: each transform word beside its button, as the working

@@ -13,9 +13,7 @@
 
 namespace molvex {
 
-std::string ask_file_name(App& app, std::string_view question) {
-    return prompt_text(app.io, question, text_mode);
-}
+std::string ask_file_name(App& app, std::string_view question) { return prompt_text(app.io, question, text_mode); }
 
 ValueAnswer ask_value(App& app, std::string_view question) {
     const std::string text = prompt_text(app.io, question, numeric_mode);

@@ -46,7 +46,7 @@ std::vector<Point3> entered_point_list(const App& app);
 // file that cannot be written rings the bell, says so in a notice naming it
 // and appends nothing. True when both are done.
 [[nodiscard]] bool add_written_file_object(App& app, std::string_view type, std::string_view name,
-                             const std::function<bool()>& write);
+                                           const std::function<bool()>& write);
 // Rings the bell and says in a notice, until the next press or key, that
 // the named file was not written.
 void report_unwritten(App& app, std::string_view name);

@@ -55,8 +55,7 @@ void finish_path(App& app, const std::string& name, const std::vector<Point3>& p
 // view.
 using FormulaPath = std::vector<Point3> (*)(float first, float second, int segments, CurvePlane plane);
 
-void formula_path(App& app, std::string_view first_question, std::string_view second_question,
-                  FormulaPath points) {
+void formula_path(App& app, std::string_view first_question, std::string_view second_question, FormulaPath points) {
     const std::string name = ask_file_name(app, "Filename:");
     if (name.empty()) return;
     float first = 0, second = 0;

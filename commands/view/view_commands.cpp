@@ -97,7 +97,6 @@ void pan(App& app, float across, float up) {
     show_limits_readout(app);
 }
 
-
 }  // namespace
 
 void view_iso(App& app) {
@@ -140,37 +139,21 @@ void ask_world_limits(App& app) {
     repaint(app);
 }
 
-void ask_zoom_in(App& app) {
-    ask_zoom(app, false);
-}
+void ask_zoom_in(App& app) { ask_zoom(app, false); }
 
-void ask_zoom_out(App& app) {
-    ask_zoom(app, true);
-}
+void ask_zoom_out(App& app) { ask_zoom(app, true); }
 
-void zoom_in(App& app) {
-    zoom_by_factor(app, false);
-}
+void zoom_in(App& app) { zoom_by_factor(app, false); }
 
-void zoom_out(App& app) {
-    zoom_by_factor(app, true);
-}
+void zoom_out(App& app) { zoom_by_factor(app, true); }
 
-void pan_left(App& app) {
-    pan(app, -app.view.pan_step, 0);
-}
+void pan_left(App& app) { pan(app, -app.view.pan_step, 0); }
 
-void pan_right(App& app) {
-    pan(app, app.view.pan_step, 0);
-}
+void pan_right(App& app) { pan(app, app.view.pan_step, 0); }
 
-void pan_up(App& app) {
-    pan(app, 0, app.view.pan_step);
-}
+void pan_up(App& app) { pan(app, 0, app.view.pan_step); }
 
-void pan_down(App& app) {
-    pan(app, 0, -app.view.pan_step);
-}
+void pan_down(App& app) { pan(app, 0, -app.view.pan_step); }
 
 void ask_pan_step(App& app) {
     ViewState& view = app.view;
@@ -193,13 +176,9 @@ void ask_grid_size(App& app) {
     repaint(app);
 }
 
-void toggle_point_entry(App& app) {
-    app.view.point_entry_flag = !app.view.point_entry_flag;
-}
+void toggle_point_entry(App& app) { app.view.point_entry_flag = !app.view.point_entry_flag; }
 
-void toggle_snap(App& app) {
-    app.view.snap_flag = !app.view.snap_flag;
-}
+void toggle_snap(App& app) { app.view.snap_flag = !app.view.snap_flag; }
 
 void toggle_grid(App& app) {
     app.view.grid_flag = !app.view.grid_flag;

@@ -33,7 +33,8 @@ TEST(About, StaysUntilAPressAndNoKeyEndsIt) {
     int outside = 0;
     for (int y = 0; y < screen_height; ++y)
         for (int x = 0; x < screen_width; ++x)
-            if (g.pixel(x, y) != before[y * screen_width + x] && (x < 150 || x > 350 || y < 100 || y > 300)) ++outside;
+            if (g.pixel(x, y) != before[y * screen_width + x] && (x < 150 || x > 350 || y < 100 || y > 300))
+                ++outside;
     EXPECT_EQ(outside, 0);
 }
 

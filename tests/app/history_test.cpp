@@ -18,9 +18,7 @@ constexpr const char* sphere = "SPH 0.5 0.0 0.0 0.0 0.2 0.1 0.0 1 1 1";
 
 TEST(RecordedChange, RecordsOneStepOnlyForAChangeThatRanToItsEnd) {
     Session s("");
-    {
-        const RecordedChange change(s.app);
-    }
+    { const RecordedChange change(s.app); }
     EXPECT_TRUE(s.app.history.undo_steps.empty()) << "a scope that changed nothing";
 
     {

@@ -37,7 +37,7 @@ TEST(MainScreenLayout, StartScreenLaysOutTitlesDrawingAreaPanelAndStatusLine) {
         EXPECT_EQ(colour(56 * i + 55, 8), black) << "shadow edge of title " << i;
         EXPECT_EQ(colour(56 * i + 50, 12), light_grey) << "face of title " << i;
     }
-    EXPECT_EQ(colour(0, 200), white);    // the drawing area's frame
+    EXPECT_EQ(colour(0, 200), white);  // the drawing area's frame
     EXPECT_EQ(colour(479, 200), white);
     EXPECT_EQ(colour(200, 16), white);
     EXPECT_EQ(colour(200, 479), white);

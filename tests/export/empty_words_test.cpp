@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "commands/path/path_commands.h"
-#include "export/polyray_scene.h"
-#include "export/pov_scene.h"
 #include "commands/model/edit_menu.h"
 #include "commands/model/pick.h"
 #include "commands/model/transform_dialog.h"
+#include "commands/path/path_commands.h"
+#include "export/polyray_scene.h"
+#include "export/pov_scene.h"
 #include "scene/scene_files.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"
@@ -26,9 +26,9 @@ namespace molvex {
 namespace {
 
 // Every type word of a record, and a word that is none.
-const char* const type_words[] = {"BOX", "LTS", "PLN", "SPH", "HFL", "SWP", "RAW", "PTH", "CSG", "CYL",
-                                  "CON", "TOR", "ELI", "POL", "UNION", "DIFFR", "INTRS", "COMPS", "END",
-                                  "ENDF", "XYZ"};
+const char* const type_words[] = {"BOX",   "LTS",   "PLN",   "SPH",   "HFL", "SWP",  "RAW",
+                                  "PTH",   "CSG",   "CYL",   "CON",   "TOR", "ELI",  "POL",
+                                  "UNION", "DIFFR", "INTRS", "COMPS", "END", "ENDF", "XYZ"};
 
 // The records of one type word: the word alone, followed by one blank (an
 // empty second word), by a run of blanks (a record of empty words), and
@@ -44,7 +44,8 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
     // the walks of groups see it in both places.
     std::vector<std::vector<std::string>> scenes = {{""}, {" "}, {"", "UNION", " ", "ENDF"}};
     for (const char* type : type_words)
-        for (const std::string& record : records_of_type(type)) scenes.push_back({record, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"});
+        for (const std::string& record : records_of_type(type))
+            scenes.push_back({record, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"});
 
     // The path save, a redraw in each view, then the transform dialog
     // changing a word and the edit pop-up's Move and Copy/Trans.
@@ -60,8 +61,12 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
         }
         s.app.scene.current = 1;
 
-        const std::string pov = testing::text_of([&](std::FILE* out) { write_pov_scene(out, s.app.scene, s.app.meshes, "T.POV", {1, 1, 2000}); });
-        const std::string pi = testing::text_of([&](std::FILE* out) { write_polyray_scene(out, s.app.scene, s.app.meshes, "T.PI", {1, 1, 2000}); });
+        const std::string pov = testing::text_of([&](std::FILE* out) {
+            write_pov_scene(out, s.app.scene, s.app.meshes, "T.POV", {1, 1, 2000});
+        });
+        const std::string pi = testing::text_of([&](std::FILE* out) {
+            write_polyray_scene(out, s.app.scene, s.app.meshes, "T.PI", {1, 1, 2000});
+        });
         EXPECT_NE(pov.find("GENERATED WITH MOLVEX"), std::string::npos);
         EXPECT_NE(pi.find("GENERATED WITH MOLVEX"), std::string::npos);
         const std::string cad = testing::text_of([&](std::FILE* out) { write_cad_text(out, s.app.scene); });

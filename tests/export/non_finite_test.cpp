@@ -34,11 +34,11 @@ TEST(NonFiniteNumbers, RecordsWithThemAreLeftOut) {
     // An answer of 1e39 reads as a float infinity; "inf" and "nan" can come
     // from a scene file written by hand.
     const char* left_out[] = {
-        "SPH 1e39 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",  "SPH 1 0.0 0.0 0.0 nan 0.0 0.0 1 1 1",
-        "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 inf 1 1",   "CYL 1 -1e39 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+        "SPH 1e39 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",   "SPH 1 0.0 0.0 0.0 nan 0.0 0.0 1 1 1",
+        "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 inf 1 1",    "CYL 1 -1e39 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
         "CON 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 -inf 1", "ELI 1 2 nan 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
         "TOR 1e39 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 inf 1",
-        "PLN Y 1e39 0.0 0.0 0.0 0.0 0.0 1 1 1",    "HFL x.gif 0.0 nan 0.0 0.0 0.0 0.0 1 1 1",
+        "PLN Y 1e39 0.0 0.0 0.0 0.0 0.0 1 1 1",     "HFL x.gif 0.0 nan 0.0 0.0 0.0 0.0 1 1 1",
         "LTS 0.0 0.0 0.0 1e40 0.0 0.0 1 1 1",
     };
     for (const auto& [name, write] : testing::scene_writers) {
@@ -67,9 +67,9 @@ TEST(NonFiniteNumbers, TrianglesWithThemAreLeftOut) {
     testing::TempDir folder;
     const std::string good = "0 0 0 1 0 0 0 1 0\r\n";
     const std::string other = "1 1 1 2 2 2 3 3 3\r\n";
-    const std::string with_bad = folder.write("bad.raw", good + "nan 0 0 1 0 0 0 1 0\r\n" +
-                                                             "0 0 0 1 inf 0 0 1 0\r\n" +
-                                                             "0 0 0 1 0 0 0 1 -1e39\r\n" + other);
+    const std::string with_bad =
+        folder.write("bad.raw", good + "nan 0 0 1 0 0 0 1 0\r\n" + "0 0 0 1 inf 0 0 1 0\r\n" +
+                                    "0 0 0 1 0 0 0 1 -1e39\r\n" + other);
     const std::string without = folder.write("good.raw", good + other);
     for (const auto& [name, write] : testing::scene_writers) {
         SCOPED_TRACE(name);

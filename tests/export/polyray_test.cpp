@@ -47,9 +47,7 @@ std::string sphere_text(int radius, std::string_view texture) {
            std::string(texture) + "\n}\n\n";
 }
 
-std::string sphere_record(int radius) {
-    return "SPH " + std::to_string(radius) + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
-}
+std::string sphere_record(int radius) { return "SPH " + std::to_string(radius) + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"; }
 
 TEST(PolyrayWalk, OperatorsJoinTheMembersOfAGroup) {
     const std::string csg_end = "    Gold\n}\n\n// CSG END\n\n";
@@ -77,13 +75,23 @@ TEST(PolyrayWalk, OperatorsJoinTheMembersOfAGroup) {
          "// CSG START\nobject {\n" + sphere_text(1, "A") + "-\n" + sphere_text(2, "B") + "+\n" +
              sphere_text(3, "C") + csg_end},
         {"a nested group after the first member gets no operator line",
-         {{"UNION", ""}, {sphere_record(1), "A"}, {"INTRS", ""}, {sphere_record(2), "B"}, {sphere_record(3), "C"},
-          {"END", ""}, {"ENDF", "Gold"}},
+         {{"UNION", ""},
+          {sphere_record(1), "A"},
+          {"INTRS", ""},
+          {sphere_record(2), "B"},
+          {sphere_record(3), "C"},
+          {"END", ""},
+          {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + sphere_text(2, "B") + "*\n" + sphere_text(3, "C") +
              csg_end},
         {"a composite joins with +; a union after it is an object again",
-         {{"COMPS", ""}, {sphere_record(1), "A"}, {sphere_record(2), "B"}, {"ENDF", "Gold"},
-          {"UNION", ""}, {sphere_record(3), "C"}, {"ENDF", "Gold"}},
+         {{"COMPS", ""},
+          {sphere_record(1), "A"},
+          {sphere_record(2), "B"},
+          {"ENDF", "Gold"},
+          {"UNION", ""},
+          {sphere_record(3), "C"},
+          {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + "+\n" + sphere_text(2, "B") + csg_end +
              "// CSG START\nobject {\n" + sphere_text(3, "C") + csg_end},
         // Operators stand only between members that are written, so that
@@ -99,16 +107,29 @@ TEST(PolyrayWalk, OperatorsJoinTheMembersOfAGroup) {
           {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + "-\n" + sphere_text(2, "B") + csg_end},
         {"a first member left out: the next one written is the first",
-         {{"UNION", ""}, {"SPH 1 0.0 0.0 0.0 nan 0.0 0.0 1 1 1", "A"}, {sphere_record(2), "B"},
-          {sphere_record(3), "C"}, {"ENDF", "Gold"}},
+         {{"UNION", ""},
+          {"SPH 1 0.0 0.0 0.0 nan 0.0 0.0 1 1 1", "A"},
+          {sphere_record(2), "B"},
+          {sphere_record(3), "C"},
+          {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(2, "B") + "+\n" + sphere_text(3, "C") + csg_end},
         {"a nested group whose members are all left out joins nothing",
-         {{"UNION", ""}, {sphere_record(1), "A"}, {"DIFFR", ""}, {"RAW missing.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
-          {"END", ""}, {sphere_record(3), "C"}, {"ENDF", "Gold"}},
+         {{"UNION", ""},
+          {sphere_record(1), "A"},
+          {"DIFFR", ""},
+          {"RAW missing.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+          {"END", ""},
+          {sphere_record(3), "C"},
+          {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + "+\n" + sphere_text(3, "C") + csg_end},
         {"a nested group written first: its members join the ones after it",
-         {{"UNION", ""}, {"PTH p.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"DIFFR", ""}, {sphere_record(1), "A"},
-          {"END", ""}, {sphere_record(3), "C"}, {"ENDF", "Gold"}},
+         {{"UNION", ""},
+          {"PTH p.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
+          {"DIFFR", ""},
+          {sphere_record(1), "A"},
+          {"END", ""},
+          {sphere_record(3), "C"},
+          {"ENDF", "Gold"}},
          "// CSG START\nobject {\n" + sphere_text(1, "A") + "+\n" + sphere_text(3, "C") + csg_end},
         {"sixty nested groups: no depth limit", deep,
          "// CSG START\nobject {\n" + sphere_text(1, "Jade") + "*\n" + sphere_text(2, "Jade")},

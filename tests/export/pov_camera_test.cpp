@@ -73,7 +73,7 @@ testing::RgbImage render(const testing::TempDir& dir, const SceneList& scene, co
     const std::string log = testing::read_file(dir.file("povray.log"));
     if (!rendered) ADD_FAILURE() << log;
     EXPECT_EQ(log.find("File 'SCENE_C.INC'"), std::string::npos) << "POV-Ray takes the camera without a word:\n"
-                                                                  << log;
+                                                                 << log;
     return picture;
 }
 
@@ -174,7 +174,9 @@ TEST(CameraInclude, LightIsAddedOnlyToASceneWithoutOne) {
     const Case cases[] = {
         {"no light", {sphere}, 1},
         {"a light", {sphere, {"LTS 0.0 0.0 0.0 5 10 -10 1 1 1", "White"}}, 0},
-        {"a light inside a group", {{"UNION", ""}, sphere, {"LTS 0.0 0.0 0.0 1 2 3 1 1 1", "White"}, {"ENDF", ""}}, 0},
+        {"a light inside a group",
+         {{"UNION", ""}, sphere, {"LTS 0.0 0.0 0.0 1 2 3 1 1 1", "White"}, {"ENDF", ""}},
+         0},
         {"a light the export leaves out", {sphere, {"LTS 0.0 0.0 0.0 nan 0 0 1 1 1", "White"}}, 1},
     };
     for (const Case& c : cases) {
@@ -248,9 +250,9 @@ TEST(CameraInclude, ALightWithoutAColourNameLightsTheScene) {
     testing::Session session;
     session.use_view(ViewCode::yx);
     testing::TempDir dir;
-    const testing::RgbImage picture =
-        render(dir, scene_of({{"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"LTS 0.0 0.0 0.0 0 0 -100 1 1 1", ""}}),
-               session.app.view, 16, 16);
+    const testing::RgbImage picture = render(
+        dir, scene_of({{"SPH 0.8 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"LTS 0.0 0.0 0.0 0 0 -100 1 1 1", ""}}),
+        session.app.view, 16, 16);
     ASSERT_EQ(picture.width, 16);
     EXPECT_GT(picture.at(8, 8) & 0xFF, 120u) << std::hex << picture.at(8, 8);
 }
@@ -268,10 +270,13 @@ TEST(CameraInclude, EachViewLooksFromItsSide) {
         const char* front;
     };
     const Case cases[] = {
-        {"YX from the front", ViewCode::yx, "BOX 0.0 0.0 0.0 0.0 0.0 3 1 1 1", "SPH 0.5 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
+        {"YX from the front", ViewCode::yx, "BOX 0.0 0.0 0.0 0.0 0.0 3 1 1 1",
+         "SPH 0.5 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
         {"ZX from above", ViewCode::zx, "BOX 0.0 0.0 0.0 0.0 -3 0.0 1 1 1", "SPH 0.5 0.0 0.0 0.0 0.0 3 0.0 1 1 1"},
-        {"YZ from the +x side", ViewCode::yz, "BOX 0.0 0.0 0.0 -3 0.0 0.0 1 1 1", "SPH 0.5 0.0 0.0 0.0 3 0.0 0.0 1 1 1"},
-        {"Iso from above", ViewCode::iso, "PLN Y 0.0 0.0 0.0 0.0 -0.5 0.0 1 1 1", "SPH 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"YZ from the +x side", ViewCode::yz, "BOX 0.0 0.0 0.0 -3 0.0 0.0 1 1 1",
+         "SPH 0.5 0.0 0.0 0.0 3 0.0 0.0 1 1 1"},
+        {"Iso from above", ViewCode::iso, "PLN Y 0.0 0.0 0.0 0.0 -0.5 0.0 1 1 1",
+         "SPH 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +300,8 @@ TEST(CameraInclude, ExportAndCameraAreOneSave) {
 
     // Both written, also beside an export in another folder.
     fs::create_directory(dir.path() / "out");
-    ASSERT_TRUE(write_pov_export(dir.file("out/SCENE.OUT"), scene, session.app.meshes, session.app.view, "out/SCENE.OUT", {}));
+    ASSERT_TRUE(write_pov_export(dir.file("out/SCENE.OUT"), scene, session.app.meshes, session.app.view,
+                                 "out/SCENE.OUT", {}));
     EXPECT_TRUE(fs::exists(dir.path() / "out" / "SCENE_C.INC"));
 
     // A camera include that cannot be written (a folder stands in its

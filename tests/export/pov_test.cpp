@@ -25,8 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "export/pov_templates.h"
 #include "commands/export/raytracer_box.h"
+#include "export/pov_templates.h"
 #include "export/text_writer.h"
 #include "path/point_files.h"
 #include "tests/support/env.h"
@@ -136,15 +136,45 @@ TEST(PovWalk, TheOutermostGroupDecidesHowMembersAreWritten) {
 // of every kind (normal, subnormal, halves, near powers of ten, specials),
 // coordinates, and doubles across and beyond the range of the fast path.
 TEST(PovNumber, MatchesPrintfG) {
-    std::vector<double> values = {
-        0.0, -0.0, 1, -1, 0.1, 0.5, 1e-4, 9.999995e-5, 0.0001, 0.00001, 123456, 999999, 999999.5,
-        9999995, 1e6, 1234565, 1234575, 100000.5, 100001.5, 0.0001234565, 2.5, 0.000123456789,
-        100000, 1e15, 1e16, 1e21, 1e22, 1e100,
-        1e-300, 4.94e-324, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-        std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-        std::numeric_limits<float>::denorm_min(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-        -std::numeric_limits<double>::quiet_NaN()};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1,
+                                  -1,
+                                  0.1,
+                                  0.5,
+                                  1e-4,
+                                  9.999995e-5,
+                                  0.0001,
+                                  0.00001,
+                                  123456,
+                                  999999,
+                                  999999.5,
+                                  9999995,
+                                  1e6,
+                                  1234565,
+                                  1234575,
+                                  100000.5,
+                                  100001.5,
+                                  0.0001234565,
+                                  2.5,
+                                  0.000123456789,
+                                  100000,
+                                  1e15,
+                                  1e16,
+                                  1e21,
+                                  1e22,
+                                  1e100,
+                                  1e-300,
+                                  4.94e-324,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::min(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  -std::numeric_limits<double>::quiet_NaN()};
     for (int e = -45; e <= 39; ++e) {
         const double p = std::pow(10.0, e);
         for (double v : {p, -p, p * 0.9999995, p * 1.0000005, p * 9.999995}) {
@@ -184,9 +214,17 @@ TEST(PovNumber, MatchesPrintfG) {
 // beside each power of ten there, and those lying exactly halfway between
 // two six-digit decimals, which printf rounds to the even one.
 TEST(PovNumber, FloatsMatchPrintfG) {
-    std::vector<float> values = {0.0f, -0.0f, 1e-4f, 1e5f, 99999.95f, 0.00999995f, 9.999995f,
-                                 std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-                                 std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1e-4f,
+                                 1e5f,
+                                 99999.95f,
+                                 0.00999995f,
+                                 9.999995f,
+                                 std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::denorm_min(),
+                                 std::numeric_limits<float>::max()};
     for (uint64_t bits = 0; bits < (uint64_t(1) << 32); bits += 4099) {
         values.push_back(std::bit_cast<float>(static_cast<uint32_t>(bits)));
     }
@@ -266,8 +304,7 @@ TEST_F(PovCommand, RaytracerBoxRunsTheButtonPressed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         bool used_up = false;
-        ASSERT_TRUE(run(choose_raytracer, std::string("move 0 0\n") + c.press + "answer\n", one_sphere,
-                        &used_up));
+        ASSERT_TRUE(run(choose_raytracer, std::string("move 0 0\n") + c.press + "answer\n", one_sphere, &used_up));
         EXPECT_EQ(used_up, c.file != nullptr) << "the file name is asked only by an export";
         const bool pov = c.file && std::string_view(c.file) == "MOLVEX.OUT";
         std::vector<std::string> written;
@@ -311,8 +348,8 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
 
     // Through a link the file linked to changes and the link stays.
     fs::create_symlink("OLD.OUT", dir_ / "LINK.OUT");
-    ASSERT_TRUE(write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), meshes, "LINK.OUT",
-                               CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(
+        write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), meshes, "LINK.OUT", CalendarDate{1, 2, 2026}));
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.OUT"));
     EXPECT_EQ(read_file(target), header("LINK.OUT", 1, 2, 2026));
     fs::remove(dir_ / "LINK.OUT");

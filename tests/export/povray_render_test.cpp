@@ -27,12 +27,11 @@ namespace fs = std::filesystem;
 // A 2 × 2 GIF89a of two colours. A clear code before every pixel keeps the
 // LZW table empty, so every code is 3 bits wide and no compression is needed.
 std::vector<uint8_t> tiny_gif() {
-    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a',
-                                2, 0, 2, 0,      // screen width and height
-                                0x80, 0, 0,      // a global table of two colours
-                                0, 0, 0, 255, 255, 255,
-                                ',', 0, 0, 0, 0, 2, 0, 2, 0, 0,  // the image, no local table
-                                2};              // LZW minimum code size
+    std::vector<uint8_t> gif = {'G',  'I', 'F', '8', '9', 'a', 2,   0, 2, 0,  // screen width and height
+                                0x80, 0,   0,                                 // a global table of two colours
+                                0,    0,   0,   255, 255, 255, ',', 0, 0, 0,
+                                0,    2,   0,   2,   0,   0,  // the image, no local table
+                                2};                           // LZW minimum code size
     const int clear = 4, end = 5;
     const int codes[] = {clear, 0, clear, 1, clear, 1, clear, 0, end};
     std::vector<uint8_t> data;
@@ -72,9 +71,10 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
     const std::string swept = (dir / "vase.swp").string();
     const std::string extruded = (dir / "band.raw").string();
     MeshCache meshes;
-    ASSERT_TRUE(write_mesh_file(meshes, swept, sweep_triangles(profile, static_cast<float>(deg_to_rad(30)), 12,
-                                                       SweepAxis::y)));
-    ASSERT_TRUE(write_mesh_file(meshes, extruded, extrude_triangles({{0, 0, 0}, {1, 0, 0}, {1.5f, 1, 0}}, {0, 0, 1})));
+    ASSERT_TRUE(write_mesh_file(meshes, swept,
+                                sweep_triangles(profile, static_cast<float>(deg_to_rad(30)), 12, SweepAxis::y)));
+    ASSERT_TRUE(
+        write_mesh_file(meshes, extruded, extrude_triangles({{0, 0, 0}, {1, 0, 0}, {1.5f, 1, 0}}, {0, 0, 1})));
 
     const std::pair<std::string, std::string> objects[] = {
         {"LTS 0.0 0.0 0.0 5 10 -10 1 1 1", "White"},
@@ -126,7 +126,8 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         // and step of the sweep (3 bands, 12 steps), 2 per band of the extrusion.
         std::ifstream exported(dir / "SCENE.OUT");
         int triangles = 0;
-        for (std::string line; std::getline(exported, line);) triangles += line.find("triangle{") != std::string::npos;
+        for (std::string line; std::getline(exported, line);)
+            triangles += line.find("triangle{") != std::string::npos;
         EXPECT_EQ(triangles, 3 * 2 + 72 + 4);
     }
 

@@ -97,61 +97,83 @@ TEST(RaytracerExport, EveryTemplateWritesItsLinesExactly) {
         "    // replace ? with proper values\n    //spotlight\n    //point_at < ? ? ? >\n"
         "    //radius ?\n    //falloff ?\n    //tightness ?\n";
     const Case cases[] = {
-        {"sphere: the centre is the translation", "SPH 2 0.0 0.0 0.0 1 2 3 1 1 1", "Jade",
+        {"sphere: the centre is the translation",
+         "SPH 2 0.0 0.0 0.0 1 2 3 1 1 1",
+         "Jade",
          {"// SPHERE\nobject {\n sphere {<1 2 3> 2}\n texture { Jade }\n}\n\n",
           "// SPHERE\nobject {\n    sphere < 1, 2, 3>, 2\n     Jade\n}\n\n"}},
         {"sphere: radius times x scale, y and z scale and rotation ignored, no transform lines",
-         "SPH 1.5 10 20 30 0.0 0.0 0.0 2 3 4", "Jade",
+         "SPH 1.5 10 20 30 0.0 0.0 0.0 2 3 4",
+         "Jade",
          {"// SPHERE\nobject {\n sphere {<0 0 0> 3}\n texture { Jade }\n}\n\n",
           "// SPHERE\nobject {\n    sphere < 0, 0, 0>, 3\n     Jade\n}\n\n"}},
-        {"numbers in the %g form", "SPH 0.0001 0.0 0.0 0.0 1234567 -0.5 1e-5 1 1 1", "Jade",
+        {"numbers in the %g form",
+         "SPH 0.0001 0.0 0.0 0.0 1234567 -0.5 1e-5 1 1 1",
+         "Jade",
          {"// SPHERE\nobject {\n sphere {<1.23457e+06 -0.5 1e-05> 0.0001}\n texture { Jade }\n}\n\n",
           "// SPHERE\nobject {\n    sphere < 1.23457e+06, -0.5, 1e-05>, 0.0001\n     Jade\n}\n\n"}},
-        {"plane X: identity transform writes no transform line", "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
+        {"plane X: identity transform writes no transform line",
+         "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "Gold",
          {"// PLANE\nobject {\n    quadric {Plane_YZ\n    }\n    texture { Gold }\n}\n\n",
           "// PLANE (Polygon)\nobject {\n// normal in X direction\n"
           "   polygon 4, <0,-1,1>, <0,1,1>, <0,1,-1>, <0,-1,-1>\n     Gold\n}\n\n"}},
-        {"plane Y", "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
+        {"plane Y",
+         "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "Gold",
          {"// PLANE\nobject {\n    quadric {Plane_XZ\n    }\n    texture { Gold }\n}\n\n",
           "// PLANE (Polygon)\nobject {\n// normal in Y direction\n"
           "   polygon 4, <-1,0,1>, <-1,0,-1>, <1,0,-1>, <1,0,1>\n     Gold\n}\n\n"}},
-        {"plane Z", "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold",
+        {"plane Z",
+         "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "Gold",
          {"// PLANE\nobject {\n    quadric {Plane_XY\n    }\n    texture { Gold }\n}\n\n",
           "// PLANE (Polygon)\nobject {\n// normal in Z direction\n"
           "   polygon 4, <-1,1,0>, <1,1,0>, <1,-1,0>, <-1,-1,0>\n     Gold\n}\n\n"}},
         {"plane with a bad axis word and an empty texture: no quadric or polygon line",
-         "PLN x 0.0 0.0 0.0 0.0 -3 0.0 1 1 1", "",
+         "PLN x 0.0 0.0 0.0 0.0 -3 0.0 1 1 1",
+         "",
          {"// PLANE\nobject {\n    translate <0  -3  0>\n    }\n    texture {  }\n}\n\n",
           "// PLANE (Polygon)\nobject {\n    translate <0, -3, 0>\n     \n}\n\n"}},
-        {"cylinder with all three transform lines, in order", "CYL 2 3 45 0.0 90 1 2 3 1 2 1", "Jade",
+        {"cylinder with all three transform lines, in order",
+         "CYL 2 3 45 0.0 90 1 2 3 1 2 1",
+         "Jade",
          {"// CYLINDER\nobject {\n intersection {\n  intersection {\n    quadric {Cylinder_Y}\n"
           "    plane {<0.0 1.0 0.0> -1.5 inverse}\n    plane {<0.0 1.0 0.0> 1.5 }\n  }\n"
           "  scale <2 1 2>\n    scale <1  2  1>\n    rotate <45  0  90>\n    translate <1  2  3>\n"
           " }\n    texture { Jade }\n}\n\n",
           "// CYLINDER\nobject {\n    cylinder <0.0, -1.5, 0.0>, <0.0, 1.5, 0.0>, 2\n    scale <1, 2, 1>\n"
           "    rotate <45, 0, 90>\n    translate <1, 2, 3>\n     Jade\n}\n\n"}},
-        {"cone: the apex at the origin", "CON 1 4 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Red",
+        {"cone: the apex at the origin",
+         "CON 1 4 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "Red",
          {"// CONE\nobject {\n intersection {\n  intersection {Cone_Y\n    translate < 0 -1 0 >\n"
           "   }\n   scale <1 2 1>\n }\n texture { Red }\n}\n\n",
           "// CONE\nobject {\n    cone <0.0, -4, 0.0>, 1, <0.0, 0.0, 0.0>, 0.0\n     Red\n}\n\n"}},
-        {"ellipsoid", "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
+        {"ellipsoid",
+         "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "T",
          {"// ELLIPSOID\nobject {\n    quadric {\n       <1 1 1>\n       <0 0 0>\n       <0 0 0>\n"
           "        -1.0\n    scale <1 2 3>\n   }\n   texture { T }\n}\n\n",
           "// ELLIPSOID\nobject {\n    sphere < 0, 0, 0>, 1.0\n    scale < 1, 2, 3>\n     T\n}\n\n"}},
-        {"ellipsoid moved: the unit sphere scaled, then its own transform", "ELI 1 2 3 0.0 0.0 0.0 5 0 0 1 1 1",
+        {"ellipsoid moved: the unit sphere scaled, then its own transform",
+         "ELI 1 2 3 0.0 0.0 0.0 5 0 0 1 1 1",
          "T",
          {"// ELLIPSOID\nobject {\n    quadric {\n       <1 1 1>\n       <0 0 0>\n       <0 0 0>\n"
           "        -1.0\n    scale <1 2 3>\n    translate <5  0  0>\n   }\n   texture { T }\n}\n\n",
           "// ELLIPSOID\nobject {\n    sphere < 0, 0, 0>, 1.0\n    scale < 1, 2, 3>\n    translate <5, 0, 0>\n"
           "     T\n}\n\n"}},
-        {"torus R 3 r 1: coefficients -20, 16, -20, 64", "TOR 3 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T",
+        {"torus R 3 r 1: coefficients -20, 16, -20, 64",
+         "TOR 3 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+         "T",
          {"// TORUS\nobject {\n    quartic {\n"
           "      < 1.0   0.0   0.0    0.0     2.0   0.0   0.0   2.0   0.0    -20\n"
           "        0.0   0.0   0.0    0.0     0.0   0.0   0.0   0.0   0.0    0.0\n"
           "        1.0   0.0   0.0    2.0     0.0   16    0.0   0.0   0.0    0.0\n"
           "        1.0   0.0   -20     0.0     64>\n   }\n   texture { T }\n}\n\n",
           "// TORUS\nobject {\n    torus  3, 1, < 0.0, 0.0, 0.0>, <0.0, 1.0, 0.0>\n     T\n}\n\n"}},
-        {"torus R 3 r 0.5: coefficients -18.5, 17.5, -18.5, 76.5625", "TOR 3 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+        {"torus R 3 r 0.5: coefficients -18.5, 17.5, -18.5, 76.5625",
+         "TOR 3 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
          "T",
          {"// TORUS\nobject {\n    quartic {\n"
           "      < 1.0   0.0   0.0    0.0     2.0   0.0   0.0   2.0   0.0    -18.5\n"
@@ -159,36 +181,48 @@ TEST(RaytracerExport, EveryTemplateWritesItsLinesExactly) {
           "        1.0   0.0   0.0    2.0     0.0   17.5    0.0   0.0   0.0    0.0\n"
           "        1.0   0.0   -18.5     0.0     76.5625>\n   }\n   texture { T }\n}\n\n",
           "// TORUS\nobject {\n    torus  3, 0.5, < 0.0, 0.0, 0.0>, <0.0, 1.0, 0.0>\n     T\n}\n\n"}},
-        {"box sized by its scale", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 2 3 4", "T",
+        {"box sized by its scale",
+         "BOX 0.0 0.0 0.0 0.0 0.0 0.0 2 3 4",
+         "T",
          {"// BOX\nobject {\n intersection{Cube\n    scale <2  3  4>\n }\n texture { T }\n}\n\n",
           "// BOX\nobject {\n    box <-1, -1, -1>, <1, 1, 1>\n    scale <2, 3, 4>\n     T\n}\n\n"}},
         {"height field with scale 2: the halved scale is 1, a scale line only in POV-Ray",
-         "HFL land.gif 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "T",
+         "HFL land.gif 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2",
+         "T",
          {"// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
           "    height_field { gif \"land.gif\"  water_level 0\n    scale <1 1 1>\n    }\n"
           "    texture {T}\n}\n\n",
           "// HEIGHT_FIELD\nobject {\n    height_field \"land.gif\"\n     T\n}\n\n"}},
-        {"height field: halved scale, rotation, translation", "HFL land.gif 0.0 30 0.0 1 0 0 4 2 1", "T",
+        {"height field: halved scale, rotation, translation",
+         "HFL land.gif 0.0 30 0.0 1 0 0 4 2 1",
+         "T",
          {"// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
           "    height_field { gif \"land.gif\"  water_level 0\n    scale <2 1 0.5>\n    }\n"
           "    texture {T}\n    rotate <0  30  0>\n    translate <1  0  0>\n}\n\n",
           "// HEIGHT_FIELD\nobject {\n    height_field \"land.gif\"\n    scale <2, 1, 0.5>\n    rotate <0, 30, 0>\n"
           "    translate <1, 0, 0>\n     T\n}\n\n"}},
         {"height field named with DOS separators: the raytracer reads \"/\"",
-         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "T",
+         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2",
+         "T",
          {"// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
           "    height_field { gif \"MAPS/HILLS.GIF\"  water_level 0\n    scale <1 1 1>\n    }\n"
           "    texture {T}\n}\n\n",
           "// HEIGHT_FIELD\nobject {\n    height_field \"MAPS/HILLS.GIF\"\n     T\n}\n\n"}},
-        {"height field without a texture", "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2", "",
+        {"height field without a texture",
+         "HFL MAPS\\HILLS.GIF 0.0 0.0 0.0 0.0 0.0 0.0 2 2 2",
+         "",
          {"// HEIGHT_FIELD\nobject {\n // GIF file is assumed, change if necessary\n"
           "    height_field { gif \"MAPS/HILLS.GIF\"  water_level 0\n    scale <1 1 1>\n    }\n"
           "    texture {}\n}\n\n",
           "// HEIGHT_FIELD\nobject {\n    height_field \"MAPS/HILLS.GIF\"\n     \n}\n\n"}},
-        {"light: the texture name is its colour", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "White",
+        {"light: the texture name is its colour",
+         "LTS 0.0 0.0 0.0 5 6 7 1 1 1",
+         "White",
          {"// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color White\n" + spotlight_comment + "  }\n}\n\n",
           "// LIGHT_SOURCE\n    light White, <5, 6, 7>\n\n\n"}},
-        {"light without a colour: white, as a literal colour in POV-Ray", "LTS 0.0 0.0 0.0 5 6 7 1 1 1", "",
+        {"light without a colour: white, as a literal colour in POV-Ray",
+         "LTS 0.0 0.0 0.0 5 6 7 1 1 1",
+         "",
          {"// LIGHT_SOURCE\nobject {\n  light_source{<5 6 7> color red 1 green 1 blue 1\n" + spotlight_comment +
               "  }\n}\n\n",
           "// LIGHT_SOURCE\n    light <5, 6, 7>\n\n\n"}},
@@ -217,7 +251,9 @@ TEST(RaytracerExport, TransformLinesOnlyWhenTheyChangeSomethingComparedExactly) 
         {"scale a hair off one", &Raytracer::scale, nearly_ones, {"    scale <1  1  1>\n", "    scale <1, 1, 1>\n"}},
         {"rotation of negative zeros", &Raytracer::rotate, negative_zeros, {"", ""}},
         {"rotation of ones", &Raytracer::rotate, ones, {"    rotate <1  1  1>\n", "    rotate <1, 1, 1>\n"}},
-        {"translation below the drawing's zero threshold", &Raytracer::translate, tiny,
+        {"translation below the drawing's zero threshold",
+         &Raytracer::translate,
+         tiny,
          {"    translate <0  0.0004  0>\n", "    translate <0, 0.0004, 0>\n"}},
         {"no translation", &Raytracer::translate, negative_zeros, {"", ""}},
     };
@@ -233,9 +269,8 @@ TEST(RaytracerExport, TransformLinesOnlyWhenTheyChangeSomethingComparedExactly) 
 
 TEST(RaytracerExport, MeshesAreReadFromTheirFiles) {
     testing::TempDir folder;
-    const std::string two = folder.write("two.raw",
-                                         "0 0 0 1 0 0 0 1 0\r\n"
-                                         "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
+    const std::string two = folder.write("two.raw", "0 0 0 1 0 0 0 1 0\r\n"
+                                                    "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
     const std::string empty = folder.write("empty.raw", "");
     const std::string missing = folder.file("missing.raw");
     fs::create_directories(folder.path() / "Sub");
@@ -243,12 +278,10 @@ TEST(RaytracerExport, MeshesAreReadFromTheirFiles) {
     fs::create_directory(folder.path() / "folder.raw");
     ASSERT_EQ(::mkfifo(folder.file("pipe.raw").c_str(), 0666), 0);
     // The two triangles as each raytracer writes them.
-    const std::string triangles =
-        "    triangle{<0 0 0> <1 0 0> <0 1 0>}\n"
-        "    triangle{<0.5 -2 1e-05> <3 4 5> <6 7 8.25>}\n";
-    const std::string polygons =
-        "    polygon 3,\n      <0, 0, 0>,\n      <1, 0, 0>,\n      <0, 1, 0>\n"
-        "    polygon 3,\n      <0.5, -2, 1e-05>,\n      <3, 4, 5>,\n      <6, 7, 8.25>\n";
+    const std::string triangles = "    triangle{<0 0 0> <1 0 0> <0 1 0>}\n"
+                                  "    triangle{<0.5 -2 1e-05> <3 4 5> <6 7 8.25>}\n";
+    const std::string polygons = "    polygon 3,\n      <0, 0, 0>,\n      <1, 0, 0>,\n      <0, 1, 0>\n"
+                                 "    polygon 3,\n      <0.5, -2, 1e-05>,\n      <3, 4, 5>,\n      <6, 7, 8.25>\n";
     struct Case {
         const char* what;
         Objects objects;
@@ -277,9 +310,11 @@ TEST(RaytracerExport, MeshesAreReadFromTheirFiles) {
          {"// RAW DATA\nobject{\n  union {\n" + triangles + "  }\n  texture {T}\n}\n\n",
           "// RAW DATA\nobject{\n" + polygons + "     T\n}\n\n"}},
         {"a mesh that cannot be opened is left out entirely",
-         {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}}, {"", ""}},
+         {{"RAW " + missing + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}},
+         {"", ""}},
         {"so is a folder named as a mesh file",
-         {{"RAW " + folder.file("folder.raw") + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}}, {"", ""}},
+         {{"RAW " + folder.file("folder.raw") + " 0.0 0.0 0.0 1 2 3 1 1 1", "Jade"}},
+         {"", ""}},
         {"a folder or a named pipe is no mesh file: left out like a missing one",
          {{"RAW " + folder.file("folder.raw") + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"},
           {"SWP " + folder.file("pipe.raw") + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "T"}},
@@ -289,7 +324,8 @@ TEST(RaytracerExport, MeshesAreReadFromTheirFiles) {
           {"UNION", ""},
           {"SWP " + missing + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
           {"ENDF", "Gold"}},
-         {"object {\n  union {\n  }\n  texture{Gold}\n}\n\n", "// CSG START\nobject {\n    Gold\n}\n\n// CSG END\n\n"}},
+         {"object {\n  union {\n  }\n  texture{Gold}\n}\n\n",
+          "// CSG START\nobject {\n    Gold\n}\n\n// CSG END\n\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

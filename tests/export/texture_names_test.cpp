@@ -63,8 +63,8 @@ TEST(TextureNames, OnlyIdentifiersAreWritten) {
 
 TEST(TextureNames, IdentifierIsALetterOrUnderscoreThenWordCharacters) {
     const std::pair<const char*, bool> cases[] = {
-        {"Jade", true}, {"_", true},     {"a1_B", true}, {"", false},    {"1a", false},
-        {"a b", false}, {"a-b", false},  {"a}", false},  {"#a", false},  {"a\"", false},
+        {"Jade", true}, {"_", true},    {"a1_B", true}, {"", false},   {"1a", false},
+        {"a b", false}, {"a-b", false}, {"a}", false},  {"#a", false}, {"a\"", false},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(is_scene_identifier(name), expected) << name;
 }

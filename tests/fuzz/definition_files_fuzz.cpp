@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(names.size() <= molvex::max_definition_names, "at most 150 names");
     for (const std::string& name : names) {
         require(!name.empty() && name.size() <= molvex::definition_name_chars, "names of 1 to 19 characters");
-        for (char c : name) require(!std::isspace(static_cast<unsigned char>(c)) && c != 0x1A, "no white space in a name");
+        for (char c : name)
+            require(!std::isspace(static_cast<unsigned char>(c)) && c != 0x1A, "no white space in a name");
     }
     if (size == 0) return 0;
     std::FILE* file = ::fmemopen(const_cast<std::uint8_t*>(data), size, "rb");

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    require(molvex::read_triangles(triangles_blocks, size / 3).size() == triangles.size(), "triangles read in blocks");
+    require(molvex::read_triangles(triangles_blocks, size / 3).size() == triangles.size(),
+            "triangles read in blocks");
     return 0;
 }

@@ -42,8 +42,9 @@ void check_record(std::string_view record) {
     const float degrees_scale[3] = {t.scale.x, t.scale.y, t.scale.z};
     const float radians_scale[3] = {r.scale.x, r.scale.y, r.scale.z};
     for (int i = 0; i < 3; ++i) {
-        require(degrees_scale[i] == radians_scale[i] || (std::isnan(degrees_scale[i]) && std::isnan(radians_scale[i])),
-                "degrees and radians share the scale");
+        require(
+            degrees_scale[i] == radians_scale[i] || (std::isnan(degrees_scale[i]) && std::isnan(radians_scale[i])),
+            "degrees and radians share the scale");
     }
 }
 
@@ -63,14 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool room = molvex::can_append(scene, line);
         require(molvex::append_record(scene, line) == room, "append takes what fits while there is room");
         if (!line.empty() && line[0] == 'C') molvex::duplicate_current(scene);
-        if (!line.empty() && line[0] == 'D') molvex::remove_object(scene, static_cast<unsigned char>(line.back()) % 8);
+        if (!line.empty() && line[0] == 'D')
+            molvex::remove_object(scene, static_cast<unsigned char>(line.back()) % 8);
         molvex::set_texture_name(scene, scene.count, line);
         scene.csg_depth = static_cast<std::int16_t>(molvex::open_group_count(scene));
         require(molvex::scene_invariants_hold(scene), "the scene's invariants hold");
         start = end + 1;
     }
     for (int i = scene.count + 1; i <= molvex::max_objects; ++i) {
-        require(scene.records[static_cast<std::size_t>(i)].empty() && scene.textures[static_cast<std::size_t>(i)].empty(),
+        require(scene.records[static_cast<std::size_t>(i)].empty() &&
+                    scene.textures[static_cast<std::size_t>(i)].empty(),
                 "slots above the count are empty");
     }
     return 0;

@@ -29,8 +29,9 @@ molvex::ScriptMiddles screen_middles() {
         auto& items = middles.items.emplace_back();
         for (int i = 0; i < 13; ++i) items.push_back({56 * m + 33, 25 + 16 * i});
     }
-    for (int i = 0; i < 15; ++i) middles.panel.push_back(i <= 8 ? molvex::PointerPosition{512, 42 + 20 * i}
-                                                                : molvex::PointerPosition{589, 42 + 20 * (i - 6)});
+    for (int i = 0; i < 15; ++i)
+        middles.panel.push_back(i <= 8 ? molvex::PointerPosition{512, 42 + 20 * i}
+                                       : molvex::PointerPosition{589, 42 + 20 * (i - 6)});
     return middles;
 }
 
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const molvex::ScriptEvent& event : *events)
-        require(event.kind != molvex::ScriptEvent::Kind::screenshot || !event.file.empty(), "a screenshot names a file");
+        require(event.kind != molvex::ScriptEvent::Kind::screenshot || !event.file.empty(),
+                "a screenshot names a file");
 
     // Played with no screen, a screenshot line writes nothing.
     molvex::ScriptDevices devices(std::move(*events));

@@ -33,8 +33,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -123,10 +123,39 @@ private:
 
     std::string key_name() {
         static const char* const names[] = {
-            "enter", "enter", "enter", "escape", "escape", "backspace", "tab", "delete", "left", "right",
-            "up", "down", "home", "end", "pgup", "pgdn", "insert", "f1", "f2", "f3", "f4",
+            "enter",
+            "enter",
+            "enter",
+            "escape",
+            "escape",
+            "backspace",
+            "tab",
+            "delete",
+            "left",
+            "right",
+            "up",
+            "down",
+            "home",
+            "end",
+            "pgup",
+            "pgdn",
+            "insert",
+            "f1",
+            "f2",
+            "f3",
+            "f4",
             // F5 runs the stand-in renderer of the folder, never a real one.
-            "f5", "f6", "f7", "f8", "f9", "f10", "ctrl+z", "ctrl+z", "ctrl+y", "ctrl+y", "ctrl+shift+z",
+            "f5",
+            "f6",
+            "f7",
+            "f8",
+            "f9",
+            "f10",
+            "ctrl+z",
+            "ctrl+z",
+            "ctrl+y",
+            "ctrl+y",
+            "ctrl+shift+z",
         };
         if (below(10) == 0) return std::string("ctrl+") + static_cast<char>('a' + below(26));
         return one_of(names);
@@ -142,15 +171,18 @@ private:
     // triangles, seconds each) are left to the commands' own tests.
     std::string answer() {
         static const char* const extremes[] = {
-            "0", "-0", "1e38", "-1e38", "3.5e38", "-3.5e38", "1e-38", "1e-45", "-1e-45", "nan", "-nan", "inf",
-            "-inf", "infinity", "32768", "65536", "2147483648", "-2147483649", "1e300", "0x1p9",
-            "99999999999999999999", "0.000001", "1.", ".5", "-.", "+", "-", "e5", "1e", "5x", "1,5", " 7 ",
+            "0",        "-0",     "1e38",       "-1e38",       "3.5e38", "-3.5e38", "1e-38",
+            "1e-45",    "-1e-45", "nan",        "-nan",        "inf",    "-inf",    "infinity",
+            "32768",    "65536",  "2147483648", "-2147483649", "1e300",  "0x1p9",   "99999999999999999999",
+            "0.000001", "1.",     ".5",         "-.",          "+",      "-",       "e5",
+            "1e",       "5x",     "1,5",        " 7 ",
         };
         static const char* const names[] = {
-            "m.raw", "M.RAW", "sub\\tri.raw", "SUB/TRI.RAW", "p.pth", "P.PTH", "new.pth", "new.raw", "swept.raw",
-            "scene", "SCENE.CAD", "odd", "out.pov", "out.pi", "dir.raw", "pipe.raw", "zero.raw", "nosuch.raw",
-            "sub", "a b", "Jade", "White", "Gold_Metal", ".hidden", "x.y.z", "TEXTURES.DEF",
-            "link.raw", "LINK.RAW", "hard.raw", "ro", "RO.CAD", "linked", "LINKED.CAD",
+            "m.raw",    "M.RAW",      "sub\\tri.raw", "SUB/TRI.RAW", "p.pth",        "P.PTH",    "new.pth",
+            "new.raw",  "swept.raw",  "scene",        "SCENE.CAD",   "odd",          "out.pov",  "out.pi",
+            "dir.raw",  "pipe.raw",   "zero.raw",     "nosuch.raw",  "sub",          "a b",      "Jade",
+            "White",    "Gold_Metal", ".hidden",      "x.y.z",       "TEXTURES.DEF", "link.raw", "LINK.RAW",
+            "hard.raw", "ro",         "RO.CAD",       "linked",      "LINKED.CAD",
         };
         switch (below(12)) {
         case 0:
@@ -237,7 +269,8 @@ std::string broken_invariant(const SceneList& scene) {
         const std::string& texture = scene.textures[static_cast<std::size_t>(i)];
         if (i > scene.count && (!record.empty() || !texture.empty()))
             return "slot " + std::to_string(i) + " above the count is not empty";
-        if (!record_fits(record)) return "record " + std::to_string(i) + " does not fit: '" + visible_text(record, 120) + "'";
+        if (!record_fits(record))
+            return "record " + std::to_string(i) + " does not fit: '" + visible_text(record, 120) + "'";
         if (texture.size() > static_cast<std::size_t>(texture_chars) || texture.find('\0') != std::string::npos)
             return "texture name " + std::to_string(i) + " does not fit: '" + visible_text(texture, 120) + "'";
     }
@@ -272,10 +305,12 @@ void furnish(const testing::TempDir& folder) {
     fs::create_directory(folder.path() / "dir.raw");
     ::mkfifo(folder.file("pipe.raw").c_str(), 0666);
     fs::create_symlink("/dev/zero", folder.path() / "zero.raw");
-    folder.write("odd.cad",
-                 "\"SPH\"\r\n\"HFL \"\r\n\"RAW  0.0 0.0 0.0 1 2 3 1 1 1\"\r\n\"UNION\"\r\n\"PTH p.pth 1e39 nan 0 0 0 0 1 1 1\"\r\n"
-                 "\"ENDF\"\r\n\"END\"\r\n\"\"\r\n\"XYZ 1 2 3\"\r\n\"SWP sub\\tri.raw 0.0 0.0 0.0 0.0 0.0 0.0 -1 0 1e30\"\r\n"
-                 "\"PLN  0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"CYL\"\r\n\"LTS 0 0 0\"\r\n");
+    folder.write(
+        "odd.cad",
+        "\"SPH\"\r\n\"HFL \"\r\n\"RAW  0.0 0.0 0.0 1 2 3 1 1 1\"\r\n\"UNION\"\r\n\"PTH p.pth 1e39 nan 0 0 0 0 1 1 "
+        "1\"\r\n"
+        "\"ENDF\"\r\n\"END\"\r\n\"\"\r\n\"XYZ 1 2 3\"\r\n\"SWP sub\\tri.raw 0.0 0.0 0.0 0.0 0.0 0.0 -1 0 1e30\"\r\n"
+        "\"PLN  0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"CYL\"\r\n\"LTS 0 0 0\"\r\n");
     folder.write("odd.tex", "\"Jade\"\r\n\"\"\r\n\"White\"\r\n");
     folder.write("odd.wrl", "-1e30 nan\r\n1e-30 0\r\n");
     // A symbolic link to a mesh and to a scene, a hard link to the mesh, and
@@ -369,14 +404,16 @@ std::string files_differ(const SceneSnapshot& saved) {
         return "the saved " + visible_text(name, 60) + " holds " + std::to_string(records.lines.size()) +
                " objects, the scene " + std::to_string(saved.scene.count) + ", whose record " +
                std::to_string(records.lines.size() + 1) + " is '" +
-               visible_text(saved.scene.records[std::min<std::size_t>(records.lines.size() + 1, max_objects)], 120) + "' after '" + visible_text(saved.scene.records[records.lines.size()], 120) + "'";
+               visible_text(saved.scene.records[std::min<std::size_t>(records.lines.size() + 1, max_objects)], 120) +
+               "' after '" + visible_text(saved.scene.records[records.lines.size()], 120) + "'";
     QuotedLines textures =
         read_quoted_lines(base_name(name) + ".TEX", texture_chars, records.lines.size(), ExtraLines::ignored);
     textures.lines.resize(records.lines.size());
     for (std::size_t i = 0; i < records.lines.size(); ++i) {
         if (records.lines[i] != saved.scene.records[i + 1])
-            return "the saved record " + std::to_string(i + 1) + " reads back as '" + visible_text(records.lines[i], 120) +
-                   "', not '" + visible_text(saved.scene.records[i + 1], 120) + "'";
+            return "the saved record " + std::to_string(i + 1) + " reads back as '" +
+                   visible_text(records.lines[i], 120) + "', not '" + visible_text(saved.scene.records[i + 1], 120) +
+                   "'";
         if (textures.lines[i] != saved.scene.textures[i + 1])
             return "the saved texture name " + std::to_string(i + 1) + " reads back as '" +
                    visible_text(textures.lines[i], 60) + "'";
@@ -423,7 +460,8 @@ bool parse_arguments(int argc, char** argv, Options& options, bool& seeded) {
         if (!number(seed, options.seed)) return false;
         seeded = true;
     }
-    if (const char* events = std::getenv("MOLVEX_MONKEY_EVENTS"); events && *events && !number(events, options.events))
+    if (const char* events = std::getenv("MOLVEX_MONKEY_EVENTS");
+        events && *events && !number(events, options.events))
         return false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -485,7 +523,8 @@ int run(int argc, char** argv) {
     folder.enter();
     // F5 finds the folder's stand-in renderer first.
     const char* path = std::getenv("PATH");
-    ::setenv("PATH", ((folder.path() / "bin").string() + (path != nullptr ? ":" + std::string(path) : "")).c_str(), 1);
+    ::setenv("PATH", ((folder.path() / "bin").string() + (path != nullptr ? ":" + std::string(path) : "")).c_str(),
+             1);
 
     const auto started = std::chrono::steady_clock::now();
     std::size_t offset = 0;
@@ -526,8 +565,8 @@ int run(int argc, char** argv) {
                     slowest_line = script.line_of_event[std::min(played, script.events.size()) - 1];
                 }
             };
-            WatchedDevices devices({script.events.begin() + static_cast<std::ptrdiff_t>(offset), script.events.end()},
-                                   check);
+            WatchedDevices devices(
+                {script.events.begin() + static_cast<std::ptrdiff_t>(offset), script.events.end()}, check);
             watched = &devices;
             app = std::make_unique<App>(devices);
             int code = 0;
@@ -538,7 +577,9 @@ int run(int argc, char** argv) {
             }
             ++sessions;
             bells += devices.bells();
-            if (code != 0) fail("the program ended with code " + std::to_string(code), script, offset + devices.played(), options);
+            if (code != 0)
+                fail("the program ended with code " + std::to_string(code), script, offset + devices.played(),
+                     options);
             if (start) {
                 const std::string broken = history_broken(*app, *start, steps_dropped);
                 if (!broken.empty()) fail(broken, script, offset + devices.played(), options);

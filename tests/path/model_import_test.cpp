@@ -116,7 +116,8 @@ TEST(ModelImport, PolygonsBecomeTrianglesThatCoverThemAndTurnTheSameWay) {
             ++found;
             EXPECT_TRUE(is_corner_of(t.v2, polygon) && is_corner_of(t.v3, polygon));
             // Counter-clockwise from +z, as the polygon was.
-            const double turn = double(t.v2.x - t.v1.x) * (t.v3.y - t.v1.y) - double(t.v2.y - t.v1.y) * (t.v3.x - t.v1.x);
+            const double turn =
+                double(t.v2.x - t.v1.x) * (t.v3.y - t.v1.y) - double(t.v2.y - t.v1.y) * (t.v3.x - t.v1.x);
             EXPECT_GT(turn, 0);
             covered += area(t);
         }
@@ -137,19 +138,12 @@ TEST(ModelImport, ModelsAreTheLibrarysFormatsExceptTriangleFiles) {
         const char* name;
         bool model;
     } cases[] = {
-        {"part.stl", true},
-        {"PART.STL", true},        // found whatever its case
-        {"missing.obj", true},     // a model's name: its absence is told
-        {"scan.ply", true},
-        {"few.off", true},         // too few numbers for a triangle
-        {"numbers.obj", false},    // already a triangle file
-        {"mesh.raw", false},
-        {"MESH.RAW", false},
-        {"missing.raw", false},
-        {"cup", false},
-        {"notes.txt", false},
-        {"part.stl.bak", false},
-        {".stl", false},
+        {"part.stl", true},     {"PART.STL", true},  // found whatever its case
+        {"missing.obj", true},                       // a model's name: its absence is told
+        {"scan.ply", true},     {"few.off", true},   // too few numbers for a triangle
+        {"numbers.obj", false},                      // already a triangle file
+        {"mesh.raw", false},    {"MESH.RAW", false},     {"missing.raw", false}, {"cup", false},
+        {"notes.txt", false},   {"part.stl.bak", false}, {".stl", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_model_to_import(c.name), c.model) << c.name;
 }
@@ -176,7 +170,8 @@ TEST(ModelImport, BadFilesAreRefusedWithAReason) {
         {"short.stl", short_binary, true},
         {"count.stl", huge_count, true},
         {"cut.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2", true},
-        {"flat.stl", testing::ascii_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}), true},
+        {"flat.stl", testing::ascii_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}, {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}}),
+         true},
         {"words.obj", "hello world\n", true},
         {"lines.obj", "v 0 0 0\nv 1 0 0\nl 1 2\n", true},
         {"far.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99\n", true},

@@ -66,7 +66,10 @@ TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
         {"a lone sign is no number", "1 2 3 - 4 5", {1, 2, 3}},
         {"hexadecimal", "0x1p3 0X.8 -0x10", {8, 0.5f, -16}},
         {"beyond the float range", "1e50 -1e50 1e-50", {INFINITY, -INFINITY, 0}},
-        {"a byte-order mark first", "\xEF\xBB\xBF" "1 2 3\r\n", {1, 2, 3}},
+        {"a byte-order mark first",
+         "\xEF\xBB\xBF"
+         "1 2 3\r\n",
+         {1, 2, 3}},
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("path.pth", c.text);
@@ -96,7 +99,10 @@ TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
         {"incomplete last triangle", "0 0 0 1 0 0 0 1 0 1 1 1 2 2 2 3 3\n", 1},
         {"text after the first triangle", "0 0 0 1 0 0 0 1 0\nsolid 1 1 1 2 2 2 3 3 3\n", 1},
         {"empty", "", 0},
-        {"a byte-order mark first", "\xEF\xBB\xBF" "0 0 0 1 0 0 0 1 0\r\n", 1},
+        {"a byte-order mark first",
+         "\xEF\xBB\xBF"
+         "0 0 0 1 0 0 0 1 0\r\n",
+         1},
     };
     for (const Case& c : cases) {
         // A fresh name for each case, so that no cached mesh stands in for it.
@@ -142,7 +148,8 @@ TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
                              "sub\\Deeper/tri.RAW", "./sub/../SUB/deeper/tri.raw"}) {
         EXPECT_EQ(read_mesh_file(meshes, name)->triangles.size(), 1u) << name;
     }
-    for (const char* name : {"sub/line.pth", "Sub\\LINE.pth"}) EXPECT_EQ(read_path_file(name).points.size(), 2u) << name;
+    for (const char* name : {"sub/line.pth", "Sub\\LINE.pth"})
+        EXPECT_EQ(read_path_file(name).points.size(), 2u) << name;
     const std::string absolute = folder.file("sub/deeper/TRI.RAW");
     EXPECT_EQ(read_mesh_file(meshes, absolute)->triangles.size(), 1u) << absolute;
     EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw")->opened);
@@ -213,9 +220,8 @@ TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
     for (const std::string& name : {folder.file("FOLDER.RAW"), folder.file("pipe.raw"), socket_name,
                                     std::string("/dev/zero"), std::string("/dev/null")}) {
         SCOPED_TRACE(name);
-        const testing::ChildResult result = testing::run_in_child(20, [&] {
-            return !read_mesh_file(meshes, name)->opened && !read_path_file(name).opened;
-        });
+        const testing::ChildResult result = testing::run_in_child(
+            20, [&] { return !read_mesh_file(meshes, name)->opened && !read_path_file(name).opened; });
         EXPECT_TRUE(result.finished) << "the reader blocked or read for ever";
         EXPECT_EQ(result.code, 0) << "the reader took it as a file";
     }
@@ -269,7 +275,8 @@ TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
 
     // Written by the system: read anew even within one tick of the clock.
     const auto before = std::filesystem::last_write_time(path);
-    ASSERT_TRUE(write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+    ASSERT_TRUE(
+        write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
     std::filesystem::last_write_time(path, before);
     EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(0).v1.x, 9.0f);
 

@@ -19,7 +19,8 @@ namespace {
 
 std::string describe(const ChangedRegion& region) {
     std::ostringstream text;
-    for (const ScreenRect& r : region) text << " (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+    for (const ScreenRect& r : region)
+        text << " (" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
     return text.str();
 }
 
@@ -43,9 +44,11 @@ TEST(ChangedRegion, CoversEveryPixelThatAnyOperationChanges) {
     Image saved;
     const std::vector<std::pair<std::string, std::function<void(Graphics&)>>> operations = {
         {"line", [&](Graphics& g) { g.line(x_at(), y_at(), x_at(), y_at()); }},
-        {"rectangle", [&](Graphics& g) { g.rectangle(near_x(random), near_y(random), near_x(random), near_y(random)); }},
+        {"rectangle",
+         [&](Graphics& g) { g.rectangle(near_x(random), near_y(random), near_x(random), near_y(random)); }},
         {"bar", [&](Graphics& g) { g.bar(x_at(), y_at(), x_at(), y_at()); }},
-        {"bar3d", [&](Graphics& g) { g.bar3d(near_x(random), near_y(random), near_x(random), near_y(random), 0, 0); }},
+        {"bar3d",
+         [&](Graphics& g) { g.bar3d(near_x(random), near_y(random), near_x(random), near_y(random), 0, 0); }},
         {"circle", [&](Graphics& g) { g.circle(near_x(random), near_y(random), small(random)); }},
         {"putpixel", [&](Graphics& g) { g.putpixel(near_x(random), near_y(random), colour(random)); }},
         {"clearviewport", [&](Graphics& g) { g.clearviewport(); }},
@@ -88,8 +91,8 @@ TEST(ChangedRegion, CoversEveryPixelThatAnyOperationChanges) {
         for (int y = 0; y < screen_height; ++y) {
             for (int x = 0; x < screen_width; ++x) {
                 if (g.pixel(x, y) == before[static_cast<size_t>(y) * screen_width + x]) continue;
-                ASSERT_TRUE(covered(changes, x, y))
-                    << name << " in round " << round << " changed " << x << "," << y << " outside" << describe(changes);
+                ASSERT_TRUE(covered(changes, x, y)) << name << " in round " << round << " changed " << x << "," << y
+                                                    << " outside" << describe(changes);
             }
         }
     }

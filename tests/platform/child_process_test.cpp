@@ -69,8 +69,10 @@ TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
     const std::string povray = find_on_path("povray");
     testing::TempDir inside, outside;
     inside.write("S.POV", "#fopen G \"INSIDE.TXT\" write\n#write(G, \"y\")\n#fclose G\n"
-                          "#fopen F \"" + outside.file("SCENE.CAD") + "\" write\n#write(F, \"x\")\n#fclose F\n"
-                          "sphere { 0, 1 }\n");
+                          "#fopen F \"" +
+                              outside.file("SCENE.CAD") +
+                              "\" write\n#write(F, \"x\")\n#fclose F\n"
+                              "sphere { 0, 1 }\n");
     ChildProcess::Setting setting;
     setting.folder = inside.path().string();
     setting.writable_folder = inside.path().string();
@@ -87,7 +89,8 @@ TEST(ChildProcess, RunsInItsFolderWithTheEnvironmentChanged) {
     setting.folder = folder.path().string();
     setting.environment = {"MOLVEX_TEST_SET=set", "MOLVEX_TEST_REMOVED", "MOLVEX_TEST_KEPT=changed"};
     const std::string log = folder.file("log");
-    EXPECT_EQ(run_shell("pwd; echo \"$MOLVEX_TEST_SET ${MOLVEX_TEST_REMOVED-gone} $MOLVEX_TEST_KEPT\"", setting, log), 0);
+    EXPECT_EQ(
+        run_shell("pwd; echo \"$MOLVEX_TEST_SET ${MOLVEX_TEST_REMOVED-gone} $MOLVEX_TEST_KEPT\"", setting, log), 0);
     EXPECT_EQ(testing::read_file(log), fs::canonical(folder.path()).string() + "\nset gone changed\n");
 }
 

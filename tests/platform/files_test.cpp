@@ -224,7 +224,8 @@ TEST(FileWriter, AFileSizeLimitIsAFailedWriteNotTheEndOfTheProgram) {
         small.rlim_cur = 2048;
         ::setrlimit(RLIMIT_FSIZE, &small);
         const std::string big(8192, 'x');
-        return !write_whole_file(dir.file("NEW.CAD"), text(big)) && !write_whole_file(dir.file("OLD.CAD"), text(big));
+        return !write_whole_file(dir.file("NEW.CAD"), text(big)) &&
+               !write_whole_file(dir.file("OLD.CAD"), text(big));
     });
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.code, 0) << "128 + " << SIGXFSZ << " when the signal ended it";
@@ -338,12 +339,21 @@ TEST(DirectorySearch, PatternsMatchIgnoringCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"SCENE.CAD", "*.cad", true}, {"scene.cad", "*.CAD", true}, {"Scene.Cad", "*.cad", true},
-        {"scene.cadx", "*.cad", false}, {"scene.ca", "*.cad", false}, {".cad", "*.cad", true},
-        {"a.b.cad", "*.cad", true},   {"s1.cad", "s?.cad", true},   {"s12.cad", "s?.cad", false},
-        {"anything", "*", true},      {"", "*", true},              {"x", "", false},
+        {"SCENE.CAD", "*.cad", true},
+        {"scene.cad", "*.CAD", true},
+        {"Scene.Cad", "*.cad", true},
+        {"scene.cadx", "*.cad", false},
+        {"scene.ca", "*.cad", false},
+        {".cad", "*.cad", true},
+        {"a.b.cad", "*.cad", true},
+        {"s1.cad", "s?.cad", true},
+        {"s12.cad", "s?.cad", false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"x", "", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(matches_pattern(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
 }
 
 TEST(DirectorySearch, ListsEveryOrdinaryMatchingFileSorted) {

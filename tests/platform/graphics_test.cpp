@@ -41,16 +41,15 @@ TEST(Graphics, ViewportTranslatesAndClipsAtItsEdges) {
     g.setcolor(red);
     g.line(-5, 0, 20, 0);   // runs through the viewport's top row
     g.line(2, -10, 2, 30);  // and through its middle column
-    EXPECT_EQ(region_art(g, 0, 0, 9, 8),
-              "..........\n"
-              "..........\n"
-              "...44444..\n"
-              ".....4....\n"
-              ".....4....\n"
-              ".....4....\n"
-              ".....4....\n"
-              "..........\n"
-              "..........\n");
+    EXPECT_EQ(region_art(g, 0, 0, 9, 8), "..........\n"
+                                         "..........\n"
+                                         "...44444..\n"
+                                         ".....4....\n"
+                                         ".....4....\n"
+                                         ".....4....\n"
+                                         ".....4....\n"
+                                         "..........\n"
+                                         "..........\n");
 }
 
 // Far-away segments are clipped before rasterising: the visible part is the
@@ -117,14 +116,13 @@ TEST(Graphics, Bar3dFillsThenOutlinesInTheDrawingColour) {
     g.setfillstyle(solid_fill, blue);
     g.setcolor(white);
     g.bar3d(1, 1, 6, 5, 0, 0);
-    EXPECT_EQ(region_art(g, 0, 0, 7, 6),
-              "77777777\n"
-              "7ffffff7\n"
-              "7f1111f7\n"
-              "7f1111f7\n"
-              "7f1111f7\n"
-              "7ffffff7\n"
-              "77777777\n");
+    EXPECT_EQ(region_art(g, 0, 0, 7, 6), "77777777\n"
+                                         "7ffffff7\n"
+                                         "7f1111f7\n"
+                                         "7f1111f7\n"
+                                         "7f1111f7\n"
+                                         "7ffffff7\n"
+                                         "77777777\n");
 }
 
 TEST(Graphics, BarWithEmptyPatternFillsBlackAndClearviewportClearsOnlyTheViewport) {
@@ -135,11 +133,10 @@ TEST(Graphics, BarWithEmptyPatternFillsBlackAndClearviewportClearsOnlyTheViewpor
     g.bar(1, 1, 2, 2);
     g.setviewport(4, 0, 5, 3, 1);
     g.clearviewport();
-    EXPECT_EQ(region_art(g, 0, 0, 5, 3),
-              "2222..\n"
-              "2..2..\n"
-              "2..2..\n"
-              "2222..\n");
+    EXPECT_EQ(region_art(g, 0, 0, 5, 3), "2222..\n"
+                                         "2..2..\n"
+                                         "2..2..\n"
+                                         "2222..\n");
 }
 
 TEST(Graphics, SmallCircleIsARing) {
@@ -274,7 +271,8 @@ TEST(StrokedText, LinesOneTextHeightApartNeverTouch) {
         const int h = 2 * size;
         for (const auto& lines : stacks) {
             for (size_t k = 0; k + 1 < lines.size(); ++k) {
-                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + lines[k] + "\" over \"" + lines[k + 1] + "\"");
+                SCOPED_TRACE("size " + std::to_string(size) + ": \"" + lines[k] + "\" over \"" + lines[k + 1] +
+                             "\"");
                 const PixelSet upper = lit_text(size, 20, 100 + static_cast<int>(k) * h, lines[k]);
                 const PixelSet lower = lit_text(size, 20, 100 + static_cast<int>(k + 1) * h, lines[k + 1]);
                 int touching = 0;
@@ -383,7 +381,7 @@ namespace {
 // whole, the ones just outside are not drawn at all.
 TEST(Graphics, SegmentsOnTheViewportEdgesAreDrawnAndJustOutsideAreNot) {
     const int left = 10, top = 20, right = 50, bottom = 40;  // screen pixels
-    const int w = right - left, h = bottom - top;             // the far edges, viewport pixels
+    const int w = right - left, h = bottom - top;            // the far edges, viewport pixels
     struct Case {
         const char* edge;
         int x1, y1, x2, y2;  // viewport pixels, drawn far beyond the corners
@@ -404,10 +402,13 @@ TEST(Graphics, SegmentsOnTheViewportEdgesAreDrawnAndJustOutsideAreNot) {
         g.setviewport(left, top, right, bottom, 1);
         g.line(c.x1, c.y1, c.x2, c.y2);
         const std::string art = region_art(g, left - 2, top - 2, right + 2, bottom + 2);
-        EXPECT_EQ(count_colour(g, 0, 0, screen_width - 1, screen_height - 1, white), c.drawn) << c.edge << "\n" << art;
+        EXPECT_EQ(count_colour(g, 0, 0, screen_width - 1, screen_height - 1, white), c.drawn) << c.edge << "\n"
+                                                                                              << art;
         if (c.drawn > 0) {
-            EXPECT_EQ(g.pixel(left + std::clamp(c.x1, 0, w), top + std::clamp(c.y1, 0, h)), white) << c.edge << "\n" << art;
-            EXPECT_EQ(g.pixel(left + std::clamp(c.x2, 0, w), top + std::clamp(c.y2, 0, h)), white) << c.edge << "\n" << art;
+            EXPECT_EQ(g.pixel(left + std::clamp(c.x1, 0, w), top + std::clamp(c.y1, 0, h)), white) << c.edge << "\n"
+                                                                                                   << art;
+            EXPECT_EQ(g.pixel(left + std::clamp(c.x2, 0, w), top + std::clamp(c.y2, 0, h)), white) << c.edge << "\n"
+                                                                                                   << art;
         }
     }
 }

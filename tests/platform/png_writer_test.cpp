@@ -26,13 +26,12 @@ Graphics patterned_screen() {
 TEST(PngWriter, RectanglesReadBackPixelForPixelAtEveryScale) {
     const Graphics screen = patterned_screen();
     testing::TempDir dir;
-    struct Case { int left, top, width, height, scale; };
+    struct Case {
+        int left, top, width, height, scale;
+    };
     const Case cases[] = {
-        {633, 475, 7, 5, 1},      // the bottom-right corner; an odd width ends in half a byte
-        {633, 475, 7, 5, 3},
-        {10, 20, 1, 1, 16},
-        {0, 0, screen_width, screen_height, 1},
-        {100, 200, 48, 48, 2},
+        {633, 475, 7, 5, 1},  // the bottom-right corner; an odd width ends in half a byte
+        {633, 475, 7, 5, 3}, {10, 20, 1, 1, 16}, {0, 0, screen_width, screen_height, 1}, {100, 200, 48, 48, 2},
     };
     for (const Case& c : cases) {
         const std::string file = dir.file("rect.png");
@@ -55,11 +54,13 @@ TEST(PngWriter, RectanglesReadBackPixelForPixelAtEveryScale) {
 TEST(PngWriter, RectanglesOffTheScreenAndBadScalesWriteNothing) {
     const Graphics screen;
     testing::TempDir dir;
-    struct Case { int left, top, width, height, scale; };
+    struct Case {
+        int left, top, width, height, scale;
+    };
     const Case cases[] = {
-        {634, 475, 7, 5, 1}, {633, 476, 7, 5, 1}, {-1, 0, 4, 4, 1}, {0, -1, 4, 4, 1},
-        {0, 0, 0, 4, 1},     {0, 0, 4, 0, 1},     {0, 0, 4, 4, 0},  {0, 0, 4, 4, 17},
-        {2147483000, 0, 1000, 1, 1},
+        {634, 475, 7, 5, 1}, {633, 476, 7, 5, 1}, {-1, 0, 4, 4, 1},
+        {0, -1, 4, 4, 1},    {0, 0, 0, 4, 1},     {0, 0, 4, 0, 1},
+        {0, 0, 4, 4, 0},     {0, 0, 4, 4, 17},    {2147483000, 0, 1000, 1, 1},
     };
     const std::string file = dir.file("rect.png");
     for (const Case& c : cases) {

@@ -112,7 +112,7 @@ TEST(Script, MenuAndPanelLinesClickTheMiddlesTheScreenGives) {
 TEST(Script, KeysArriveAsStrokesAndAsTheDosStream) {
     const char* script = "type aZ\nkey ctrl+z\nkey ctrl+shift+Z\nkey ctrl+y\nkey f5\nkey escape\n";
     const std::vector<KeyStroke> strokes = {
-        {'a'}, {'Z'}, {'z', false, false, true}, {'z', false, true, true}, {'y', false, false, true},
+        {'a'},      {'Z'},         {'z', false, false, true}, {'z', false, true, true}, {'y', false, false, true},
         {63, true}, {key::escape},
     };
     auto as_strokes = ScriptDevices::from_text(script);

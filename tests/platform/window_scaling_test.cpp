@@ -10,8 +10,8 @@ TEST(WindowScaling, LargestWholeFactorCentredWithLetterbox) {
     const struct {
         int w, h, x, y, factor;
     } cases[] = {
-        {640, 480, 0, 0, 1}, {1280, 960, 0, 0, 2}, {1920, 1080, 320, 60, 2}, {1300, 1000, 10, 20, 2},
-        {500, 400, -70, -40, 1},
+        {640, 480, 0, 0, 1},     {1280, 960, 0, 0, 2},    {1920, 1080, 320, 60, 2},
+        {1300, 1000, 10, 20, 2}, {500, 400, -70, -40, 1},
     };
     for (const auto& c : cases) {
         const PictureRect r = picture_rect(c.w, c.h);

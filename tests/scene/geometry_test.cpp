@@ -13,12 +13,9 @@ TEST(Geometry, RotationsAreRightHanded) {
         Point3 in, out;
     };
     const Case cases[] = {
-        {rotate_about_x, {0, 1, 0}, {0, 0, 1}},
-        {rotate_about_x, {0, 0, 1}, {0, -1, 0}},
-        {rotate_about_y, {0, 0, 1}, {1, 0, 0}},
-        {rotate_about_y, {1, 0, 0}, {0, 0, -1}},
-        {rotate_about_z, {1, 0, 0}, {0, 1, 0}},
-        {rotate_about_z, {0, 1, 0}, {-1, 0, 0}},
+        {rotate_about_x, {0, 1, 0}, {0, 0, 1}}, {rotate_about_x, {0, 0, 1}, {0, -1, 0}},
+        {rotate_about_y, {0, 0, 1}, {1, 0, 0}}, {rotate_about_y, {1, 0, 0}, {0, 0, -1}},
+        {rotate_about_z, {1, 0, 0}, {0, 1, 0}}, {rotate_about_z, {0, 1, 0}, {-1, 0, 0}},
     };
     for (const Case& c : cases) {
         const Point3 turned = c.rotate(c.in, quarter);

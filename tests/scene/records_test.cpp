@@ -92,11 +92,11 @@ TEST(RecordSplit, JoinRefusesARecordOverNinetyNineCharacters) {
 }
 
 TEST(RecordFits, LimitsOfARecord) {
-    EXPECT_TRUE(record_fits(std::string(99, 'a').replace(19, 1, " ").replace(39, 1, " ")
-                                .replace(59, 1, " ").replace(79, 1, " ")));
-    EXPECT_FALSE(record_fits(std::string(100, ' ')));   // too long (and 101 words)
-    EXPECT_TRUE(record_fits(std::string(18, ' ')));     // 19 empty words
-    EXPECT_FALSE(record_fits(std::string(19, ' ')));    // 20 empty words
+    EXPECT_TRUE(record_fits(
+        std::string(99, 'a').replace(19, 1, " ").replace(39, 1, " ").replace(59, 1, " ").replace(79, 1, " ")));
+    EXPECT_FALSE(record_fits(std::string(100, ' ')));  // too long (and 101 words)
+    EXPECT_TRUE(record_fits(std::string(18, ' ')));    // 19 empty words
+    EXPECT_FALSE(record_fits(std::string(19, ' ')));   // 20 empty words
     EXPECT_TRUE(record_fits(std::string(19, 'w')));
     EXPECT_FALSE(record_fits(std::string(20, 'w')));
     EXPECT_FALSE(record_fits(std::string("SPH\0 1", 6)));
@@ -105,10 +105,9 @@ TEST(RecordFits, LimitsOfARecord) {
 
 TEST(TransformPosition, TableOfTypeCodes) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"BOX", 2}, {"LTS", 2}, {"PLN", 3}, {"SPH", 3}, {"HFL", 3}, {"SWP", 3},
-        {"RAW", 3}, {"PTH", 3}, {"CSG", 3}, {"CYL", 4}, {"CON", 4}, {"TOR", 4},
-        {"ELI", 5}, {"POL", 8}, {"UNION", 0}, {"ENDF", 0}, {"END", 0}, {"", 0},
-        {"sph", 0}, {"SPHX", 0}, {"SP", 0},
+        {"BOX", 2},   {"LTS", 2},  {"PLN", 3}, {"SPH", 3}, {"HFL", 3}, {"SWP", 3},  {"RAW", 3},
+        {"PTH", 3},   {"CSG", 3},  {"CYL", 4}, {"CON", 4}, {"TOR", 4}, {"ELI", 5},  {"POL", 8},
+        {"UNION", 0}, {"ENDF", 0}, {"END", 0}, {"", 0},    {"sph", 0}, {"SPHX", 0}, {"SP", 0},
     };
     for (const auto& [code, k] : cases) EXPECT_EQ(transform_position(code), k) << code;
 }
@@ -170,8 +169,7 @@ TEST(ParseRecord, EveryTypeFindsItsWords) {
         EXPECT_EQ(record.type, c.type);
         const Transform& t = record.transform;
         expect_triple(t.rotation, c.rotation[0], c.rotation[1], c.rotation[2], "rotation");
-        expect_triple(t.translation, c.translation[0], c.translation[1], c.translation[2],
-                      "translation");
+        expect_triple(t.translation, c.translation[0], c.translation[1], c.translation[2], "translation");
         expect_triple(t.scale, c.scale[0], c.scale[1], c.scale[2], "scale");
     }
 }
@@ -197,8 +195,9 @@ TEST(ParseRecord, ARecordWithTooManyWordsKeepsTheWordsItHolds) {
 
 TEST(WordValue, LongestLeadingNumber) {
     const std::vector<std::pair<std::string, float>> cases = {
-        {"", 0}, {"-", 0}, {".", 0}, {"abc", 0}, {"1e1", 10}, {"-2", -2}, {"1.500000", 1.5f},
-        {"1-2e", 1}, {"3.5e", 3.5f}, {"0.0002", 0.0002f}, {"  7", 7},
+        {"", 0},    {"-", 0},           {".", 0},    {"abc", 0},     {"1e1", 10},
+        {"-2", -2}, {"1.500000", 1.5f}, {"1-2e", 1}, {"3.5e", 3.5f}, {"0.0002", 0.0002f},
+        {"  7", 7},
     };
     for (const auto& [word, value] : cases) EXPECT_FLOAT_EQ(word_value(word), value) << word;
 
@@ -284,8 +283,8 @@ TEST(SceneList, ClearEmptiesEverySlotButKeepsTheCsgDepth) {
 
 TEST(SceneList, RemovingAnObjectClosesTheGap) {
     SceneList scene;
-    for (const char* record : {"SPH 1 0.0 0.0 0.0 1 0 0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3",
-                               "LTS 0.0 0.0 0.0 5 5 5 1 1 1"})
+    for (const char* record :
+         {"SPH 1 0.0 0.0 0.0 1 0 0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "LTS 0.0 0.0 0.0 5 5 5 1 1 1"})
         append_record(scene, record);
     set_texture_name(scene, 1, "Jade");
     set_texture_name(scene, 2, "Gold");

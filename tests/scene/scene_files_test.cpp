@@ -36,9 +36,13 @@ TEST(SceneFiles, TheThreeFilesAreWrittenByteForByte) {
     EXPECT_EQ(written([&](std::FILE* out) { write_cad_text(out, scene); }),
               "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     EXPECT_EQ(written([&](std::FILE* out) { write_tex_text(out, scene); }), "\"Jade\"\r\n\"\"\r\n");
-    EXPECT_EQ(written([&](std::FILE* out) { write_wrl_text(out, {-1, -1, 1, 1}); }),
+    EXPECT_EQ(written([&](std::FILE* out) {
+                  write_wrl_text(out, {-1, -1, 1, 1});
+              }),
               "-1.000000 -1.000000\r\n1.000000 1.000000\r\n");
-    EXPECT_EQ(written([&](std::FILE* out) { write_wrl_text(out, {-2.5f, 0, 1e6f, 0.125f}); }),
+    EXPECT_EQ(written([&](std::FILE* out) {
+                  write_wrl_text(out, {-2.5f, 0, 1e6f, 0.125f});
+              }),
               "-2.500000 0.000000\r\n1000000.000000 0.125000\r\n");
     EXPECT_EQ(written([&](std::FILE* out) { write_cad_text(out, SceneList{}); }), "") << "an empty scene";
 }
@@ -63,7 +67,13 @@ TEST(SceneFiles, LinesAreReadWhateverTheirEndsAndQuotes) {
         {"blank lines are lines", "A\r\n\r\n\nB\n", 100, ExtraLines::refused, true, {"A", "", "", "B"}},
         {"an empty file", "", 100, ExtraLines::refused, true, {}},
         {"a CR inside a line stays", "A\rB\r\n", 100, ExtraLines::refused, true, {"A\rB"}},
-        {"Ctrl-Z ends the file", "A\r\nB\r\n\x1a" "C\r\n", 100, ExtraLines::refused, true, {"A", "B"}},
+        {"Ctrl-Z ends the file",
+         "A\r\nB\r\n\x1a"
+         "C\r\n",
+         100,
+         ExtraLines::refused,
+         true,
+         {"A", "B"}},
         {"a line of 99 characters", long_line + "\r\n", 100, ExtraLines::refused, true, {long_line}},
         {"a line of 100 characters", long_line + "y\r\n", 100, ExtraLines::refused, false, {}},
         {"quotes do not count", "\"" + long_line + "\"\r\n", 100, ExtraLines::refused, true, {long_line}},
@@ -146,7 +156,8 @@ TEST(SceneFiles, FilesBeginningWithAByteOrderMarkLoseNoRecord) {
     dir.write("m.wrl", mark + "-3 -4\r\n3 4\r\n");
     EXPECT_EQ(read_quoted_lines(dir.file("m.cad"), 99, 100, ExtraLines::refused).lines,
               (std::vector<std::string>{"SPH 1", "BOX 2"}));
-    EXPECT_EQ(read_quoted_lines(dir.file("m.tex"), 49, 1, ExtraLines::ignored).lines, std::vector<std::string>{"Jade"});
+    EXPECT_EQ(read_quoted_lines(dir.file("m.tex"), 49, 1, ExtraLines::ignored).lines,
+              std::vector<std::string>{"Jade"});
     WorldRect limits = {5, 6, 7, 8};
     EXPECT_EQ(read_world_limits(dir.file("m.wrl"), limits), 4);
     EXPECT_EQ(limits, (WorldRect{-3, -4, 3, 4}));

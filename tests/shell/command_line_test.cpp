@@ -100,7 +100,12 @@ TEST(CommandLine, ScriptMessagesQuoteOddBytesVisibly) {
         {"a byte-order mark later", "move 1 2\n\xEF\xBB\xBFmove 1 2\n", "'\\xef\\xbb\\xbfmove'"},
         {"an escape sequence and a tab", "\x1b[2Jmove\t1 2\n", "'\\x1b[2Jmove'"},
         {"a long word is cut", std::string(5000, 'w') + "\n", "'" + std::string(40, 'w') + "...'"},
-        {"a binary file", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0", 12) + "\n", "'\\x7fELF\\x02\\x01\\x01\\x00"},
+        {"a binary file",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\0",
+                     12) +
+             "\n",
+         "'\\x7fELF\\x02\\x01\\x01\\x00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,8 +126,8 @@ TEST(CommandLine, ScriptMessagesQuoteOddBytesVisibly) {
 // and the session goes on.
 TEST(CommandLine, AScreenshotThatCannotBeWrittenIsReported) {
     TempDir dir;
-    const std::string script =
-        dir.write("s.txt", "screenshot " + dir.file("no/such/folder/a.png") + "\nscreenshot " + dir.file("b.png") + "\n");
+    const std::string script = dir.write(
+        "s.txt", "screenshot " + dir.file("no/such/folder/a.png") + "\nscreenshot " + dir.file("b.png") + "\n");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -139,8 +144,8 @@ TEST(CommandLine, HelpAndVersionPrintAndExitWithZero) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("MOLVEX ") + molvex_version + "\n");
     // Either wins over a command line that could not run otherwise; -h is
     // --help.
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--help"},
-                                                 std::vector<std::string>{"-h"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless", "--help"}, std::vector<std::string>{"-h"}}) {
         ::testing::internal::CaptureStdout();
         EXPECT_EQ(run_molvex(args), 0) << args.back();
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), help_text()) << args.back();

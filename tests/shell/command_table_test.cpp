@@ -28,9 +28,7 @@ TEST(CommandLabels, EveryLabelFitsTheFaceOfItsButton) {
     Graphics g;
     g.settextstyle(small_font, horiz_dir, 4);
     const MainScreen screen = build_main_controls(main_screen_labels());
-    auto check = [&](const Button& b) {
-        EXPECT_LE(4 + g.textwidth(b.label), b.width - 1) << "'" << b.label << "'";
-    };
+    auto check = [&](const Button& b) { EXPECT_LE(4 + g.textwidth(b.label), b.width - 1) << "'" << b.label << "'"; };
     for (int menu = 0; menu < menu_count; ++menu) {
         check(screen.menu_bar[menu]);
         for (int item = 0; item < menu_item_counts[menu]; ++item) check(screen.pulldowns[menu][item]);
@@ -106,9 +104,8 @@ TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
     add_object(app.scene, devices, "UNION");
     app.scene.csg_depth = 1;
     const std::vector<std::pair<int, int>> pairs = {
-        {11, 0}, {15, 0}, {19, 0}, {21, 0}, {100, 0}, {-1, 0}, {-32768, 0},
-        {0, 9},  {1, 4},  {2, 13}, {3, 5},  {3, -1},  {4, 1},  {10, 1},
-        {7, 11}, {9, 7},  {20, 15}, {20, -1},
+        {11, 0}, {15, 0}, {19, 0}, {21, 0}, {100, 0}, {-1, 0}, {-32768, 0}, {0, 9},   {1, 4},
+        {2, 13}, {3, 5},  {3, -1}, {4, 1},  {10, 1},  {7, 11}, {9, 7},      {20, 15}, {20, -1},
     };
     for (const auto& [menu, item] : pairs) dispatch_command(app, menu, item);
     EXPECT_EQ(testing::records_of(app.scene), std::vector<std::string>{"UNION"});

@@ -50,7 +50,8 @@ TEST(Help, OptionsOfTheUsageLineAreDescribedAndAccepted) {
     std::vector<std::string> in_usage;
     for (const std::string& word : words(help_lines().at(0))) {
         const size_t dashes = word.find("--");
-        if (dashes != std::string::npos) in_usage.push_back(word.substr(dashes, word.find_first_of(" ]", dashes) - dashes));
+        if (dashes != std::string::npos)
+            in_usage.push_back(word.substr(dashes, word.find_first_of(" ]", dashes) - dashes));
     }
     std::vector<std::string> described;
     for (const std::string& line : section("Options:")) {
@@ -71,7 +72,7 @@ TEST(Help, OptionsOfTheUsageLineAreDescribedAndAccepted) {
 TEST(Help, ScriptLinesAndKeyNamesParse) {
     // Sample values for the placeholders of the script lines.
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"X", "10"}, {"Y", "20"}, {"M", "1"}, {"[I]", "2"}, {"I", "3"},
+        {"X", "10"},       {"Y", "20"},     {"M", "1"},        {"[I]", "2"},     {"I", "3"},
         {"[TEXT]", "abc"}, {"TEXT", "abc"}, {"NAME", "enter"}, {"FILE", "s.png"}};
     const std::string continued(19, ' ');
     std::vector<std::string> samples;

@@ -29,8 +29,8 @@ TEST(MainLoop, MenusOpenedAndClosedAndSliderSteppedLeaveTheStartScreen) {
     browse += "click 489 397\nclick 489 422\nmove 300 300\n";
     const std::string browsed_png = dir.file("browsed.png"), start_png = dir.file("start.png");
     ASSERT_EQ(run_molvex({"--headless", "--script", dir.write("a.txt", browse), "--screenshot", browsed_png}), 0);
-    ASSERT_EQ(run_molvex({"--headless", "--script", dir.write("b.txt", "move 300 300\n"), "--screenshot", start_png}),
-              0);
+    ASSERT_EQ(
+        run_molvex({"--headless", "--script", dir.write("b.txt", "move 300 300\n"), "--screenshot", start_png}), 0);
     testing::RgbImage browsed, start;
     ASSERT_TRUE(testing::read_png(browsed_png, browsed));
     ASSERT_TRUE(testing::read_png(start_png, start));
@@ -83,10 +83,10 @@ TEST(MainLoop, PressOnAnotherTitleOpensThatMenuAtOnce) {
     Session s("menu 0\nclick 83 7\n");
     s.run();
     const Graphics& g = s.app.io.gfx;
-    EXPECT_EQ(s.devices.delays(), 2);                 // File, then Edit flashed
-    EXPECT_EQ(g.pixel(30, 150), black);               // File's column is gone
-    EXPECT_EQ(g.pixel(110, 40), light_grey);          // Edit's column is open
-    EXPECT_EQ(g.pixel(110, 90), black);               // below its four items
+    EXPECT_EQ(s.devices.delays(), 2);         // File, then Edit flashed
+    EXPECT_EQ(g.pixel(30, 150), black);       // File's column is gone
+    EXPECT_EQ(g.pixel(110, 40), light_grey);  // Edit's column is open
+    EXPECT_EQ(g.pixel(110, 90), black);       // below its four items
     ASSERT_TRUE(s.app.io.save_under.has_value());
     EXPECT_EQ(s.app.io.save_under->height, 4 * 16 - 1 + 1);
 }

@@ -256,8 +256,7 @@ TEST(RecoverySession, SigtermAndSighupEndTheSessionAsExitDoes) {
         EXPECT_EQ(state.entries(),
                   (std::vector<std::string>{std::string(stamp) + ".CAD", std::string(stamp) + ".TEX",
                                             std::string(stamp) + ".WRL"}));
-        EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")),
-                  sphere_a_file);
+        EXPECT_EQ(testing::read_file(state.file(std::string(stamp) + ".CAD")), sphere_a_file);
     }
 }
 
@@ -328,7 +327,8 @@ TEST(RecoverySession, AKilledSessionLeavesItsLastCopyNamedAtTheNextStart) {
     EXPECT_TRUE(fs::exists(folder / (std::string(stamp) + ".RUN")));
 
     // A copy that an older session left clean is not the one named.
-    for (const char* extension : {".CAD", ".TEX", ".WRL"}) state.write("molvex/20240101-000000-9" + std::string(extension), "");
+    for (const char* extension : {".CAD", ".TEX", ".WRL"})
+        state.write("molvex/20240101-000000-9" + std::string(extension), "");
     const std::string script = work.write("s.txt", "panel 1\n");
     const testing::ChildResult run = run_script({"XDG_STATE_HOME=" + state.path().string()}, script);
     ASSERT_TRUE(run.finished);

@@ -25,21 +25,20 @@ public:
 TEST(WindowTitle, NamesTheSceneAndStarsChangesNotSaved) {
     testing::TempDir dir;
     dir.enter();
-    testing::BasicSession<TitleSpy> session(
-        "panel 7\n"                  // ZoomIn: a change
-        "menu 0 4\nanswer ball\n"    // Save As
-        "panel 7\n"                  // another change
-        "key ctrl+z\n"               // undone: as saved again
-        "key ctrl+y\n"               // redone
-        "menu 0 3\n"                 // Save
-        "menu 0 0\n"                 // New
-        "menu 0 1\nclick 270 129\n"  // Open BALL.CAD
-        "move 300 300\n");
+    testing::BasicSession<TitleSpy> session("panel 7\n"                  // ZoomIn: a change
+                                            "menu 0 4\nanswer ball\n"    // Save As
+                                            "panel 7\n"                  // another change
+                                            "key ctrl+z\n"               // undone: as saved again
+                                            "key ctrl+y\n"               // redone
+                                            "menu 0 3\n"                 // Save
+                                            "menu 0 0\n"                 // New
+                                            "menu 0 1\nclick 270 129\n"  // Open BALL.CAD
+                                            "move 300 300\n");
     session.run();
     const std::vector<std::string> expected = {
-        "untitled \u2014 MOLVEX", "*untitled \u2014 MOLVEX", "BALL.CAD \u2014 MOLVEX", "*BALL.CAD \u2014 MOLVEX",
-        "BALL.CAD \u2014 MOLVEX", "*BALL.CAD \u2014 MOLVEX", "BALL.CAD \u2014 MOLVEX", "untitled \u2014 MOLVEX",
-        "BALL.CAD \u2014 MOLVEX",
+        "untitled \u2014 MOLVEX",  "*untitled \u2014 MOLVEX", "BALL.CAD \u2014 MOLVEX",
+        "*BALL.CAD \u2014 MOLVEX", "BALL.CAD \u2014 MOLVEX",  "*BALL.CAD \u2014 MOLVEX",
+        "BALL.CAD \u2014 MOLVEX",  "untitled \u2014 MOLVEX",  "BALL.CAD \u2014 MOLVEX",
     };
     EXPECT_EQ(session.devices.titles, expected);
 }

@@ -21,10 +21,10 @@
 namespace molvex::testing {
 
 struct ChildResult {
-    bool finished = false;    // false: still running when its time was up, and killed
-    int code = -1;            // exit code; 128 + the signal when a signal ended it
+    bool finished = false;      // false: still running when its time was up, and killed
+    int code = -1;              // exit code; 128 + the signal when a signal ended it
     long memory_growth_kb = 0;  // peak resident memory above what it held at the start
-    std::string out, err;     // standard output and error of a program run
+    std::string out, err;       // standard output and error of a program run
 };
 
 namespace child_detail {
@@ -46,7 +46,8 @@ inline void collect(pid_t pid, int out_fd, int err_fd, int seconds, ChildResult&
     if (err_fd >= 0) fds.push_back({err_fd, POLLIN, 0});
     bool timed_out = false;
     while (!fds.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timed_out = true;
             break;

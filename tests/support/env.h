@@ -43,11 +43,11 @@ inline bool povray_required() {
 
 // The first line of a test that renders with povray: a skip where povray is
 // missing and not required, a failure where it is required.
-#define MOLVEX_NEEDS_POVRAY()                                                                    \
-    do {                                                                                         \
-        if (!::molvex::testing::povray_installed()) {                                           \
-            if (::molvex::testing::povray_required())                                           \
+#define MOLVEX_NEEDS_POVRAY()                                                                               \
+    do {                                                                                                    \
+        if (!::molvex::testing::povray_installed()) {                                                       \
+            if (::molvex::testing::povray_required())                                                       \
                 GTEST_FAIL() << "povray is not installed, and MOLVEX_REQUIRE_POVRAY says this run renders"; \
-            GTEST_SKIP() << "povray is not installed";                                           \
-        }                                                                                        \
+            GTEST_SKIP() << "povray is not installed";                                                      \
+        }                                                                                                   \
     } while (false)

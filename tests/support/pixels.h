@@ -79,12 +79,13 @@ inline std::set<std::pair<int, int>> ink_of(const Graphics& g, int left, int top
 // ink, and the ink is the text as the drawing layer writes it in the given
 // style, wherever in the rectangle it stands.
 inline ::testing::AssertionResult shows_text(const Graphics& g, int left, int top, int right, int bottom,
-                                              std::string_view text, int ink, int ground, TextSettings style) {
+                                             std::string_view text, int ink, int ground, TextSettings style) {
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)
             if (g.pixel(x, y) != ink && g.pixel(x, y) != ground)
-                return ::testing::AssertionFailure() << "colour " << int(g.pixel(x, y)) << " at (" << x << ", " << y
-                                                     << ")\n" << region_art(g, left, top, right, bottom);
+                return ::testing::AssertionFailure()
+                       << "colour " << int(g.pixel(x, y)) << " at (" << x << ", " << y << ")\n"
+                       << region_art(g, left, top, right, bottom);
     Graphics written;
     written.settextstyle(style.font, style.direction, style.charsize);
     written.setcolor(white);

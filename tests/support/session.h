@@ -16,9 +16,9 @@
 #include "app/main_screen.h"
 #include "platform/script.h"
 #include "shell/main_loop.h"
+#include "tests/support/pixels.h"
 #include "ui/services.h"
 #include "view/view_state.h"
-#include "tests/support/pixels.h"
 
 namespace molvex::testing {
 
@@ -53,7 +53,8 @@ public:
     // Adds the points to those entered, as clicks in the views do, and
     // marks that points are being entered.
     void enter_points(const std::vector<Point3>& points) {
-        for (const Point3& p : points) app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
+        for (const Point3& p : points)
+            app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
         app.view.point_entry_flag = 1;
     }
 

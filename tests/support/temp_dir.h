@@ -34,7 +34,8 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     // Writes the bytes exactly as given; returns the file's path.
     std::string write(const std::string& name, std::string_view bytes) const {
-        std::ofstream(path_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path_ / name, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file(name);
     }
     // The names in the directory, sorted.

@@ -1,6 +1,6 @@
 // Finding a window by its title on an X display, asking it to close
-// and ignoring the X errors of a window that comes and goes, for the tools that watch the program's window from outside: the
-// window tests and the window benchmark.
+// and ignoring the X errors of a window that comes and goes, for the tools that watch the program's window from
+// outside: the window tests and the window benchmark.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,7 +24,8 @@ inline std::string window_title(Display* display, Window window) {
     unsigned char* data = nullptr;
     const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
     if (XGetWindowProperty(display, window, net_name, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success && data) {
+                           &after, &data) == Success &&
+        data) {
         if (format == 8) title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }

@@ -74,20 +74,18 @@ TEST(Layers, SourceFoldersKeepTheOrderOfTheLayersTable) {
 
 // A table as CONTRIBUTING.md writes it, other text around it: the folder
 // column names each row's folders in backticks, bottom row first.
-constexpr const char* small_table =
-    "Some words with `ignored/` in them.\n"
-    "\n"
-    "| folder | what lives there |\n"
-    "|---|---|\n"
-    "| `low/` | the bottom, with `low/part/` |\n"
-    "| side folders: `left/`, `right/` | two folders of one layer |\n"
-    "| `high/` | the top |\n"
-    "\n"
-    "| other | table |\n";
+constexpr const char* small_table = "Some words with `ignored/` in them.\n"
+                                    "\n"
+                                    "| folder | what lives there |\n"
+                                    "|---|---|\n"
+                                    "| `low/` | the bottom, with `low/part/` |\n"
+                                    "| side folders: `left/`, `right/` | two folders of one layer |\n"
+                                    "| `high/` | the top |\n"
+                                    "\n"
+                                    "| other | table |\n";
 
 TEST(Layers, TableRowsAreReadFromTheFolderColumnBottomFirst) {
-    EXPECT_EQ(layers::layer_rows(small_table),
-              (layers::LayerRows{{"low"}, {"left", "right"}, {"high"}}));
+    EXPECT_EQ(layers::layer_rows(small_table), (layers::LayerRows{{"low"}, {"left", "right"}, {"high"}}));
     EXPECT_TRUE(layers::layer_rows("no table here\n").empty());
 }
 
@@ -114,7 +112,8 @@ TEST(Layers, CheckerFailsIncludesAgainstTheOrderOfTheTable) {
         std::filesystem::create_directories((tree.path() / c.file).parent_path());
         tree.write(c.file, c.text);
         const layers::FolderGraph graph = layers::folder_include_graph(tree.path());
-        EXPECT_EQ(layers::layer_faults(graph, layers::layer_rows(small_table)), c.faults) << c.file << ": " << c.text;
+        EXPECT_EQ(layers::layer_faults(graph, layers::layer_rows(small_table)), c.faults)
+            << c.file << ": " << c.text;
     }
 }
 

@@ -21,9 +21,16 @@ TEST(ButtonBox, HitButtonTellsTheFirstButtonStrictlyHoldingThePoint) {
         std::optional<int> hit;
     };
     const Case cases[] = {
-        {11, 101, 0},  {39, 114, 0}, {51, 107, 1},         {70, 107, 1} /* B before C */,
-        {90, 107, 2},  {10, 107, std::nullopt} /* left edge */, {40, 107, std::nullopt},
-        {25, 100, std::nullopt},     {25, 115, std::nullopt},       {45, 107, std::nullopt},
+        {11, 101, 0},
+        {39, 114, 0},
+        {51, 107, 1},
+        {70, 107, 1} /* B before C */,
+        {90, 107, 2},
+        {10, 107, std::nullopt} /* left edge */,
+        {40, 107, std::nullopt},
+        {25, 100, std::nullopt},
+        {25, 115, std::nullopt},
+        {45, 107, std::nullopt},
         {25, 130, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(hit_button(buttons, c.x, c.y), c.hit) << c.x << ", " << c.y;

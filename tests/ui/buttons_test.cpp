@@ -55,10 +55,11 @@ struct ButtonsTest : testing::SessionTest {
 
 TEST(ButtonHit, OnlyStrictlyInsideCounts) {
     const Button b = make_button(0, 0, 55, 15, light_grey, 0, " File");
-    struct Case { int x, y, hit; };
+    struct Case {
+        int x, y, hit;
+    };
     const Case cases[] = {
-        {1, 1, 1}, {54, 14, 1}, {27, 7, 1},
-        {0, 5, 0}, {55, 5, 0}, {5, 0, 0}, {5, 15, 0}, {-1, 5, 0}, {56, 5, 0},
+        {1, 1, 1}, {54, 14, 1}, {27, 7, 1}, {0, 5, 0}, {55, 5, 0}, {5, 0, 0}, {5, 15, 0}, {-1, 5, 0}, {56, 5, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(button_hit(b, c.x, c.y), c.hit) << "at (" << c.x << ", " << c.y << ")";
@@ -77,7 +78,9 @@ TEST(ButtonLayout, RowSpacesButtonsByWidthAndGap) {
     }
     // Borders never count, so around the one-pixel gap the pointer sees
     // button 0 up to x = 54 and button 1 from x = 57 on.
-    struct Case { int x, first, second; };
+    struct Case {
+        int x, first, second;
+    };
     const Case cases[] = {{54, 1, 0}, {55, 0, 0}, {56, 0, 0}, {57, 0, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(button_hit(row[0], c.x, 7), c.first) << "x = " << c.x;
@@ -104,17 +107,18 @@ TEST_F(ButtonsTest, DrawnButtonIsRaisedAndLeavesColourAndCursor) {
     gfx.setcolor(magenta);
     draw_button(app.io, make_button(10, 10, 12, 6, light_grey, 0, ""));
     // One pixel of blue around the button shows that nothing spills over.
-    expect_region(gfx, 9, 9, {
-        "111111111111111",
-        "1fffffffffffff1",
-        "1ffffffffffff.1",
-        "1ff777777777..1",
-        "1ff777777777..1",
-        "1ff777777777..1",
-        "1ff...........1",
-        "1f............1",
-        "111111111111111",
-    });
+    expect_region(gfx, 9, 9,
+                  {
+                      "111111111111111",
+                      "1fffffffffffff1",
+                      "1ffffffffffff.1",
+                      "1ff777777777..1",
+                      "1ff777777777..1",
+                      "1ff777777777..1",
+                      "1ff...........1",
+                      "1f............1",
+                      "111111111111111",
+                  });
     EXPECT_EQ(gfx.getcolor(), magenta);
     EXPECT_EQ(app.io.cursor_level, 0);
 }
@@ -150,16 +154,15 @@ TEST(FlashButton, ShowsPressedForFiftyMillisecondsThenRaisedAgain) {
     EXPECT_EQ(devices.delays, std::vector<int>{50});
     EXPECT_TRUE(devices.cursor_shown_in_delay);
     // Dark top and left, light inner bottom and right.
-    const std::string pressed =
-        "111111111111111\n"
-        "1.............1\n"
-        "1.............1\n"
-        "1..777777777f.1\n"
-        "1..777777777f.1\n"
-        "1..777777777f.1\n"
-        "1..ffffffffff.1\n"
-        "1.............1\n"
-        "111111111111111\n";
+    const std::string pressed = "111111111111111\n"
+                                "1.............1\n"
+                                "1.............1\n"
+                                "1..777777777f.1\n"
+                                "1..777777777f.1\n"
+                                "1..777777777f.1\n"
+                                "1..ffffffffff.1\n"
+                                "1.............1\n"
+                                "111111111111111\n";
     EXPECT_EQ(devices.pressed, pressed) << "expected:\n" << pressed << "actual:\n" << devices.pressed;
     const std::string after = region_art(gfx, 9, 9, 23, 17);
     EXPECT_EQ(after, raised) << "expected:\n" << raised << "actual:\n" << after;
@@ -254,9 +257,12 @@ TEST_F(ButtonsTest, ClosingWithoutAnOpenPulldownChangesNothing) {
 
 TEST(ScrollBar, SlotsFollowTheBarsGeometry) {
     const ScrollBar bar = make_scroll_bar(482, 390, 15, 15, 40, 1, 2, up_arrow_label, down_arrow_label);
-    struct Slot { int y, id; std::string_view label; };
-    const Slot slots[] = {{390, 1, up_arrow_label}, {415, 2, down_arrow_label},
-                          {407, 3, up_arrow_label}, {398, 4, down_arrow_label}};
+    struct Slot {
+        int y, id;
+        std::string_view label;
+    };
+    const Slot slots[] = {
+        {390, 1, up_arrow_label}, {415, 2, down_arrow_label}, {407, 3, up_arrow_label}, {398, 4, down_arrow_label}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(bar.buttons[i].x, 482) << "slot " << i;
         EXPECT_EQ(bar.buttons[i].y, slots[i].y) << "slot " << i;
@@ -271,7 +277,10 @@ TEST(ScrollBar, SlotsFollowTheBarsGeometry) {
 TEST(ScrollBar, HitTestsAllFourSlotsInOrder) {
     const ScrollBar slider = make_scroll_bar(482, 390, 15, 15, 40, 1, 2, up_arrow_label, down_arrow_label);
     const ScrollBar list = make_scroll_bar(100, 100, 15, 15, 300, 1, 2, up_arrow_label, down_arrow_label);
-    struct Case { const ScrollBar& bar; int x, y, id; };
+    struct Case {
+        const ScrollBar& bar;
+        int x, y, id;
+    };
     const Case cases[] = {
         {slider, 489, 397, 1},
         {slider, 489, 422, 2},
@@ -293,7 +302,10 @@ TEST(ScrollBar, HitTestsAllFourSlotsInOrder) {
 }
 
 TEST_F(ButtonsTest, PageArrowsAreDrawnOnlyWhenTheBarIsLongerThanFourArrows) {
-    struct Case { int length; bool page_arrows; };
+    struct Case {
+        int length;
+        bool page_arrows;
+    };
     const Case cases[] = {{40, false}, {60, false}, {61, true}, {300, true}};
     for (const Case& c : cases) {
         fill(blue);

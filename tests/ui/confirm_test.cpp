@@ -22,11 +22,11 @@ TEST(Confirm, OnlyAPressStrictlyInsideYesAnswersYesWithEitherButton) {
         const char* press;
         int answer;
     } cases[] = {
-        {"click 207 207", 1},  {"rclick 207 207", 1}, {"bclick 207 207", 1},
-        {"click 181 201", 1},  {"click 234 214", 1},   // the corners just inside
-        {"click 180 207", 0},  {"click 235 207", 0},  {"click 207 200", 0}, {"click 207 215", 0},
-        {"click 322 207", 0},  {"rclick 322 207", 0},  // " No"
-        {"click 260 207", 0},  {"click 100 400", 0},   // between the buttons, off the box
+        {"click 207 207", 1}, {"rclick 207 207", 1}, {"bclick 207 207", 1},
+        {"click 181 201", 1}, {"click 234 214", 1},  // the corners just inside
+        {"click 180 207", 0}, {"click 235 207", 0},  {"click 207 200", 0},
+        {"click 207 215", 0}, {"click 322 207", 0},  {"rclick 322 207", 0},  // " No"
+        {"click 260 207", 0}, {"click 100 400", 0},                          // between the buttons, off the box
     };
     for (const auto& c : cases) {
         Session s(std::string(c.press) + "\n");

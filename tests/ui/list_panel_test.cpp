@@ -88,12 +88,13 @@ TEST(ListPanel, RowsAreCutAtTheListAreasEdge) {
     EXPECT_TRUE(testing::shows_text(g, panel.inner_left + 7, panel.inner_top + 8, panel.inner_left + 80,
                                     panel.inner_top + 17, "SCENE.CAD", black, white, g.gettextsettings()));
     EXPECT_GT(testing::count_colour(g, panel.inner_right - 5, panel.inner_top + 20, panel.inner_right,
-                                    panel.inner_top + 29, black), 0);
+                                    panel.inner_top + 29, black),
+              0);
     int changed_outside = 0;
     for (int y = 0; y < screen_height; ++y)
         for (int x = 0; x < screen_width; ++x) {
-            const bool inside = x >= panel.inner_left && x <= panel.inner_right && y >= panel.inner_top &&
-                                y <= panel.inner_bottom;
+            const bool inside =
+                x >= panel.inner_left && x <= panel.inner_right && y >= panel.inner_top && y <= panel.inner_bottom;
             changed_outside += !inside && g.pixel(x, y) != before[y * screen_width + x];
         }
     EXPECT_EQ(changed_outside, 0);
@@ -133,9 +134,8 @@ TEST(ChooseFromList, ScrollsAndChoosesByBand) {
         testing::Session session(c.presses);
         const std::vector<std::string> entries = numbered(c.entries);
         std::optional<int> chosen = -99;
-        ASSERT_TRUE(session.command([&](App& app) {
-            chosen = choose_from_list(app.io, entries, 100, 40, [] {});
-        })) << "the list did not close";
+        ASSERT_TRUE(session.command([&](App& app) { chosen = choose_from_list(app.io, entries, 100, 40, [] {}); }))
+            << "the list did not close";
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_TRUE(session.devices.finished());
     }

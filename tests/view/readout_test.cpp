@@ -108,7 +108,8 @@ TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
     EXPECT_EQ(std::tie(s.x2, s.y2), std::tie(trace.markers[0].x, trace.markers[0].y));
     EXPECT_EQ(app.io.cursor_level, 0);
 
-    for (int i = 2; i < max_entered_points; ++i) coordinate_readout(app.io, app.view, 100 + i, 300, PointerReadout::enter_point);
+    for (int i = 2; i < max_entered_points; ++i)
+        coordinate_readout(app.io, app.view, 100 + i, 300, PointerReadout::enter_point);
     ASSERT_EQ(app.view.entered_count, 51);
 
     trace = {};

@@ -77,7 +77,7 @@ TEST_F(ViewStateTest, EachViewMapsWorldPointsToItsPixels) {
         {ViewCode::yz, {7, 1, 1}, 476, 0},    // YZ shows z across, y up, ignores x
         {ViewCode::yz, {-7, 1, 1}, 476, 0},
         {ViewCode::yz, {3, -1, -1}, 0, 461},
-        {ViewCode::zx, {1, 9, 1}, 476, 0},    // ZX shows x across, z up, ignores y
+        {ViewCode::zx, {1, 9, 1}, 476, 0},  // ZX shows x across, z up, ignores y
         {ViewCode::zx, {1, -9, 1}, 476, 0},
         {ViewCode::zx, {-1, 4, -1}, 0, 461},
         // Iso: u = cos 0.4·x + sin 0.4·z, v = −sin² 0.4·x + cos 0.4·y + sin 0.4·cos 0.4·z.
@@ -89,7 +89,8 @@ TEST_F(ViewStateTest, EachViewMapsWorldPointsToItsPixels) {
         use_view(c.view);
         const DrawTrace::Marker pixel = pixel_of(c.point);
         EXPECT_EQ(std::make_pair(pixel.x, pixel.y), std::make_pair(c.x, c.y))
-            << "view " << static_cast<int>(c.view) << " point (" << c.point.x << ", " << c.point.y << ", " << c.point.z << ")";
+            << "view " << static_cast<int>(c.view) << " point (" << c.point.x << ", " << c.point.y << ", "
+            << c.point.z << ")";
     }
 }
 
@@ -128,8 +129,11 @@ TEST_F(ViewStateTest, FarAwayPointsSaturateInsteadOfOverflowing) {
 // zero.
 TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsThem) {
     use_view(ViewCode::yx);
-    const float windows[][4] = {{-1, -1, 1, 1}, {-3, -2.5f, 3.7f, 2.5f}, {0.1f, 0.3f, 0.7f, 0.9f},
-                                {-1e6f, -1e6f, 1e-3f, 1e6f}, {-0.001f, -0.002f, 0.0013f, 0.001f},
+    const float windows[][4] = {{-1, -1, 1, 1},
+                                {-3, -2.5f, 3.7f, 2.5f},
+                                {0.1f, 0.3f, 0.7f, 0.9f},
+                                {-1e6f, -1e6f, 1e-3f, 1e6f},
+                                {-0.001f, -0.002f, 0.0013f, 0.001f},
                                 {-123.456f, -7.1f, 9876.5f, 17.3f}};
     for (const auto& w : windows) {
         ASSERT_EQ(set_world_window(app.view, w[0], w[1], w[2], w[3]), 1);
@@ -144,10 +148,10 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
         int checked = 0;
         for (int k = -600; k <= 1100; ++k) {
             // Where the unrounded pixel is k exactly, across and down.
-            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) /
-                                                                      (window.vx1 - window.vx0));
-            const float down = static_cast<float>(window.ymax + (k - 0.5L - window.vy0) * (window.ymin - window.ymax) /
-                                                                    (window.vy1 - window.vy0));
+            const float across = static_cast<float>(
+                window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) / (window.vx1 - window.vx0));
+            const float down = static_cast<float>(
+                window.ymax + (k - 0.5L - window.vy0) * (window.ymin - window.ymax) / (window.vy1 - window.vy0));
             for (int step = -2; step <= 2; ++step) {
                 float x = across, y = down;
                 for (int n = 0; n < std::abs(step); ++n) {
@@ -191,9 +195,8 @@ TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
             points.push_back(p);
         }
         for (int k = -20; k <= 500; ++k) {
-            const float across = static_cast<float>(window.xmin + (k - 0.5L - window.vx0) *
-                                                                      (window.xmax - window.xmin) /
-                                                                      (window.vx1 - window.vx0));
+            const float across = static_cast<float>(
+                window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) / (window.vx1 - window.vx0));
             for (const float x : {std::nextafter(across, -INFINITY), across, std::nextafter(across, INFINITY)})
                 points.push_back({x, x, 0});
         }
@@ -211,12 +214,11 @@ TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
         int taken;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},
-        {-1, -1, -0.9996f, 1, 0},  // 0.0004 across
-        {-1, 2, 1, 2.0004f, 0},    // 0.0004 down
-        {-1, -1, -0.9994f, 1, 1},  // 0.0006 across
-        {5, -1, -5, 1, 1},         // mirrored is accepted
-        {-INFINITY, -1, 1, 1, 0},  // overflowed by zooming out
+        {0, 0, 0, 0, 0},          {-1, -1, -0.9996f, 1, 0},  // 0.0004 across
+        {-1, 2, 1, 2.0004f, 0},                              // 0.0004 down
+        {-1, -1, -0.9994f, 1, 1},                            // 0.0006 across
+        {5, -1, -5, 1, 1},                                   // mirrored is accepted
+        {-INFINITY, -1, 1, 1, 0},                            // overflowed by zooming out
         {-1, -1, 1, NAN, 0},
     };
     for (const Case& c : cases) {
@@ -341,8 +343,7 @@ TEST_F(ViewStateTest, ClearingLeavesOnlyTheAxesInTheDrawingArea) {
 
     // Outside the drawing area nothing changed.
     const std::pair<int, int> outside[] = {{1, 17}, {2, 16}, {479, 200}, {200, 479}, {600, 300}};
-    for (auto [x, y] : outside)
-        EXPECT_EQ(gfx.pixel(x, y), yellow) << x << "," << y;
+    for (auto [x, y] : outside) EXPECT_EQ(gfx.pixel(x, y), yellow) << x << "," << y;
     // Inside: red x axis to the right of the origin along row 231, green y
     // axis up column 238, the z axis seen end-on (blue) at the origin.
     EXPECT_EQ(area_pixel(405, 231), red);
@@ -391,18 +392,17 @@ TEST_F(ViewStateTest, SnappingGoesToTheNearestLatticeLineOnBothAxes) {
         float u, v;
     };
     const Case cases[] = {
-        {238, 230, 0, 0},           // the origin
-        {238, 231, 0, 0},
-        {249, 230, 0, 0},           // 11 pixels right: 0.046, short of half a step
-        {250, 230, 0.1f, 0},        // 12 pixels right: 0.0504, past it
-        {227, 230, 0, 0},           // 11 pixels left: -0.046
-        {226, 230, -0.1f, 0},       // 12 pixels left: -0.0504
-        {238, 219, 0, 0},           // 11.5 rows up: short of half a step
-        {238, 218, 0, 0.1f},        // 12.5 rows up
-        {238, 242, 0, 0},           // 11.5 rows down
-        {238, 243, 0, -0.1f},       // 12.5 rows down
-        {357, 115, 0.5f, 0.5f},     // on a line both ways
-        {369, 103, 0.6f, 0.6f},     // past the half step both ways
+        {238, 230, 0, 0},                          // the origin
+        {238, 231, 0, 0},       {249, 230, 0, 0},  // 11 pixels right: 0.046, short of half a step
+        {250, 230, 0.1f, 0},                       // 12 pixels right: 0.0504, past it
+        {227, 230, 0, 0},                          // 11 pixels left: -0.046
+        {226, 230, -0.1f, 0},                      // 12 pixels left: -0.0504
+        {238, 219, 0, 0},                          // 11.5 rows up: short of half a step
+        {238, 218, 0, 0.1f},                       // 12.5 rows up
+        {238, 242, 0, 0},                          // 11.5 rows down
+        {238, 243, 0, -0.1f},                      // 12.5 rows down
+        {357, 115, 0.5f, 0.5f},                    // on a line both ways
+        {369, 103, 0.6f, 0.6f},                    // past the half step both ways
     };
     for (const Case& c : cases) {
         float u = 0, v = 0;
@@ -428,8 +428,9 @@ TEST_F(ViewStateTest, PixelSegmentsLightWhatTheLineLights) {
         for (const LocalPixel from : starts) {
             for (int dx = -2; dx <= 2; ++dx) {
                 for (int dy = -2; dy <= 2; ++dy) {
-                    const LocalPixel to{static_cast<int>(std::clamp<long long>(1LL * from.x + dx, INT_MIN, INT_MAX)),
-                                        static_cast<int>(std::clamp<long long>(1LL * from.y + dy, INT_MIN, INT_MAX))};
+                    const LocalPixel to{
+                        static_cast<int>(std::clamp<long long>(1LL * from.x + dx, INT_MIN, INT_MAX)),
+                        static_cast<int>(std::clamp<long long>(1LL * from.y + dy, INT_MIN, INT_MAX))};
                     Graphics line = gfx;
                     const Graphics before = gfx;
                     gfx.take_changes();
@@ -444,9 +445,12 @@ TEST_F(ViewStateTest, PixelSegmentsLightWhatTheLineLights) {
                                 << colour;
                             if (gfx.pixel(x, y) == before.pixel(x, y)) continue;
                             const ChangedRegion& region = gfx.changes();
-                            ASSERT_TRUE(std::any_of(region.begin(), region.end(), [&](const ScreenRect& r) {
-                                return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-                            })) << "pixel " << x << "," << y << " changed outside the changed rectangles";
+                            ASSERT_TRUE(std::any_of(region.begin(), region.end(),
+                                                    [&](const ScreenRect& r) {
+                                                        return x >= r.left && x <= r.right && y >= r.top &&
+                                                               y <= r.bottom;
+                                                    }))
+                                << "pixel " << x << "," << y << " changed outside the changed rectangles";
                         }
                     }
                 }

@@ -123,7 +123,7 @@ TEST_F(WireframesTest, WireframesArePlacedByTheirTransform) {
         {"SPH 0.5 0.0 0.0 0.0 1 2 0.0 1 5 5", {0.5f, 1.5f, 1.5f, 2.5f}},
         {"HFL image.tga 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", {0, 1, 0, 1}},
         {"LTS 0.0 0.0 45 1 1 1 0.5 0.5 0.5", {0.5f, 1.5f, 0.5f, 1.5f}},  // no rotation
-        {"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", {0, 0, -1, 1}},  // edge-on
+        {"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", {0, 0, -1, 1}},          // edge-on
     };
     const float tolerance = 8.0f / 476 + 0.001f;  // about one pixel
     for (const Case& c : cases) {
@@ -153,8 +153,8 @@ SegmentSet strokes(const DrawTrace& drawn) {
 TEST_F(WireframesTest, BoxIsASquareTwoUnitsWideInYX) {
     set_world_window(app.view, -2, -2, 2, 2);
     // u = ±1 at pixels 119 and 357, v = 1 and −1 at rows 115 and 346.
-    const SegmentSet square = {{119, 115, 357, 115}, {119, 346, 357, 346}, {119, 115, 119, 346},
-                               {357, 115, 357, 346}};
+    const SegmentSet square = {
+        {119, 115, 357, 115}, {119, 346, 357, 346}, {119, 115, 119, 346}, {357, 115, 357, 346}};
     EXPECT_EQ(strokes(traced("BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1")), square);
 }
 
@@ -163,8 +163,8 @@ TEST_F(WireframesTest, PlaneXIsEdgeOnInYXAndASquareInYZ) {
     const char* record = "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     EXPECT_EQ(strokes(traced(record)), (SegmentSet{{238, 115, 238, 346}}));
     use_view(ViewCode::yz);
-    EXPECT_EQ(strokes(traced(record)), (SegmentSet{{119, 115, 357, 115}, {119, 346, 357, 346},
-                                                   {119, 115, 119, 346}, {357, 115, 357, 346}}));
+    EXPECT_EQ(strokes(traced(record)),
+              (SegmentSet{{119, 115, 357, 115}, {119, 346, 357, 346}, {119, 115, 119, 346}, {357, 115, 357, 346}}));
 }
 
 TEST_F(WireframesTest, SphereInYXIsOutlinedByTheUnitCircle) {
@@ -278,7 +278,6 @@ TEST_F(WireframesTest, RedrawDrawsGridAxesRecordsAndEnteredPoints) {
         EXPECT_EQ(area_pixel(357, 200), white) << "grid flag " << c.grid_flag;
     }
 }
-
 
 // Random meshes for the comparison below: corners drawn from a small pool
 // (so that triangles share them) or each triangle with corners of its own,

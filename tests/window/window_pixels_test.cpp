@@ -8,6 +8,7 @@
 // under xvfb-run with a screen of 1600 × 1200).
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -77,9 +78,11 @@ std::string first_difference(const WindowImage& image, const Graphics& screen, S
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const int px = x - place.x, py = y - place.y;
-            const bool inside = px >= 0 && py >= 0 && px < screen_width * place.factor && py < screen_height * place.factor;
+            const bool inside =
+                px >= 0 && py >= 0 && px < screen_width * place.factor && py < screen_height * place.factor;
             const int sx = inside ? px / place.factor : -1, sy = inside ? py / place.factor : -1;
-            if (inside && sx >= except.left && sx <= except.right && sy >= except.top && sy <= except.bottom) continue;
+            if (inside && sx >= except.left && sx <= except.right && sy >= except.top && sy <= except.bottom)
+                continue;
             const uint32_t expected = inside ? vga_palette[screen.pixel(sx, sy)] : 0;
             if (image.at(x, y) != expected) {
                 std::ostringstream text;
@@ -194,9 +197,7 @@ TEST(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
         ASSERT_TRUE(devices.open(screen));
         paint_pattern(screen);
         ASSERT_EQ(settled_difference(devices, x.display, screen), "");
-        const struct {
-            int width, height;
-        } sizes[] = {{1500, 1100}, {700, 490}, {1290, 970}};
+        const struct { int width, height; } sizes[] = {{1500, 1100}, {700, 490}, {1290, 970}};
         for (const auto& size : sizes) {
             const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
             ASSERT_NE(window, 0u);
@@ -227,7 +228,8 @@ TEST(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
         for (const PointerPosition at : places) {
             devices.place_cursor(at);
             const ScreenRect arrow{at.x, at.y, at.x + 10, at.y + 16};
-            ASSERT_EQ(settled_difference(devices, x.display, screen, arrow), "") << "arrow at " << at.x << "," << at.y;
+            ASSERT_EQ(settled_difference(devices, x.display, screen, arrow), "")
+                << "arrow at " << at.x << "," << at.y;
             const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
             const WindowImage image = grab(x.display, window);
             const PictureRect place = picture_rect(image.width, image.height);

@@ -64,14 +64,17 @@ TEST(ExportNotices, WhatIsLeftOutIsSaidAndTheExportIsWritten) {
         std::vector<const char*> notices;
     };
     const Case cases[] = {
-        {"a mesh file that is not there", {{sphere, "Jade"}, {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}},
+        {"a mesh file that is not there",
+         {{sphere, "Jade"}, {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}},
          {"Missing file: gone.raw"}},
         {"the first of two missing files, a height field's picture",
          {{"HFL hills.gif 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"SWP gone.swp 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}},
          {"Missing file: hills.gif"}},
-        {"a name that is not an identifier", {{sphere, "Jade"}, {sphere, "Jade }"}},
+        {"a name that is not an identifier",
+         {{sphere, "Jade"}, {sphere, "Jade }"}},
          {"Name of object 2 not used: not an identifier"}},
-        {"both", {{sphere, "#fopen"}, {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}},
+        {"both",
+         {{sphere, "#fopen"}, {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}},
          {"Missing file: gone.raw", "Name of object 1 not used: not an identifier"}},
         {"nothing to say", {{sphere, "Jade"}, {"PTH gone.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "a b"}}, {}},
     };
@@ -157,8 +160,9 @@ TEST(ExportNotices, AFileSizeLimitIsAFailedWrite) {
     for (int i = 0; i < 200; ++i) mesh += "0 0 0 1 0 0 0 1 0\r\n";
     folder.write("mesh.raw", mesh);
     const std::string script = folder.write(
-        "s.txt", "menu 2 10\nanswer mesh.raw\nmenu 0 6\nclick 207 207\nanswer\nclick 340 250\nmenu 0 6\nclick 272 207\n"
-                 "answer\nclick 340 250\n");
+        "s.txt",
+        "menu 2 10\nanswer mesh.raw\nmenu 0 6\nclick 207 207\nanswer\nclick 340 250\nmenu 0 6\nclick 272 207\n"
+        "answer\nclick 340 250\n");
     folder.enter();
     testing::ChildResult result;
     {

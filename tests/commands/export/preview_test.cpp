@@ -73,7 +73,8 @@ std::string stand_in(const testing::TempDir& dir, const std::string& body) {
 }
 // The stand-in's lines that leave its picture as the render's output (the
 // PATH holds only the stand-in's folder).
-const std::string leave_picture = "for a; do case $a in +O*) /bin/cp \"${0%/*}/picture.png\" \"${a#+O}\";; esac; done";
+const std::string leave_picture =
+    "for a; do case $a in +O*) /bin/cp \"${0%/*}/picture.png\" \"${a#+O}\";; esac; done";
 
 TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     struct Case {
@@ -105,14 +106,13 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
         // The press that takes the notice away lies in the drawing area,
         // where it would pick an object if it were not the notice's.
         testing::BasicSession<ScreenAtEachPress> session(c.script + "screenshot before.png\nkey f5\nclick 340 250\n"
-                                                         "move 100 440\nscreenshot after.png\n");
+                                                                    "move 100 440\nscreenshot after.png\n");
         session.devices.screen = &session.app.io.gfx;
         session.run();
         EXPECT_EQ(session.devices.bells(), 1);
         ASSERT_FALSE(session.devices.screens.empty());
         EXPECT_TRUE(notice_reads(session.devices.screens.back(), c.notice));
-        EXPECT_TRUE(same_file(work.file("after.png"), work.file("before.png")))
-            << "the screen is as it was";
+        EXPECT_TRUE(same_file(work.file("after.png"), work.file("before.png"))) << "the screen is as it was";
         EXPECT_EQ(work.entries(), (std::vector<std::string>{"after.png", "before.png"}));
         EXPECT_TRUE(temporary.entries().empty()) << "the temporary folder is gone";
         EXPECT_EQ(session.app.history.undo_steps.size(), c.script == yx_sphere ? 1u : 0u);
@@ -128,8 +128,8 @@ TEST(Preview, AMissingFileIsSaidAfterThePicture) {
     testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
     session.devices.screen = &session.app.io.gfx;
     session.run([](App& app) {
-        app.scene = testing::scene_of({{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""},
-                                       {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}});
+        app.scene = testing::scene_of(
+            {{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}, {"RAW gone.raw 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""}});
     });
     EXPECT_EQ(session.devices.bells(), 0);
     ASSERT_EQ(session.devices.screens.size(), 1u);
@@ -150,8 +150,10 @@ std::map<std::string, std::string> contents_of(const testing::TempDir& dir) {
 TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
     testing::TempDir work, programs, temporary;
-    const ScopedEnv path("PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
-                                                    " esac; done\n" + leave_picture));
+    const ScopedEnv path(
+        "PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
+                                   " esac; done\n" +
+                                       leave_picture));
     const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     work.enter();
@@ -211,7 +213,8 @@ TEST(Preview, EscapeEndsTheRender) {
     const ScopedEnv path("PATH", stand_in(programs, "/bin/sleep 5"));
     const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
-    testing::Session session(yx_sphere + "screenshot before.png\nkey f5\nkey escape\nmove 100 440\nscreenshot after.png\n");
+    testing::Session session(yx_sphere +
+                             "screenshot before.png\nkey f5\nkey escape\nmove 100 440\nscreenshot after.png\n");
     session.run();
     EXPECT_EQ(session.devices.bells(), 0);
     EXPECT_TRUE(same_file(work.file("after.png"), work.file("before.png")));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "export/pov_scene.h"
 #include "commands/material/picker.h"
+#include "export/pov_scene.h"
 #include "path/point_files.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"

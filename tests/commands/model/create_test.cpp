@@ -22,10 +22,8 @@ namespace {
 using Command = std::function<void(App&)>;
 using testing::Session;
 
-
 int count_in_drawing_area(const Graphics& gfx, int colour) {
-    return testing::count_colour(gfx, drawing_left, drawing_top, drawing_right, drawing_bottom,
-                                 colour);
+    return testing::count_colour(gfx, drawing_left, drawing_top, drawing_right, drawing_bottom, colour);
 }
 
 int count_on_screen(const Graphics& gfx, int colour) {
@@ -47,37 +45,29 @@ struct RecordCase {
 
 TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
     const std::vector<RecordCase> cases = {
-        {"cylinder", create_cylinder, "answer 2\nanswer 3.5\n",
-         "CYL 2 3.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"cylinder", create_cylinder, "answer 2\nanswer 3.5\n", "CYL 2 3.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"cone, 1e1 and -2 accepted as typed", create_cone, "answer 1e1\nanswer -2\n",
          "CON 1e1 -2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"sphere, centres reading 0 become 0.0", create_sphere,
-         "answer 1\nanswer 0\nanswer\nanswer -3\n", "SPH 1 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
-        {"sphere, -0 and 0.000 read 0", create_sphere,
-         "answer 2.5\nanswer -0\nanswer 0.000\nanswer 1.5\n",
+        {"sphere, centres reading 0 become 0.0", create_sphere, "answer 1\nanswer 0\nanswer\nanswer -3\n",
+         "SPH 1 0.0 0.0 0.0 0.0 0.0 -3 1 1 1"},
+        {"sphere, -0 and 0.000 read 0", create_sphere, "answer 2.5\nanswer -0\nanswer 0.000\nanswer 1.5\n",
          "SPH 2.5 0.0 0.0 0.0 0.0 0.0 1.5 1 1 1"},
-        {"ellipsoid", create_ellipsoid, "answer 1\nanswer 2\nanswer 3\n",
-         "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"torus, minor asked first, major written first", create_torus,
-         "answer 0.5\nanswer 2\n", "TOR 2 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"ellipsoid", create_ellipsoid, "answer 1\nanswer 2\nanswer 3\n", "ELI 1 2 3 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"torus, minor asked first, major written first", create_torus, "answer 0.5\nanswer 2\n",
+         "TOR 2 0.5 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"box, lengths are the scale", create_box, "answer 1\nanswer 2\nanswer 3\n",
          "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"},
-        {"light, empty answer left as an empty word", create_light,
-         "answer\nanswer 2\nanswer 3\n", "LTS 0.0 0.0 0.0  2 3 1 1 1"},
+        {"light, empty answer left as an empty word", create_light, "answer\nanswer 2\nanswer 3\n",
+         "LTS 0.0 0.0 0.0  2 3 1 1 1"},
         {"light, 0 kept as typed", create_light, "answer 0\nanswer -1\nanswer 1e1\n",
          "LTS 0.0 0.0 0.0 0 -1 1e1 1 1 1"},
-        {"height field", create_height_field, "answer ROCKS.TGA\n",
-         "HFL ROCKS.TGA 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"height field name with a blank is asked again", create_height_field,
-         "answer A B\nanswer AB.GIF\n", "HFL AB.GIF 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"raw mesh", create_raw_object, "answer CUP.RAW\n",
-         "RAW CUP.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"plane X", [](App& a) { create_plane(a, 'X'); }, "",
-         "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"plane Y", [](App& a) { create_plane(a, 'Y'); }, "",
-         "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
-        {"plane Z", [](App& a) { create_plane(a, 'Z'); }, "",
-         "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"height field", create_height_field, "answer ROCKS.TGA\n", "HFL ROCKS.TGA 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"height field name with a blank is asked again", create_height_field, "answer A B\nanswer AB.GIF\n",
+         "HFL AB.GIF 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"raw mesh", create_raw_object, "answer CUP.RAW\n", "RAW CUP.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"plane X", [](App& a) { create_plane(a, 'X'); }, "", "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"plane Y", [](App& a) { create_plane(a, 'Y'); }, "", "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+        {"plane Z", [](App& a) { create_plane(a, 'Z'); }, "", "PLN Z 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         // Every value that reads below 0.0005 in magnitude brings the prompt back.
         {"size loop repeats on 0, -, . and 0.0002", create_cylinder,
          "answer 0\nanswer -\nanswer .\nanswer 0.0002\nanswer 2\nanswer 0.0001\nanswer 3\n",
@@ -101,7 +91,6 @@ TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
         EXPECT_EQ(s.devices.bells(), 0);
     }
 }
-
 
 // An empty size answer cancels, but the remaining size prompts are still
 // asked: the script is used up exactly, and nothing is created or drawn.
@@ -177,8 +166,7 @@ TEST(CreatePrimitive, SphereIsDrawnInWhiteInTheDrawingArea) {
 
     const int white_inside = count_in_drawing_area(s.app.io.gfx, white);
     EXPECT_GT(white_inside, 50);
-    EXPECT_EQ(count_on_screen(s.app.io.gfx, white), white_inside)
-        << "white outside the drawing area";
+    EXPECT_EQ(count_on_screen(s.app.io.gfx, white), white_inside) << "white outside the drawing area";
     // The drawing leaves the whole-screen viewport and the cursor as it found them.
     const ViewportSettings vp = s.app.io.gfx.getviewsettings();
     EXPECT_EQ(vp.left, 0);
@@ -218,8 +206,7 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
         int first_x = -1, first_y = -1;
         for (int y = 0; y < screen_height; ++y)
             for (int x = 0; x < screen_width; ++x)
-                if (created.app.io.gfx.pixel(x, y) != redrawn.app.io.gfx.pixel(x, y) &&
-                    differences++ == 0) {
+                if (created.app.io.gfx.pixel(x, y) != redrawn.app.io.gfx.pixel(x, y) && differences++ == 0) {
                     first_x = x;
                     first_y = y;
                 }
@@ -227,10 +214,9 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
             const int left = std::max(first_x - 8, 0), top = std::max(first_y - 8, 0);
             const int right = std::min(left + 16, screen_width - 1);
             const int bottom = std::min(top + 16, screen_height - 1);
-            ADD_FAILURE() << differences << " pixels differ, the first at (" << first_x << ", "
-                          << first_y << ")\ncreated:\n"
-                          << testing::region_art(created.app.io.gfx, left, top, right, bottom)
-                          << "redrawn:\n"
+            ADD_FAILURE() << differences << " pixels differ, the first at (" << first_x << ", " << first_y
+                          << ")\ncreated:\n"
+                          << testing::region_art(created.app.io.gfx, left, top, right, bottom) << "redrawn:\n"
                           << testing::region_art(redrawn.app.io.gfx, left, top, right, bottom);
         }
     }

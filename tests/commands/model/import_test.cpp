@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "commands/model/create.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
-#include "commands/model/create.h"
 #include "path/point_files.h"
 #include "shell/command_line.h"
 #include "tests/path/model_fixtures.h"
@@ -212,8 +212,8 @@ TEST(ImportModel, BadModelsRingTheBellAndChangeNothing) {
     folder.write("flat.stl", testing::binary_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}}));
     folder.write("nothing.ply", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nend_header\n");
     const std::vector<std::string> before = folder.entries();
-    const char* names[] = {"folder.stl", "pipe.stl", "zero.obj", "missing.stl", "empty.stl",
-                           "short.stl",  "header.stl", "lines.obj", "flat.stl", "nothing.ply"};
+    const char* names[] = {"folder.stl", "pipe.stl",   "zero.obj",  "missing.stl", "empty.stl",
+                           "short.stl",  "header.stl", "lines.obj", "flat.stl",    "nothing.ply"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Session s(std::string("answer ") + name + "\nclick 320 240\n");
@@ -230,7 +230,8 @@ TEST(ImportModel, FullSceneIsRefusedBeforeTheFileIsWritten) {
     folder.enter();
     folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
     Session s("answer part.stl\nclick 320 240\n");
-    for (int i = 0; i < max_objects; ++i) ASSERT_TRUE(append_record(s.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+    for (int i = 0; i < max_objects; ++i)
+        ASSERT_TRUE(append_record(s.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
     ASSERT_TRUE(s.command(create_raw_object));
     EXPECT_EQ(s.devices.bells(), 1);
     EXPECT_EQ(s.app.scene.count, max_objects);
@@ -242,19 +243,18 @@ TEST(ImportModel, FullSceneIsRefusedBeforeTheFileIsWritten) {
 TEST(ImportModel, ImportedModelIsTexturedAndExportedLikeAnyMesh) {
     TempDir folder;
     folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
-    const std::string script = folder.write("session.txt",
-                                            "menu 2 10\nanswer part.stl\nclick 320 240\n"
-                                            "menu 5\nclick 200 129\n"
-                                            "menu 0 6\nclick 207 207\nanswer scene.pov\n");
+    const std::string script = folder.write("session.txt", "menu 2 10\nanswer part.stl\nclick 320 240\n"
+                                                           "menu 5\nclick 200 129\n"
+                                                           "menu 0 6\nclick 207 207\nanswer scene.pov\n");
     folder.enter();
     EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
     const std::string exported = testing::read_file(folder.file("scene.pov"));
     ASSERT_NE(exported, "");
     for (const Triangle& t : testing::tetrahedron()) {
         char line[200];
-        std::snprintf(line, sizeof line, "triangle{<%g %g %g> <%g %g %g> <%g %g %g>}", double(t.v1.x), double(t.v1.y),
-                      double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x), double(t.v3.y),
-                      double(t.v3.z));
+        std::snprintf(line, sizeof line, "triangle{<%g %g %g> <%g %g %g> <%g %g %g>}", double(t.v1.x),
+                      double(t.v1.y), double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x),
+                      double(t.v3.y), double(t.v3.z));
         EXPECT_NE(exported.find(line), std::string::npos) << line << "\n" << exported;
     }
     EXPECT_NE(exported.find("Jade"), std::string::npos) << exported;
@@ -279,7 +279,8 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
     const LocalPixel high = point_to_pixel(s.app.view, c);
 
     const RenderSize area = drawing_area_render_size(s.app.view);
-    ASSERT_TRUE(write_pov_export("SCENE.OUT", s.app.scene, s.app.meshes, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(
+        write_pov_export("SCENE.OUT", s.app.scene, s.app.meshes, s.app.view, "SCENE.OUT", CalendarDate{1, 2, 2026}));
     const std::string command = "povray +MV1.0 +HISCENE_C.INC +ISCENE.OUT +W" + std::to_string(area.width) + " +H" +
                                 std::to_string(area.height) + " -D +FN +OSCENE.png >povray.log 2>&1";
     testing::RgbImage picture;

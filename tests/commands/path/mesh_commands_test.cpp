@@ -48,13 +48,24 @@ void expect_mesh(const MeshCase& c, const Command& command, const char* type) {
 
 TEST(Extrude, PushesTheProfileAlongTheAxisTheViewDoesNotShow) {
     const MeshCase cases[] = {
-        {"YX: along +z", ViewCode::yx, {{0, 0, 0}, {1, 0, 0}}, "answer M.RAW\nanswer 2\n",
+        {"YX: along +z",
+         ViewCode::yx,
+         {{0, 0, 0}, {1, 0, 0}},
+         "answer M.RAW\nanswer 2\n",
          "1 0 0 0 0 0 0 0 2\n1 0 2 1 0 0 0 0 2\n"},
-        {"YZ: along -x", ViewCode::yz, {{0, 0, 0}, {0, 0, 1}}, "answer M.RAW\nanswer 2\n",
+        {"YZ: along -x",
+         ViewCode::yz,
+         {{0, 0, 0}, {0, 0, 1}},
+         "answer M.RAW\nanswer 2\n",
          "0 0 1 0 0 0 -2 0 0\n-2 0 1 0 0 1 -2 0 0\n"},
-        {"ZX: along -y", ViewCode::zx, {{0, 0, 0}, {1, 0, 0}}, "answer M.RAW\nanswer 2\n",
+        {"ZX: along -y",
+         ViewCode::zx,
+         {{0, 0, 0}, {1, 0, 0}},
+         "answer M.RAW\nanswer 2\n",
          "1 0 0 0 0 0 0 -2 0\n1 -2 0 1 0 0 0 -2 0\n"},
-        {"three points: segment by segment", ViewCode::iso, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+        {"three points: segment by segment",
+         ViewCode::iso,
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
          "answer M.RAW\nanswer 0.5\n",
          "1 0 0 0 0 0 0 0 0.5\n1 0 0.5 1 0 0 0 0 0.5\n1 1 0 1 0 0 1 0 0.5\n1 1 0.5 1 1 0 1 0 0.5\n"},
     };
@@ -65,25 +76,31 @@ TEST(Sweep, TurnsTheProfilePassByPass) {
     // The step of 45 degrees is the float 0.7853982, a little over a right
     // angle's half, so cos 90 degrees comes out as -2.18557e-08.
     const MeshCase cases[] = {
-        {"YX: about y, 90 degrees in 2 steps", ViewCode::yx, {{1, 0, 0}, {1, 1, 0}},
+        {"YX: about y, 90 degrees in 2 steps",
+         ViewCode::yx,
+         {{1, 0, 0}, {1, 1, 0}},
          "answer M.RAW\nanswer 90\nanswer 2\n",
          "1 1 0 1 0 0 0.707107 0 -0.707107\n"
          "0.707107 1 -0.707107 1 1 0 0.707107 0 -0.707107\n"
          "0.707107 1 -0.707107 0.707107 0 -0.707107 -2.18557e-08 0 -1\n"
          "-2.18557e-08 1 -1 0.707107 1 -0.707107 -2.18557e-08 0 -1\n"},
-        {"YX: -90 degrees turns the other way", ViewCode::yx, {{1, 0, 0}, {1, 1, 0}},
+        {"YX: -90 degrees turns the other way",
+         ViewCode::yx,
+         {{1, 0, 0}, {1, 1, 0}},
          "answer M.RAW\nanswer -90\nanswer 2\n",
          "1 1 0 1 0 0 0.707107 0 0.707107\n"
          "0.707107 1 0.707107 1 1 0 0.707107 0 0.707107\n"
          "0.707107 1 0.707107 0.707107 0 0.707107 -2.18557e-08 0 1\n"
          "-2.18557e-08 1 1 0.707107 1 0.707107 -2.18557e-08 0 1\n"},
-        {"ZX: about z", ViewCode::zx, {{1, 0, 0}, {1, 0, 1}}, "answer M.RAW\nanswer 90\nanswer 2\n",
+        {"ZX: about z",
+         ViewCode::zx,
+         {{1, 0, 0}, {1, 0, 1}},
+         "answer M.RAW\nanswer 90\nanswer 2\n",
          "1 0 1 1 0 0 0.707107 0.707107 0\n"
          "0.707107 0.707107 1 1 0 1 0.707107 0.707107 0\n"
          "0.707107 0.707107 1 0.707107 0.707107 0 -2.18557e-08 1 0\n"
          "-2.18557e-08 1 1 0.707107 0.707107 1 -2.18557e-08 1 0\n"},
-        {"one point: no band, an empty file", ViewCode::yx, {{1, 0, 0}}, "answer M.RAW\nanswer 90\nanswer 2\n",
-         ""},
+        {"one point: no band, an empty file", ViewCode::yx, {{1, 0, 0}}, "answer M.RAW\nanswer 90\nanswer 2\n", ""},
     };
     for (const MeshCase& c : cases) expect_mesh(c, sweep_profile, "SWP");
 }

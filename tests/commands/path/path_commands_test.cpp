@@ -44,32 +44,83 @@ TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
     const std::string helix_yx =
         "1  0  0\n-1  1.22465e-16  0.5\n1  -2.44929e-16  1\n-1  3.67394e-16  1.5\n1  -4.89859e-16  2";
     const Case cases[] = {
-        {"Linear: the first two points in four segments", ViewCode::yx, {{0, 0, 0}, {2, 4, 0}, {9, 9, 9}},
-         path_linear, "answer LINE.TXT\nanswer 4\n", "LINE.TXT",
+        {"Linear: the first two points in four segments",
+         ViewCode::yx,
+         {{0, 0, 0}, {2, 4, 0}, {9, 9, 9}},
+         path_linear,
+         "answer LINE.TXT\nanswer 4\n",
+         "LINE.TXT",
          "0  0  0\n0.5  1  0\n1  2  0\n1.5  3  0\n2  4  0"},
-        {"FreeHand: every entered point", ViewCode::yz, {{0, -1, 0.5f}, {0, 2, 1}, {0, 0, 0}}, path_freehand,
-         "answer HAND\n", "HAND", "0  -1  0.5\n0  2  1\n0  0  0"},
-        {"Circular in YX: cos 90 degrees is not quite 0", ViewCode::yx, {{1, 1, 0}}, path_circular,
-         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+        {"FreeHand: every entered point",
+         ViewCode::yz,
+         {{0, -1, 0.5f}, {0, 2, 1}, {0, 0, 0}},
+         path_freehand,
+         "answer HAND\n",
+         "HAND",
+         "0  -1  0.5\n0  2  1\n0  0  0"},
+        {"Circular in YX: cos 90 degrees is not quite 0",
+         ViewCode::yx,
+         {{1, 1, 0}},
+         path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n",
+         "ARC",
          "1  0  0\n0.707107  0.707107  0\n6.12323e-17  1  0"},
-        {"Circular in YZ: the horizontal axis is z", ViewCode::yz, {}, path_circular,
-         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+        {"Circular in YZ: the horizontal axis is z",
+         ViewCode::yz,
+         {},
+         path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n",
+         "ARC",
          "0  0  1\n0  0.707107  0.707107\n0  1  6.12323e-17"},
-        {"Circular in ZX: the vertical axis is z", ViewCode::zx, {}, path_circular,
-         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n", "ARC",
+        {"Circular in ZX: the vertical axis is z",
+         ViewCode::zx,
+         {},
+         path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 2\n",
+         "ARC",
          "1  0  0\n0.707107  0  0.707107\n6.12323e-17  0  1"},
-        {"Circular with one segment", ViewCode::iso, {}, path_circular,
-         "answer ARC\nanswer 1\nanswer 90\nanswer 1\n", "ARC", "1  0  0\n6.12323e-17  1  0"},
-        {"Parabol", ViewCode::yx, {}, path_parabola, "answer PARA\nanswer 1\nanswer 4\nanswer 2\n", "PARA",
+        {"Circular with one segment",
+         ViewCode::iso,
+         {},
+         path_circular,
+         "answer ARC\nanswer 1\nanswer 90\nanswer 1\n",
+         "ARC",
+         "1  0  0\n6.12323e-17  1  0"},
+        {"Parabol",
+         ViewCode::yx,
+         {},
+         path_parabola,
+         "answer PARA\nanswer 1\nanswer 4\nanswer 2\n",
+         "PARA",
          "0  0  0\n1  1  0\n2  4  0"},
-        {"Helix: height 2 makes two turns", ViewCode::yx, {}, path_helix,
-         "answer COIL\nanswer 1\nanswer 2\nanswer 4\n", "COIL", helix_yx},
-        {"Helix in ZX rises along y", ViewCode::zx, {}, path_helix, "answer COIL\nanswer 1\nanswer 2\nanswer 2\n",
-         "COIL", "1  0  0\n1  1  -2.44929e-16\n1  2  -4.89859e-16"},
-        {"Segments are cut to a whole number", ViewCode::yx, {}, path_parabola,
-         "answer PARA\nanswer 1\nanswer 4\nanswer 2.9\n", "PARA", "0  0  0\n1  1  0\n2  4  0"},
-        {"Segments are the answer's integer value: 1e1 is 1", ViewCode::yx, {}, path_parabola,
-         "answer PARA\nanswer 1\nanswer 4\nanswer 1e1\n", "PARA", "0  0  0\n2  4  0"},
+        {"Helix: height 2 makes two turns",
+         ViewCode::yx,
+         {},
+         path_helix,
+         "answer COIL\nanswer 1\nanswer 2\nanswer 4\n",
+         "COIL",
+         helix_yx},
+        {"Helix in ZX rises along y",
+         ViewCode::zx,
+         {},
+         path_helix,
+         "answer COIL\nanswer 1\nanswer 2\nanswer 2\n",
+         "COIL",
+         "1  0  0\n1  1  -2.44929e-16\n1  2  -4.89859e-16"},
+        {"Segments are cut to a whole number",
+         ViewCode::yx,
+         {},
+         path_parabola,
+         "answer PARA\nanswer 1\nanswer 4\nanswer 2.9\n",
+         "PARA",
+         "0  0  0\n1  1  0\n2  4  0"},
+        {"Segments are the answer's integer value: 1e1 is 1",
+         ViewCode::yx,
+         {},
+         path_parabola,
+         "answer PARA\nanswer 1\nanswer 4\nanswer 1e1\n",
+         "PARA",
+         "0  0  0\n2  4  0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +236,7 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
             // A folder that is not there: the bell, a notice until the next
             // press, no record, the points kept.
             testing::BasicSession<testing::ScreenAtEachPress> s("answer nowhere/OUT\n" + c.answers +
-                                                                 "click 340 250\n");
+                                                                "click 340 250\n");
             s.devices.screen = &s.app.io.gfx;
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
@@ -212,8 +263,9 @@ TEST(PathGenerators, WriteOnlyIntoTheCurrentFolderOrBelow) {
         fs::create_symlink(victim, "evil.raw");
         fs::create_symlink(outside.path(), "away");
         fs::create_directory("sub");
-        for (const std::string& name : {std::string("evil.raw"), std::string("away/new.raw"), std::string("../new.raw"),
-                                       outside.file("new.raw"), std::string("sub/../../new.raw")}) {
+        for (const std::string& name :
+             {std::string("evil.raw"), std::string("away/new.raw"), std::string("../new.raw"),
+              outside.file("new.raw"), std::string("sub/../../new.raw")}) {
             SCOPED_TRACE(name);
             Session s("answer " + name + "\n" + c.answers + "click 340 250\n");
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
@@ -272,14 +324,22 @@ TEST(PathAndMeshCommands, AskTheirQuestionsInOrder) {
     const Case cases[] = {
         {"FreeHand", path_freehand, "answer F\n", {"filename:"}},
         {"Linear", path_linear, "answer L\nanswer 2\n", {"Filename:", "# of segments"}},
-        {"Circular", path_circular, "answer C\nanswer 1\nanswer 90\nanswer 2\n",
+        {"Circular",
+         path_circular,
+         "answer C\nanswer 1\nanswer 90\nanswer 2\n",
          {"Filename:", "Enter radius", "Enter arc angle", "# of segments (>1)"}},
-        {"Parabol", path_parabola, "answer P\nanswer 1\nanswer 4\nanswer 2\n",
+        {"Parabol",
+         path_parabola,
+         "answer P\nanswer 1\nanswer 4\nanswer 2\n",
          {"Filename:", "Enter parabola coefficient", "Enter height", "# of segments (>1)"}},
-        {"Helix", path_helix, "answer H\nanswer 1\nanswer 2\nanswer 4\n",
+        {"Helix",
+         path_helix,
+         "answer H\nanswer 1\nanswer 2\nanswer 4\n",
          {"Filename:", "Enter radius", "Enter height", "# of segments (>1)"}},
         {"Load", path_load, "answer P\n", {"filename:"}},
-        {"Sweep", sweep_profile, "answer S\nanswer 90\nanswer 2\n",
+        {"Sweep",
+         sweep_profile,
+         "answer S\nanswer 90\nanswer 2\n",
          {"filename:", "Sweep Angle (deg)", "# of segments (>1)"}},
         {"Extrude", extrude_profile, "answer E\nanswer 2\n", {"filename:", "Extrude length:"}},
     };
@@ -323,11 +383,11 @@ TEST(PathSave, BakesEveryPathAsTheViewsPlaceIt) {
     folder.write("SPIRAL.TXT", spiral);
     folder.write("turn.txt", turn);
     Session s;
-    for (const char* record : {"PTH SPIRAL.TXT 0.0 0.0 90 1 2 3 1 1 1",  // about Z, then moved
-                               "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
-                               "PTH MISSING.TXT 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
-                               // x before y, then the scale, then the move
-                               "PTH TURN.TXT 90 90 0.0 1 1 1 2 3 4"}) {
+    for (const char* record :
+         {"PTH SPIRAL.TXT 0.0 0.0 90 1 2 3 1 1 1",  // about Z, then moved
+          "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "PTH MISSING.TXT 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
+          // x before y, then the scale, then the move
+          "PTH TURN.TXT 90 90 0.0 1 1 1 2 3 4"}) {
         append_record(s.app.scene, record);
     }
     s.enter_points({{1, 1, 0}});
@@ -423,19 +483,19 @@ TEST(PathSave, OutputNamesAndTheFolderGuard) {
         const char* source;
         const char* output;
     };
-    for (const Name& n : {Name{"SPIRAL.TXT", "SPIRAL.pth"}, Name{"SPIRAL", "SPIRAL.pth"},
-                          Name{"a.b.c", "a.pth"}, Name{"dir.x/p.txt", "dir.pth"}, Name{"sub\\p.txt", "sub/p.pth"}}) {
+    for (const Name& n : {Name{"SPIRAL.TXT", "SPIRAL.pth"}, Name{"SPIRAL", "SPIRAL.pth"}, Name{"a.b.c", "a.pth"},
+                          Name{"dir.x/p.txt", "dir.pth"}, Name{"sub\\p.txt", "sub/p.pth"}}) {
         EXPECT_EQ(baked_path_name(n.source), n.output) << n.source;
     }
     struct Guard {
         const char* name;
         bool below;
     };
-    for (const Guard& g : {Guard{"a.pth", true}, Guard{"sub/a.pth", true}, Guard{"sub\\a.pth", true},
-                           Guard{".pth", true}, Guard{"a..b.pth", true}, Guard{".../a", true},
-                           Guard{"/a.pth", false}, Guard{"\\a.pth", false}, Guard{"../a.pth", false},
-                           Guard{"..\\a.pth", false}, Guard{"sub/../../a", false}, Guard{"sub/..", false},
-                           Guard{"C:a.pth", false}, Guard{"c:\\a.pth", false}}) {
+    for (const Guard& g :
+         {Guard{"a.pth", true}, Guard{"sub/a.pth", true}, Guard{"sub\\a.pth", true}, Guard{".pth", true},
+          Guard{"a..b.pth", true}, Guard{".../a", true}, Guard{"/a.pth", false}, Guard{"\\a.pth", false},
+          Guard{"../a.pth", false}, Guard{"..\\a.pth", false}, Guard{"sub/../../a", false}, Guard{"sub/..", false},
+          Guard{"C:a.pth", false}, Guard{"c:\\a.pth", false}}) {
         EXPECT_EQ(stays_below_current_folder(g.name), g.below) << g.name;
     }
 }

@@ -93,8 +93,8 @@ TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
     dir_.write("OLD.tex", "\"Jade\"\n\"Gold\"");
     dir_.write("Old.Wrl", "-10 -5\n10 5\n");
     ASSERT_TRUE(run(open_scene, browser_row(1)));
-    EXPECT_EQ(records(), (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1",
-                                                   "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"}))
+    EXPECT_EQ(records(),
+              (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"}))
         << "the last line without a line end is kept";
     EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "Gold"}));
     const ViewWindow& window = view().windows[0];
@@ -106,8 +106,9 @@ TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
 
 TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
     // Two scenes in one folder; the browser lists "A.CAD" first, then "a.cad".
-    const std::vector<std::pair<std::string, std::string>> big = {
-        {"A.CAD", "\"BOX 1\"\r\n\"BOX 2\"\r\n"}, {"A.TEX", "\"Gold\"\r\n\"Ruby\"\r\n"}, {"A.WRL", "-9 -9\r\n9 9\r\n"}};
+    const std::vector<std::pair<std::string, std::string>> big = {{"A.CAD", "\"BOX 1\"\r\n\"BOX 2\"\r\n"},
+                                                                  {"A.TEX", "\"Gold\"\r\n\"Ruby\"\r\n"},
+                                                                  {"A.WRL", "-9 -9\r\n9 9\r\n"}};
     const std::vector<std::pair<std::string, std::string>> small = {
         {"a.cad", "\"SPH 1\"\r\n"}, {"a.tex", "\"Jade\"\r\n"}, {"a.wrl", "-2 -3\r\n2 3\r\n"}};
     auto expect_unchanged = [&](const std::vector<std::pair<std::string, std::string>>& files) {
@@ -142,7 +143,8 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         expect_unchanged(big);
         EXPECT_EQ(testing::read_file("a.cad"), "\"SPH 1\"\r\n\"CYL 3\"\r\n");
         const std::string tex = c.small_has_companions ? "a.tex" : "a.TEX";
-        EXPECT_EQ(testing::read_file(tex), (c.small_has_companions ? "\"Jade\"\r\n" : "\"\"\r\n") + std::string("\"Pine\"\r\n"));
+        EXPECT_EQ(testing::read_file(tex),
+                  (c.small_has_companions ? "\"Jade\"\r\n" : "\"\"\r\n") + std::string("\"Pine\"\r\n"));
         EXPECT_EQ(dir_.entries().size(), 6u);
 
         // Opening the other scene still finds it whole.
@@ -241,8 +243,8 @@ TEST_F(SceneFileCommands, TextureLinesBeyondTheObjectsAreIgnored) {
     const Case cases[] = {
         {"open", open_scene, three, {"Jade", "Gold"}},
         {"merge", merge_scene, {three[0]}, {"Jade", "Jade", "Gold"}},
-        {"merge into a scene that has room for the objects only", merge_scene,
-         std::vector<Object>(98, three[1]), after_98},
+        {"merge into a scene that has room for the objects only", merge_scene, std::vector<Object>(98, three[1]),
+         after_98},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

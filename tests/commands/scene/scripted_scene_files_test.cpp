@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "export/pov_scene.h"
 #include "commands/material/picker.h"
+#include "export/pov_scene.h"
 #include "path/point_files.h"
 #include "shell/command_line.h"
 #include "tests/support/files.h"
@@ -95,7 +95,8 @@ answer 4
 answer 3
 menu 0 4
 answer scene
-)"), 0);
+)"),
+              0);
     const std::string sphere = "SPH 1.5 0.0 0.0 0.0 1 0.0 -2 1 1 1";
     const std::string box = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3";
     const std::string cad = "\"" + sphere + "\"\r\n\"" + box + "\"\r\n";

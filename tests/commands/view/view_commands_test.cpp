@@ -133,19 +133,52 @@ TEST(ViewCommandsTest, ZoomAndPanMoveTheRequestedLimits) {
     };
     const Case cases[] = {
         {"zoom in", "", [](App& a) { zoom_in(a); }, {-0.5f, -0.5f, 0.5f, 0.5f}, 2},
-        {"zoom in and out", "", [](App& a) { zoom_in(a); zoom_out(a); }, {-1, -1, 1, 1}, 2},
-        {"pan right twice", "", [](App& a) { pan_right(a); pan_right(a); }, {0, -1, 2, 1}, 2},
-        {"pan left and up", "", [](App& a) { pan_left(a); pan_up(a); }, {-1.5f, -0.5f, 0.5f, 1.5f}, 2},
+        {"zoom in and out",
+         "",
+         [](App& a) {
+             zoom_in(a);
+             zoom_out(a);
+         },
+         {-1, -1, 1, 1},
+         2},
+        {"pan right twice",
+         "",
+         [](App& a) {
+             pan_right(a);
+             pan_right(a);
+         },
+         {0, -1, 2, 1},
+         2},
+        {"pan left and up",
+         "",
+         [](App& a) {
+             pan_left(a);
+             pan_up(a);
+         },
+         {-1.5f, -0.5f, 0.5f, 1.5f},
+         2},
         {"pan down", "", [](App& a) { pan_down(a); }, {-1, -1.5f, 1, 0.5f}, 2},
         {"asked, empty answer", "answer\n", [](App& a) { ask_zoom_in(a); }, {-0.5f, -0.5f, 0.5f, 0.5f}, 2},
         {"asked, factor 0", "answer 0\n", [](App& a) { ask_zoom_in(a); }, {-1, -1, 1, 1}, 2},
         {"asked out by 4", "answer 4\n", [](App& a) { ask_zoom_out(a); }, {-4, -4, 4, 4}, 4},
         // 1.5 zooms once and leaves the buttons a factor of 1.
-        {"asked 1.5, then button", "answer 1.5\n", [](App& a) { ask_zoom_out(a); zoom_out(a); },
-         {-1.5f, -1.5f, 1.5f, 1.5f}, 1},
+        {"asked 1.5, then button",
+         "answer 1.5\n",
+         [](App& a) {
+             ask_zoom_out(a);
+             zoom_out(a);
+         },
+         {-1.5f, -1.5f, 1.5f, 1.5f},
+         1},
         // 0.5 zooms the other way and leaves a factor of 0, with which the buttons do nothing.
-        {"asked 0.5, then button", "answer 0.5\n", [](App& a) { ask_zoom_in(a); zoom_in(a); },
-         {-2, -2, 2, 2}, 0},
+        {"asked 0.5, then button",
+         "answer 0.5\n",
+         [](App& a) {
+             ask_zoom_in(a);
+             zoom_in(a);
+         },
+         {-2, -2, 2, 2},
+         0},
         {"negative factor flips", "answer -1\n", [](App& a) { ask_zoom_in(a); }, {1, 1, -1, -1}, -1},
     };
     for (const Case& c : cases) {
@@ -173,14 +206,10 @@ TEST(ViewCommandsTest, PanStepAndGridSizeTakeOnlyValidAnswers) {
         int16_t grid_count;
     };
     const Case cases[] = {
-        {"", 0.5f, 20},
-        {"0", 0.5f, 20},
-        {"-1", 0.5f, 20},
+        {"", 0.5f, 20},   {"0", 0.5f, 20},      {"-1", 0.5f, 20},
         {"1", 1.0f, 20},   // a grid must have more than one cell
         {"1.5", 1.5f, 1},  // taken, then cut to a whole number
-        {"2.9", 2.9f, 2},
-        {"0.0004", 0.5f, 20},
-        {"99999", 99999, 32767},
+        {"2.9", 2.9f, 2}, {"0.0004", 0.5f, 20}, {"99999", 99999, 32767},
     };
     for (const Case& c : cases) {
         const std::string script = std::string("answer ") + c.answer + "\n";

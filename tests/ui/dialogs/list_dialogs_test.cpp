@@ -42,10 +42,12 @@ TEST(ObjectList, ThePressedLineBecomesCurrent) {
         SCOPED_TRACE(c.what);
         testing::Session session(c.presses);
         SceneList& scene = session.app.scene;
-        for (int i = 1; i <= c.objects; ++i) append_record(scene, "SPH " + std::to_string(i) + " 0.0 0.0 0.0 0 0 0 1 1 1");
+        for (int i = 1; i <= c.objects; ++i)
+            append_record(scene, "SPH " + std::to_string(i) + " 0.0 0.0 0.0 0 0 0 1 1 1");
         scene.current = 3;
         int repaints = 0;
-        ASSERT_TRUE(session.command([&](App& app) { select_object_from_list(app.io, app.scene, [&] { ++repaints; }); }));
+        ASSERT_TRUE(
+            session.command([&](App& app) { select_object_from_list(app.io, app.scene, [&] { ++repaints; }); }));
         EXPECT_EQ(scene.current, c.current);
         EXPECT_EQ(repaints, 1);
     }
@@ -53,14 +55,15 @@ TEST(ObjectList, ThePressedLineBecomesCurrent) {
 
 TEST(ObjectList, AnEmptySceneShowsNothing) {
     testing::Session session(band(200, 1));
-    const std::vector<uint8_t> before = std::vector<uint8_t>(session.app.io.gfx.data(),
-                                                             session.app.io.gfx.data() + screen_width * screen_height);
+    const std::vector<uint8_t> before =
+        std::vector<uint8_t>(session.app.io.gfx.data(), session.app.io.gfx.data() + screen_width * screen_height);
     int repaints = 0;
     ASSERT_TRUE(session.command([&](App& app) { select_object_from_list(app.io, app.scene, [&] { ++repaints; }); }));
     EXPECT_EQ(repaints, 0);
     EXPECT_FALSE(session.devices.finished()) << "no press was awaited";
-    EXPECT_EQ(std::vector<uint8_t>(session.app.io.gfx.data(), session.app.io.gfx.data() + screen_width * screen_height),
-              before);
+    EXPECT_EQ(
+        std::vector<uint8_t>(session.app.io.gfx.data(), session.app.io.gfx.data() + screen_width * screen_height),
+        before);
 }
 
 TEST(FileBrowser, ReturnsTheWholeNameOfAnyMatchingFile) {
