@@ -95,4 +95,22 @@ void write_program_line(TextWriter& w, std::string_view name_as_typed) {
           {name_as_typed, std::string_view(molvex_version), maker_credit});
 }
 
+void write_scale_line(TextWriter& w, const TransformLineTemplates& lines, Point3 s) {
+    if (s.x != 1 || s.y != 1 || s.z != 1) w.put(lines.scale, {s.x, s.y, s.z});
+}
+
+void write_rotate_line(TextWriter& w, const TransformLineTemplates& lines, Point3 r) {
+    if (r.x != 0 || r.y != 0 || r.z != 0) w.put(lines.rotate, {r.x, r.y, r.z});
+}
+
+void write_translate_line(TextWriter& w, const TransformLineTemplates& lines, Point3 t) {
+    if (t.x != 0 || t.y != 0 || t.z != 0) w.put(lines.translate, {t.x, t.y, t.z});
+}
+
+void write_transform_lines(TextWriter& w, const TransformLineTemplates& lines, const Transform& t) {
+    write_scale_line(w, lines, t.scale);
+    write_rotate_line(w, lines, t.rotation);
+    write_translate_line(w, lines, t.translation);
+}
+
 }  // namespace molvex

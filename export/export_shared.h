@@ -69,4 +69,18 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes);
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);
 
+// How a raytracer writes the three numbers of a transform line: a template
+// of three %g for each of scale, rotate and translate (POV-Ray parts the
+// numbers with two blanks, Polyray with a comma).
+struct TransformLineTemplates {
+    std::string_view scale, rotate, translate;
+};
+
+// The scale, rotate and translate lines, each left out when it changes
+// nothing (a scale of 1, a turn or a move of 0), in that order.
+void write_scale_line(TextWriter& w, const TransformLineTemplates& lines, Point3 s);
+void write_rotate_line(TextWriter& w, const TransformLineTemplates& lines, Point3 r);
+void write_translate_line(TextWriter& w, const TransformLineTemplates& lines, Point3 t);
+void write_transform_lines(TextWriter& w, const TransformLineTemplates& lines, const Transform& t);
+
 }  // namespace molvex

@@ -14,23 +14,10 @@
 namespace molvex {
 namespace {
 
-void scale_line(TextWriter& w, Point3 s) {
-    if (s.x != 1 || s.y != 1 || s.z != 1) w.put("    scale <%g, %g, %g>\n", {s.x, s.y, s.z});
-}
+constexpr TransformLineTemplates transform_line_templates{"    scale <%g, %g, %g>\n", "    rotate <%g, %g, %g>\n",
+                                                          "    translate <%g, %g, %g>\n"};
 
-void rotate_line(TextWriter& w, Point3 r) {
-    if (r.x != 0 || r.y != 0 || r.z != 0) w.put("    rotate <%g, %g, %g>\n", {r.x, r.y, r.z});
-}
-
-void translate_line(TextWriter& w, Point3 t) {
-    if (t.x != 0 || t.y != 0 || t.z != 0) w.put("    translate <%g, %g, %g>\n", {t.x, t.y, t.z});
-}
-
-void transform_lines(TextWriter& w, const Transform& t) {
-    scale_line(w, t.scale);
-    rotate_line(w, t.rotation);
-    translate_line(w, t.translation);
-}
+void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
 
 // The texture line and the end of the object. An empty texture name leaves a
 // line of five blanks.
@@ -239,17 +226,17 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& 
 
 void write_polyray_scale(std::FILE* out, const float scale[3]) {
     TextWriter w(out);
-    scale_line(w, {scale[0], scale[1], scale[2]});
+    write_scale_line(w, transform_line_templates, {scale[0], scale[1], scale[2]});
 }
 
 void write_polyray_rotate(std::FILE* out, const float rotation[3]) {
     TextWriter w(out);
-    rotate_line(w, {rotation[0], rotation[1], rotation[2]});
+    write_rotate_line(w, transform_line_templates, {rotation[0], rotation[1], rotation[2]});
 }
 
 void write_polyray_translate(std::FILE* out, const float translation[3]) {
     TextWriter w(out);
-    translate_line(w, {translation[0], translation[1], translation[2]});
+    write_translate_line(w, transform_line_templates, {translation[0], translation[1], translation[2]});
 }
 
 }  // namespace molvex

@@ -92,29 +92,30 @@ void create_plane(App& app, char axis) {
     draw_new_object(app, [&] { draw_plane(app.view, app.io.gfx, lower, no_move, unit_scale, no_turn); });
 }
 
-void create_cylinder(App& app) {
+namespace {
+
+// The cylinder and the cone ask alike, a radius and a length, and are drawn
+// from the same two numbers.
+using DrawRadiusLength = void (*)(const ViewState&, Graphics&, float radius, float length, Point3 t, Point3 s,
+                                  const Point3& r);
+
+void create_radius_length(App& app, std::string_view type_word, DrawRadiusLength draw) {
     bool cancelled = false;
     const Answer radius = ask_size(app, "Radius", cancelled);
     const Answer length = ask_size(app, "Length", cancelled);
     if (cancelled) return;
     const std::string record =
-        "CYL " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
+        std::string(type_word) + " " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
     if (!add_new_object(app, record)) return;
-    draw_new_object(
-        app, [&] { draw_cylinder(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn); });
+    draw_new_object(app,
+                    [&] { draw(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn); });
 }
 
-void create_cone(App& app) {
-    bool cancelled = false;
-    const Answer radius = ask_size(app, "Radius", cancelled);
-    const Answer length = ask_size(app, "Length", cancelled);
-    if (cancelled) return;
-    const std::string record =
-        "CON " + radius.text + " " + length.text + " " + std::string(identity_transform_words);
-    if (!add_new_object(app, record)) return;
-    draw_new_object(
-        app, [&] { draw_cone(app.view, app.io.gfx, radius.value, length.value, no_move, unit_scale, no_turn); });
-}
+}  // namespace
+
+void create_cylinder(App& app) { create_radius_length(app, "CYL", draw_cylinder); }
+
+void create_cone(App& app) { create_radius_length(app, "CON", draw_cone); }
 
 void create_sphere(App& app) {
     bool cancelled = false;
