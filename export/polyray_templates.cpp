@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "export/export_shared.h"
+#include "export/mesh_lines.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
 
@@ -88,21 +89,20 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
 constexpr size_t polygon_chars = 64 + 3 * vertex_chars;
 
 // The hot path of a large mesh, built straight in the buffer.
-void polygon_lines(TextWriter& w, const Triangle& t) {
-    char* p = put_text(w.reserve(polygon_chars), "    polygon 3,\r\n      <");
+char* polygon_lines(char* p, const Triangle& t) {
+    p = put_text(p, "    polygon 3,\r\n      <");
     p = put_vertex(p, t.v1, ", ");
     p = put_text(p, ">,\r\n      <");
     p = put_vertex(p, t.v2, ", ");
     p = put_text(p, ">,\r\n      <");
     p = put_vertex(p, t.v3, ", ");
-    w.commit(put_text(p, ">\r\n"));
+    return put_text(p, ">\r\n");
 }
 
 void write_mesh(TextWriter& w, const MeshFile& mesh, std::string_view texture, const Transform& t) {
     w.put("// RAW DATA\n"
           "object{\n");
-    for (const Triangle& triangle : mesh.triangles)
-        if (triangle_is_finite(triangle)) polygon_lines(w, triangle);
+    write_triangle_texts(w, mesh.triangles, polygon_lines, polygon_chars);
     transform_lines(w, t);
     texture_and_close(w, texture);
 }

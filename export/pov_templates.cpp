@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "export/export_shared.h"
+#include "export/mesh_lines.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
 
@@ -37,14 +38,14 @@ constexpr size_t triangle_line_chars = 32 + 3 * vertex_chars;
 
 // The hot path of a large mesh: "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
 // built straight in the buffer.
-void triangle_line(TextWriter& w, const Triangle& t) {
-    char* p = put_text(w.reserve(triangle_line_chars), "    triangle{<");
+char* triangle_line(char* p, const Triangle& t) {
+    p = put_text(p, "    triangle{<");
     p = put_vertex(p, t.v1, " ");
     p = put_text(p, "> <");
     p = put_vertex(p, t.v2, " ");
     p = put_text(p, "> <");
     p = put_vertex(p, t.v3, " ");
-    w.commit(put_text(p, ">}\r\n"));
+    return put_text(p, ">}\r\n");
 }
 
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
@@ -159,8 +160,7 @@ void write_mesh(TextWriter& w, MeshCache& meshes, const RecordWords& words, std:
     if (!mesh) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
-    for (const Triangle& triangle : mesh->triangles)
-        if (triangle_is_finite(triangle)) triangle_line(w, triangle);
+    write_triangle_texts(w, mesh->triangles, triangle_line, triangle_line_chars);
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});

@@ -3,6 +3,8 @@
 // CR LF.
 #include "export/text_writer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -176,7 +178,7 @@ void TextWriter::raw(std::string_view s) {
     if (s.size() > buffer_.size() - used_) {
         flush();
         if (s.size() > buffer_.size()) {
-            std::fwrite(s.data(), 1, s.size(), out_);
+            send(s.data(), s.size());
             return;
         }
     }
@@ -220,8 +222,22 @@ void TextWriter::put(std::string_view tmpl, std::initializer_list<Field> fields)
 }
 
 void TextWriter::flush() {
-    if (used_ > 0) std::fwrite(buffer_.data(), 1, used_, out_);
+    send(buffer_.data(), used_);
     used_ = 0;
+}
+
+void TextWriter::send(const char* bytes, std::size_t count) {
+    if (count == 0) return;
+    std::fwrite(bytes, 1, count, out_);
+    // The disk starts on what is written while more is being made, so the
+    // sync that ends a large file's writing finds little left to wait for.
+    // Not for a stream that is no file, and no harm where it cannot start.
+    unstarted_ += count;
+    if (unstarted_ >= start_writing_bytes) {
+        unstarted_ = 0;
+        const int fd = ::fileno(out_);
+        if (fd >= 0 && std::fflush(out_) == 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
 }
 
 }  // namespace molvex

@@ -44,7 +44,8 @@ struct Field {
 // All output goes through one buffer that reaches the file in large blocks:
 // a mesh of a million triangles makes nine million numbers, and the cost of
 // a stdio call per piece would dominate the export. The buffer is flushed
-// when the writer ends.
+// when the writer ends. Every 8 MB, the disk is asked to start writing what
+// it has been given.
 class TextWriter {
 public:
     explicit TextWriter(std::FILE* out) : out_(out) {}
@@ -70,8 +71,13 @@ public:
     void flush();
 
 private:
+    // Bytes written between requests to the disk to start writing them.
+    static constexpr std::size_t start_writing_bytes = std::size_t{8} << 20;
+    void send(const char* bytes, std::size_t count);
+
     std::FILE* out_;
     std::size_t used_ = 0;
+    std::size_t unstarted_ = 0;
     std::array<char, 1 << 16> buffer_;
 };
 

@@ -11,9 +11,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <exception>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace molvex {
@@ -53,6 +57,30 @@ void make_room(TriangleListBuilder& triangles, std::uint64_t consumed, std::uint
     triangles.reserve(want);
 }
 
+// Numbers in, triangles out: every ninth number completes a triangle, and
+// an incomplete last one is dropped.
+class TriangleGatherer {
+public:
+    // consumed and text_bytes, the bytes read so far and the size of the
+    // text, only help to reserve room.
+    void take(float value, std::uint64_t consumed = 0, std::uint64_t text_bytes = 0) {
+        group_[held_++] = value;
+        if (held_ < 9) return;
+        held_ = 0;
+        if (triangles_.size() >= triangles_.room()) make_room(triangles_, consumed, text_bytes);
+        const float* n = group_;
+        triangles_.add({{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}});
+    }
+    // Room for the triangles that this many more numbers complete.
+    void reserve_for(std::size_t numbers) { triangles_.reserve(triangles_.size() + (held_ + numbers) / 9); }
+    TriangleList finish() { return triangles_.finish(); }
+
+private:
+    TriangleListBuilder triangles_;
+    float group_[9];
+    std::size_t held_ = 0;
+};
+
 }  // namespace
 
 std::vector<Point3> read_points(NumberStream& numbers) {
@@ -62,12 +90,103 @@ std::vector<Point3> read_points(NumberStream& numbers) {
 }
 
 TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
-    TriangleListBuilder triangles;
-    read_groups<9>(numbers, [&](const float* n) {
-        if (triangles.size() >= triangles.room()) make_room(triangles, numbers.consumed(), text_bytes);
-        triangles.add({{n[0], n[1], n[2]}, {n[3], n[4], n[5]}, {n[6], n[7], n[8]}});
-    });
+    TriangleGatherer triangles;
+    for (float value; numbers.next(value);) triangles.take(value, numbers.consumed(), text_bytes);
     // The cache keeps the triangles for long: room well beyond them goes.
+    return triangles.finish();
+}
+
+namespace {
+
+// Below this a text is read in one part: a thread would cost more than it saves.
+constexpr std::uint64_t two_part_min_bytes = std::uint64_t{4} << 20;
+// How far from the middle the cut looks for a blank.
+constexpr std::size_t cut_search_bytes = std::size_t{1} << 16;
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The text from one offset to another (or to its end) as a stream fill.
+NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::uint64_t to) {
+    return [&read_at, at = from, to](char* into, std::size_t room) mutable -> std::size_t {
+        if (at >= to) return 0;
+        const std::size_t got = read_at(into, static_cast<std::size_t>(std::min<std::uint64_t>(room, to - at)), at);
+        at += got;
+        return got;
+    };
+}
+
+// The offset of the first blank at or after cut, within cut_search_bytes.
+std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t cut) {
+    std::vector<char> window(cut_search_bytes);
+    std::size_t got = 0;
+    for (std::size_t more; got < window.size() && (more = read_at(window.data() + got, window.size() - got, cut + got)) > 0;)
+        got += more;
+    const auto blank = std::find_if(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(got), is_blank_byte);
+    if (blank == window.begin() + static_cast<std::ptrdiff_t>(got)) return std::nullopt;
+    return cut + static_cast<std::uint64_t>(blank - window.begin());
+}
+
+// Numbers kept in blocks of a fixed size: growing never moves those
+// already kept, which for millions of numbers would cost more than reading
+// them.
+class NumberBlocks {
+public:
+    void push_back(float value) {
+        if (used_ == block_numbers) {
+            blocks_.push_back(std::make_unique_for_overwrite<float[]>(block_numbers));
+            used_ = 0;
+        }
+        blocks_.back()[used_++] = value;
+    }
+    std::size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * block_numbers + used_; }
+    template <typename Take>
+    void for_each(Take take) const {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t count = b + 1 < blocks_.size() ? block_numbers : used_;
+            std::for_each(blocks_[b].get(), blocks_[b].get() + count, take);
+        }
+    }
+
+private:
+    static constexpr std::size_t block_numbers = std::size_t{1} << 18;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::size_t used_ = block_numbers;
+};
+
+}  // namespace
+
+TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
+                                         std::uint64_t cut) {
+    constexpr std::uint64_t to_the_end = std::numeric_limits<std::uint64_t>::max();
+    const std::optional<std::uint64_t> blank = cut > begin ? first_blank(read_at, cut) : std::nullopt;
+    if (!blank) {
+        NumberStream numbers(fill_between(read_at, begin, to_the_end));
+        return read_triangles(numbers, end > begin ? end - begin : 0);
+    }
+    // The second part's numbers, read while this thread reads the first.
+    // They join the first part's only when its numbers go on to its end:
+    // text that is no number stops the reading there, as it would in one part.
+    NumberBlocks later;
+    std::exception_ptr later_failed;
+    std::jthread second([&] {
+        try {
+            NumberStream numbers(fill_between(read_at, *blank, to_the_end));
+            for (float value; numbers.next(value);) later.push_back(value);
+        } catch (...) {
+            later_failed = std::current_exception();
+        }
+    });
+    // The whole text's size: room is reserved for the triangles of both parts.
+    const std::uint64_t text_bytes = std::max(end, *blank) - begin;
+    TriangleGatherer triangles;
+    NumberStream first(fill_between(read_at, begin, *blank));
+    for (float value; first.next(value);) triangles.take(value, first.consumed(), text_bytes);
+    second.join();
+    if (later_failed) std::rethrow_exception(later_failed);
+    if (first.reached_end()) {
+        triangles.reserve_for(later.size());
+        later.for_each([&](float value) { triangles.take(value); });
+    }
     return triangles.finish();
 }
 
@@ -141,8 +260,17 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 
     auto mesh = std::make_shared<MeshFile>();
     mesh->opened = true;
-    NumberStream numbers(file);
-    mesh->triangles = read_triangles(numbers, static_cast<std::uint64_t>(std::max<off_t>(stamp.size, 0)));
+    const std::uint64_t begin = file.position();
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(stamp.size, 0));
+    if (size >= begin + two_part_min_bytes && std::thread::hardware_concurrency() > 1) {
+        const ReadAt read_at = [&file](char* into, std::size_t room, std::uint64_t offset) {
+            return file.read_at(into, room, offset);
+        };
+        mesh->triangles = read_triangles_in_two_parts(read_at, begin, size, begin + (size - begin) / 2);
+    } else {
+        NumberStream numbers(file);
+        mesh->triangles = read_triangles(numbers, size);
+    }
 
     // A file that changed while it was read is not kept: the next read
     // takes it afresh.

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,19 @@ namespace molvex {
 // helps to reserve room for the triangles.
 std::vector<Point3> read_points(NumberStream& numbers);
 TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes = 0);
+
+// Gives up to room bytes of a text from the offset on, as pread does: the
+// count, 0 at the end. Called from two threads at once.
+using ReadAt = std::function<std::size_t(char* into, std::size_t room, std::uint64_t offset)>;
+// The triangles of the text that read_at gives from begin on, exactly as
+// read_triangles finds them (the same triangles, bit for bit, the same
+// count), read in two parts at once on two threads: a large mesh file is
+// read in about half the time. The text is cut at its first blank at or
+// after cut, where no number can be parted; when the 64 KiB from cut hold
+// none, it is read in one part. end is the size of the text as far as it is
+// known; the second part reads on to the real end, as one part would.
+TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
+                                         std::uint64_t cut);
 
 // The points of a path file; nullopt-like: opened is false when the file
 // cannot be opened.

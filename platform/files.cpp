@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -559,6 +560,20 @@ std::size_t InputFile::read(char* into, std::size_t room) {
         if (n < 0 && errno == EINTR) continue;
         return n > 0 ? static_cast<std::size_t>(n) : 0;
     }
+}
+
+std::size_t InputFile::read_at(char* into, std::size_t room, std::uint64_t offset) const {
+    if (fd_ < 0 || offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd_, into, room, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+}
+
+std::uint64_t InputFile::position() const {
+    const off_t at = fd_ < 0 ? -1 : ::lseek(fd_, 0, SEEK_CUR);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
 }
 
 bool InputFile::unchanged() const {

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <span>
@@ -74,6 +75,11 @@ public:
     // Reads up to room bytes into the buffer: the count read, 0 at the end
     // of the file or after an error.
     std::size_t read(char* into, std::size_t room);
+    // The same from the given offset of the file, leaving where read()
+    // goes on untouched; several threads may read at once.
+    std::size_t read_at(char* into, std::size_t room, std::uint64_t offset) const;
+    // The offset read() goes on from: past a byte-order mark at the start.
+    std::uint64_t position() const;
     // True when the file still has the size and modification time it had
     // when it was opened.
     bool unchanged() const;

@@ -72,6 +72,13 @@ constexpr std::uint32_t max_fast_digits = 1u << 24;
     return count;
 }
 
+// The magnitude, negated when negative is set, without a branch: the signs
+// of a mesh's coordinates are as good as random, and a branch on them is
+// mispredicted half the time.
+float with_sign(float magnitude, bool negative) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ (std::uint32_t{negative} << 31));
+}
+
 // Powers of ten up to the eighth, as whole numbers.
 constexpr std::uint64_t whole_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
@@ -98,7 +105,7 @@ const char* read_short_decimal_by_words(const char* p, const char* end, float& v
     if (digits > max_fast_digits) return nullptr;
     const float magnitude =
         places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);
-    value = negative ? -magnitude : magnitude;
+    value = with_sign(magnitude, negative);
     return q;
 }
 
@@ -196,7 +203,11 @@ bool NumberStream::next(float& value) {
     if (stopped_) return false;
     for (;;) {
         next_ = skip_blanks(next_, end_);
-        if (next_ != end_ || at_end_) break;
+        if (next_ != end_) break;
+        if (at_end_) {
+            stopped_ = reached_end_ = true;
+            return false;
+        }
         refill();
     }
     // The whole of any number that fits the limit, and the character after

@@ -41,6 +41,9 @@ public:
     // The next number; false at the end of the text or at text that is no
     // number, and from then on.
     bool next(float& value);
+    // After next() gave false: true when the text ended there, false when
+    // it went on with text that is no number.
+    bool reached_end() const { return reached_end_; }
     // Bytes of the text taken so far, up to the end of the last number.
     std::uint64_t consumed() const { return consumed_before_ + static_cast<std::uint64_t>(next_ - start_); }
 
@@ -56,6 +59,7 @@ private:
     const char* end_ = nullptr;
     bool at_end_ = true;  // nothing more comes after end_
     bool stopped_ = false;
+    bool reached_end_ = false;
     std::uint64_t consumed_before_ = 0;
 };
 

@@ -2,7 +2,9 @@
 // whole and read through a buffer in blocks of a few bytes (the first byte
 // picks their size) must give the same numbers, the same points and the
 // same triangles: no number may be cut or joined at a block's edge. The
-// triangles, shared corners and all, give back the numbers bit for bit.
+// triangles, shared corners and all, give back the numbers bit for bit; and
+// read in two parts cut at any place (the second byte picks it), they are
+// the same triangles again.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -78,5 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(molvex::read_triangles(triangles_blocks, size / 3).size() == triangles.size(),
             "triangles read in blocks");
+
+    const std::uint64_t cut = text.empty() ? 0 : static_cast<unsigned char>(text[0]) * text.size() / 256;
+    const molvex::ReadAt read_at = [text](char* into, std::size_t room, std::uint64_t offset) -> std::size_t {
+        if (offset >= text.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(room, text.size() - offset);
+        std::memcpy(into, text.data() + offset, n);
+        return n;
+    };
+    const molvex::TriangleList parts = molvex::read_triangles_in_two_parts(read_at, 0, text.size(), cut);
+    require(parts.size() == triangles.size(), "as many triangles read in two parts");
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        require(std::memcmp(&parts[i], &triangles[i], sizeof(molvex::Triangle)) == 0,
+                "the same triangles read in two parts");
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -200,6 +201,58 @@ TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
               (std::vector<float>{1, 2, -0.0f, 4, 5, 6}));
     EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 3 4 5 " + longest + "0 7 8 9")).points),
               (std::vector<float>{1, 2, 3}));
+}
+
+// A text read in two parts at once gives the triangles of one reading,
+// bit for bit, wherever it is cut: no number parted or joined at the cut,
+// the groups of nine going on across it, and text that is no number in
+// the first part ending the reading there as it would in one.
+TEST(PointFilesTest, MeshTextReadInTwoPartsGivesTheTrianglesOfOneReadingWhereverItIsCut) {
+    const std::string nine = "1 2 3 4 5 6 7 8 9\r\n";
+    const std::string texts[] = {
+        nine + "-1.5 .25\t3e2 4. +5 -0 0x1p3 inf 9\n" + nine,
+        "1-2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",  // numbers without a blank between
+        nine + "1 2 3 4 5 oops 7 8 9 " + nine,         // text that is no number in the middle
+        nine + "1 2 3 4 " + nine + "5 6 7",             // groups of nine across the cut
+        nine + "   \r\n\r\n      " + nine + "   ",    // runs of blanks at the cut
+        nine + "12345678901234567890.5 2 3 4 5 6 7 8 9 " + nine,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        NumberStream whole(text);
+        const std::vector<float> expected = numbers_of(read_triangles(whole));
+        const ReadAt read_at = [&text](char* into, std::size_t room, std::uint64_t offset) -> std::size_t {
+            if (offset >= text.size()) return 0;
+            const std::size_t n = std::min<std::size_t>(room, text.size() - offset);
+            std::memcpy(into, text.data() + offset, n);
+            return n;
+        };
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const std::vector<float> parts = numbers_of(read_triangles_in_two_parts(read_at, 0, text.size(), cut));
+            ASSERT_EQ(parts.size(), expected.size()) << "cut at " << cut;
+            EXPECT_EQ(std::memcmp(parts.data(), expected.data(), parts.size() * sizeof(float)), 0)
+                << "cut at " << cut;
+        }
+    }
+
+    // A mesh file large enough to be read in two parts, behind a byte-order
+    // mark, gives what a reading in one part gives.
+    TempFolder folder;
+    MeshCache meshes;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> coordinate(-50, 50);
+    std::string text;
+    while (text.size() < (std::size_t{5} << 20)) {
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%g ", double(coordinate(random)));
+        text += printed;
+    }
+    text += "1 2";
+    NumberStream whole(text);
+    const std::vector<float> expected = numbers_of(read_triangles(whole));
+    const std::vector<float> read = numbers_of(read_mesh_file(meshes, folder.write("big.raw", "\xEF\xBB\xBF" + text))->triangles);
+    ASSERT_EQ(read.size(), expected.size());
+    EXPECT_EQ(std::memcmp(read.data(), expected.data(), read.size() * sizeof(float)), 0);
 }
 
 // A folder, a named pipe, a device or a socket is no file: a reader takes
