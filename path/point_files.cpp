@@ -156,22 +156,27 @@ private:
 }  // namespace
 
 TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
-                                         std::uint64_t cut) {
+                                         std::uint64_t cut, std::size_t held_apart) {
     constexpr std::uint64_t to_the_end = std::numeric_limits<std::uint64_t>::max();
     const std::optional<std::uint64_t> blank = cut > begin ? first_blank(read_at, cut) : std::nullopt;
     if (!blank) {
         NumberStream numbers(fill_between(read_at, begin, to_the_end));
         return read_triangles(numbers, end > begin ? end - begin : 0);
     }
-    // The second part's numbers, read while this thread reads the first.
-    // They join the first part's only when its numbers go on to its end:
-    // text that is no number stops the reading there, as it would in one part.
+    // The second part's numbers, read while this thread reads the first, up
+    // to held_apart of them (64 MB at most by default, however large the
+    // text); the rest of the second part is read on here. They join the first part's only when its numbers go
+    // on to its end: text that is no number stops the reading there, as it
+    // would in one part.
+    NumberStream second_numbers(fill_between(read_at, *blank, to_the_end));
     NumberBlocks later;
+    bool second_read_whole = false;
     std::exception_ptr later_failed;
     std::jthread second([&] {
         try {
-            NumberStream numbers(fill_between(read_at, *blank, to_the_end));
-            for (float value; numbers.next(value);) later.push_back(value);
+            float value = 0;
+            while (later.size() < held_apart && second_numbers.next(value)) later.push_back(value);
+            second_read_whole = later.size() < held_apart;
         } catch (...) {
             later_failed = std::current_exception();
         }
@@ -186,6 +191,9 @@ TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t be
     if (first.reached_end()) {
         triangles.reserve_for(later.size());
         later.for_each([&](float value) { triangles.take(value); });
+        if (!second_read_whole)
+            for (float value; second_numbers.next(value);)
+                triangles.take(value, *blank - begin + second_numbers.consumed(), text_bytes);
     }
     return triangles.finish();
 }

@@ -37,9 +37,13 @@ using ReadAt = std::function<std::size_t(char* into, std::size_t room, std::uint
 // read in about half the time. The text is cut at its first blank at or
 // after cut, where no number can be parted; when the 64 KiB from cut hold
 // none, it is read in one part. end is the size of the text as far as it is
-// known; the second part reads on to the real end, as one part would.
+// known; the second part reads on to the real end, as one part would. The
+// second part's numbers wait apart, as floats, until the first part's
+// triangles are made: at most held_apart of them, the rest of the second
+// part is then read on the caller's thread.
+inline constexpr std::size_t max_numbers_held_apart = std::size_t{1} << 24;  // 64 MB
 TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
-                                         std::uint64_t cut);
+                                         std::uint64_t cut, std::size_t held_apart = max_numbers_held_apart);
 
 // The points of a path file; nullopt-like: opened is false when the file
 // cannot be opened.

@@ -90,8 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const molvex::TriangleList parts = molvex::read_triangles_in_two_parts(read_at, 0, text.size(), cut);
     require(parts.size() == triangles.size(), "as many triangles read in two parts");
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        require(std::memcmp(&parts[i], &triangles[i], sizeof(molvex::Triangle)) == 0,
-                "the same triangles read in two parts");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const molvex::Triangle part = parts[i], one = triangles[i];
+        require(std::memcmp(&part, &one, sizeof part) == 0, "the same triangles read in two parts");
+    }
     return 0;
 }

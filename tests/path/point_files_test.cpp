@@ -227,11 +227,16 @@ TEST(PointFilesTest, MeshTextReadInTwoPartsGivesTheTrianglesOfOneReadingWherever
             std::memcpy(into, text.data() + offset, n);
             return n;
         };
-        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-            const std::vector<float> parts = numbers_of(read_triangles_in_two_parts(read_at, 0, text.size(), cut));
-            ASSERT_EQ(parts.size(), expected.size()) << "cut at " << cut;
-            EXPECT_EQ(std::memcmp(parts.data(), expected.data(), parts.size() * sizeof(float)), 0)
-                << "cut at " << cut;
+        // With the second part's numbers held apart, and with only four of
+        // them, the rest read after the first part.
+        for (const std::size_t held_apart : {max_numbers_held_apart, std::size_t{4}}) {
+            for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                const std::vector<float> parts =
+                    numbers_of(read_triangles_in_two_parts(read_at, 0, text.size(), cut, held_apart));
+                ASSERT_EQ(parts.size(), expected.size()) << "cut at " << cut << ", " << held_apart << " held apart";
+                EXPECT_EQ(std::memcmp(parts.data(), expected.data(), parts.size() * sizeof(float)), 0)
+                    << "cut at " << cut << ", " << held_apart << " held apart";
+            }
         }
     }
 
