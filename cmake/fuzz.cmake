@@ -21,11 +21,11 @@ add_library(molvex_fuzz_core STATIC
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
   path/point_files.cpp path/triangle_list.cpp scene/definition_names.cpp
   export/export_shared.cpp export/text_writer.cpp export/pov_scene.cpp export/pov_templates.cpp
-  export/polyray_scene.cpp export/polyray_templates.cpp)
+  export/polyray_scene.cpp export/polyray_templates.cpp export/mesh_lines.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(molvex_fuzz_core PUBLIC ${MOLVEX_FUZZ_FLAGS})
 target_link_options(molvex_fuzz_core PUBLIC -fsanitize=address,undefined)
-target_link_libraries(molvex_fuzz_core PUBLIC PNG::PNG)
+target_link_libraries(molvex_fuzz_core PUBLIC PNG::PNG Threads::Threads)
 
 set(MOLVEX_FUZZ_TARGETS records point_files script scene_files definition_files export)
 foreach(name IN LISTS MOLVEX_FUZZ_TARGETS)
