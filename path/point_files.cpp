@@ -4,6 +4,7 @@
 // world coordinates, as floats.
 #include "path/point_files.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -128,28 +130,46 @@ std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t cu
 
 // Numbers kept in blocks of a fixed size: growing never moves those
 // already kept, which for millions of numbers would cost more than reading
-// them.
+// them. Each block is mapped from the system and given back to it when it
+// is freed, whatever the allocator's thresholds have become.
 class NumberBlocks {
 public:
     void push_back(float value) {
         if (used_ == block_numbers) {
-            blocks_.push_back(std::make_unique_for_overwrite<float[]>(block_numbers));
+            blocks_.push_back(new_block());
             used_ = 0;
         }
         blocks_.back()[used_++] = value;
     }
     std::size_t size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * block_numbers + used_; }
+    // Gives every number in order, each block freed once given: the
+    // triangles that the numbers make grow as the blocks go, so the two
+    // together take little more than the triangles alone.
     template <typename Take>
-    void for_each(Take take) const {
+    void drain(Take take) {
         for (std::size_t b = 0; b < blocks_.size(); ++b) {
             const std::size_t count = b + 1 < blocks_.size() ? block_numbers : used_;
             std::for_each(blocks_[b].get(), blocks_[b].get() + count, take);
+            blocks_[b].reset();
         }
+        blocks_.clear();
+        used_ = block_numbers;
     }
 
 private:
     static constexpr std::size_t block_numbers = std::size_t{1} << 18;
-    std::vector<std::unique_ptr<float[]>> blocks_;
+    static constexpr std::size_t block_bytes = block_numbers * sizeof(float);
+    struct Unmap {
+        void operator()(float* block) const { ::munmap(block, block_bytes); }
+    };
+    using Block = std::unique_ptr<float[], Unmap>;
+    static Block new_block() {
+        void* block = ::mmap(nullptr, block_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED) throw std::bad_alloc();
+        return Block(static_cast<float*>(block));
+    }
+
+    std::vector<Block> blocks_;
     std::size_t used_ = block_numbers;
 };
 
@@ -190,7 +210,7 @@ TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t be
     if (later_failed) std::rethrow_exception(later_failed);
     if (first.reached_end()) {
         triangles.reserve_for(later.size());
-        later.for_each([&](float value) { triangles.take(value); });
+        later.drain([&](float value) { triangles.take(value); });
         if (!second_read_whole)
             for (float value; second_numbers.next(value);)
                 triangles.take(value, *blank - begin + second_numbers.consumed(), text_bytes);
