@@ -52,7 +52,8 @@ public:
         std::lock_guard guard(lock_);
         round_ = round;
         next_piece_ = done_ = 0;
-        pieces_ = std::min(round_pieces, (triangles_.size() - first_of(round, 0) + piece_triangles - 1) / piece_triangles);
+        pieces_ =
+            std::min(round_pieces, (triangles_.size() - first_of(round, 0) + piece_triangles - 1) / piece_triangles);
         changed_.notify_all();
     }
 
@@ -103,7 +104,8 @@ private:
             const std::size_t first = first_of(round, piece);
             const std::size_t end = std::min(first + piece_triangles, triangles_.size());
             char* start = buffers_[round % 2].get() + piece * piece_bytes_;
-            used_[round % 2][piece] = static_cast<std::size_t>(write_piece(start, triangles_, first, end, text_) - start);
+            used_[round % 2][piece] =
+                static_cast<std::size_t>(write_piece(start, triangles_, first, end, text_) - start);
             std::lock_guard guard(lock_);
             if (++done_ == pieces_) changed_.notify_all();
         }

@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <functional>
-#include <exception>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -105,8 +105,6 @@ constexpr std::uint64_t two_part_min_bytes = std::uint64_t{4} << 20;
 // How far from the middle the cut looks for a blank.
 constexpr std::size_t cut_search_bytes = std::size_t{1} << 16;
 
-bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 // The text from one offset to another (or to its end) as a stream fill.
 NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::uint64_t to) {
     return [&read_at, at = from, to](char* into, std::size_t room) mutable -> std::size_t {
@@ -121,9 +119,11 @@ NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::
 std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t cut) {
     std::vector<char> window(cut_search_bytes);
     std::size_t got = 0;
-    for (std::size_t more; got < window.size() && (more = read_at(window.data() + got, window.size() - got, cut + got)) > 0;)
+    for (std::size_t more;
+         got < window.size() && (more = read_at(window.data() + got, window.size() - got, cut + got)) > 0;)
         got += more;
-    const auto blank = std::find_if(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(got), is_blank_byte);
+    const auto blank =
+        std::find_if(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(got), is_number_blank);
     if (blank == window.begin() + static_cast<std::ptrdiff_t>(got)) return std::nullopt;
     return cut + static_cast<std::uint64_t>(blank - window.begin());
 }

@@ -17,8 +17,6 @@ namespace molvex {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
 // The first character at or after p that is no blank. Runs of spaces, as
 // padding and indentation hold them, are passed eight at a time: a file of
 // nothing but blanks is gone through at the speed of memory.
@@ -29,7 +27,7 @@ const char* skip_blanks(const char* p, const char* end) {
             std::memcpy(&word, p, sizeof word);
             if (word != eight_spaces) break;
         }
-        if (p == end || !is_blank(*p)) return p;
+        if (p == end || !is_number_blank(*p)) return p;
         ++p;
     }
 }
@@ -100,7 +98,7 @@ const char* read_short_decimal_by_words(const char* p, const char* end, float& v
         if (places == 8) return nullptr;
         q += 1 + places;
     }
-    if (whole_count + places == 0 || !is_blank(*q)) return nullptr;
+    if (whole_count + places == 0 || !is_number_blank(*q)) return nullptr;
     const std::uint64_t digits = whole * whole_powers_of_ten[places] + fraction;
     if (digits > max_fast_digits) return nullptr;
     const float magnitude =
@@ -129,7 +127,7 @@ const char* read_short_decimal(const char* p, const char* end, float& value) {
             break;
         }
     }
-    if (count == 0 || (q != end && !is_blank(*q))) return nullptr;
+    if (count == 0 || (q != end && !is_number_blank(*q))) return nullptr;
     if (digits > max_fast_digits || places > max_fast_places) return nullptr;
     const float magnitude =
         places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);

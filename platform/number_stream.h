@@ -16,6 +16,12 @@ namespace molvex {
 
 class InputFile;
 
+// The white space that parts numbers, as "%f" skips it: a number never
+// holds one of these bytes.
+inline bool is_number_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Longest text taken as one number, its sign included. No number needs
 // more (the exact decimal form of any float has fewer than 160
 // characters); a longer run of number characters ends the stream like any

@@ -212,9 +212,9 @@ TEST(PointFilesTest, MeshTextReadInTwoPartsGivesTheTrianglesOfOneReadingWherever
     const std::string texts[] = {
         nine + "-1.5 .25\t3e2 4. +5 -0 0x1p3 inf 9\n" + nine,
         "1-2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",  // numbers without a blank between
-        nine + "1 2 3 4 5 oops 7 8 9 " + nine,         // text that is no number in the middle
-        nine + "1 2 3 4 " + nine + "5 6 7",             // groups of nine across the cut
-        nine + "   \r\n\r\n      " + nine + "   ",    // runs of blanks at the cut
+        nine + "1 2 3 4 5 oops 7 8 9 " + nine,           // text that is no number in the middle
+        nine + "1 2 3 4 " + nine + "5 6 7",              // groups of nine across the cut
+        nine + "   \r\n\r\n      " + nine + "   ",       // runs of blanks at the cut
         nine + "12345678901234567890.5 2 3 4 5 6 7 8 9 " + nine,
     };
     for (const std::string& text : texts) {
@@ -255,7 +255,8 @@ TEST(PointFilesTest, MeshTextReadInTwoPartsGivesTheTrianglesOfOneReadingWherever
     text += "1 2";
     NumberStream whole(text);
     const std::vector<float> expected = numbers_of(read_triangles(whole));
-    const std::vector<float> read = numbers_of(read_mesh_file(meshes, folder.write("big.raw", "\xEF\xBB\xBF" + text))->triangles);
+    const std::vector<float> read =
+        numbers_of(read_mesh_file(meshes, folder.write("big.raw", "\xEF\xBB\xBF" + text))->triangles);
     ASSERT_EQ(read.size(), expected.size());
     EXPECT_EQ(std::memcmp(read.data(), expected.data(), read.size() * sizeof(float)), 0);
 }
