@@ -5,8 +5,8 @@
 // answer to the prompt, the scene and its camera include written, in a
 // headless session whose mesh is already drawn), and one repaint of the
 // drawing area in that session, which the box's close costs; the POV-Ray
-// writer alone
-// with the mesh read afresh from its file, and with it already read; a plain
+// writer alone, which reads the mesh file as it writes (an export holds no
+// parsed copy of a mesh: it takes the numbers' text from the file); a plain
 // stdio loop that reads the same mesh file with fscanf and writes the same
 // triangle lines with fprintf, and the same loop on the standard library's
 // from_chars and to_chars; and the machine's floor, a plain read of the
@@ -15,8 +15,11 @@
 // and the floor do not do; the floor's own fsync is shown beside it. A last
 // benchmark times the three number formatters alone on the mesh's numbers.
 // The Polyray writer is measured the same way, against the stdio loop that
-// writes its longer polygon text. The POV-Ray export with its camera include
-// is measured against the export alone.
+// writes its longer polygon text; so is the POV-Ray writer on a mesh file
+// whose numbers are not the "%g" text of their floats (six places after the
+// point, trailing zeros and all, as other programs write them), each of
+// which it reads and formats. The POV-Ray export with its camera include is
+// measured against the export alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,20 +58,26 @@ struct BenchFiles {
     testing::TempDir folder;
     const fs::path& dir = folder.path();
     std::string mesh = folder.file("big.raw");
+    std::string six_places_mesh = folder.file("places.raw");
     std::string output = folder.file("BIG.OUT");
 
     BenchFiles() {
         // Coordinates like those of a modelled object: a few digits before
-        // and after the point, as the mesh writers leave them.
+        // and after the point, as the mesh writers leave them ("%g"); the
+        // same coordinates with six places after the point.
         std::FILE* file = std::fopen(mesh.c_str(), "wb");
+        std::FILE* places = std::fopen(six_places_mesh.c_str(), "wb");
         std::mt19937 random(7);
         std::uniform_real_distribution<float> coordinate(-50, 50);
         for (int t = 0; t < mesh_triangles; ++t) {
             for (int n = 0; n < 9; ++n) {
-                std::fprintf(file, n < 8 ? "%g " : "%g\r\n", double(coordinate(random)));
+                const double value = double(coordinate(random));
+                std::fprintf(file, n < 8 ? "%g " : "%g\r\n", value);
+                std::fprintf(places, n < 8 ? "%.6f " : "%.6f\r\n", value);
             }
         }
         std::fclose(file);
+        std::fclose(places);
     }
 };
 
@@ -77,10 +86,10 @@ BenchFiles& files() {
     return the_files;
 }
 
-SceneList mesh_scene() {
+SceneList mesh_scene(const std::string& mesh = files().mesh) {
     SceneList scene;
     scene.count = 1;
-    scene.records[1] = "RAW " + files().mesh + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+    scene.records[1] = "RAW " + mesh + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     scene.textures[1] = "Jade";
     return scene;
 }
@@ -95,9 +104,10 @@ enum class Raytracer { pov, polyray };
 
 // The reference: nine "%f" per triangle in, the triangle's text out, as the
 // writer of the given raytracer puts it.
-double stdio_mesh_loop(const std::string& out_name, Raytracer raytracer = Raytracer::pov) {
+double stdio_mesh_loop(const std::string& out_name, Raytracer raytracer = Raytracer::pov,
+                       const std::string& mesh = files().mesh) {
     const auto start = steady::now();
-    std::FILE* in = std::fopen(files().mesh.c_str(), "r");
+    std::FILE* in = std::fopen(mesh.c_str(), "r");
     std::FILE* out = std::fopen(out_name.c_str(), "w");
     float v[9];
     while (std::fscanf(in, "%f %f %f %f %f %f %f %f %f", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
@@ -162,17 +172,17 @@ double to_chars_mesh_loop(const std::string& out_name) {
 }
 
 // The whole export as the command does it.
-double export_mesh(const SceneList& scene, MeshCache& meshes) {
+double export_mesh(const SceneList& scene) {
     const auto start = steady::now();
-    benchmark::DoNotOptimize(write_pov_file(files().output, scene, meshes, "BIG.OUT", CalendarDate{1, 1, 2026}));
+    benchmark::DoNotOptimize(write_pov_file(files().output, scene, "BIG.OUT", CalendarDate{1, 1, 2026}));
     return seconds_since(start);
 }
 
 // The Polyray export as the command does it.
-double export_polyray_mesh(const SceneList& scene, MeshCache& meshes) {
+double export_polyray_mesh(const SceneList& scene) {
     const auto start = steady::now();
     benchmark::DoNotOptimize(
-        write_polyray_file((files().dir / "BIG.PI").string(), scene, meshes, "BIG.PI", CalendarDate{1, 1, 2026}));
+        write_polyray_file((files().dir / "BIG.PI").string(), scene, "BIG.PI", CalendarDate{1, 1, 2026}));
     return seconds_since(start);
 }
 
@@ -255,35 +265,24 @@ Command file_export_command(const SceneList& scene) {
 }
 
 // The headline, like for like, every figure in the same iteration. The
-// benchmark's own time is the writer with the mesh read afresh. Beside it:
-// File/Export as the user runs it ("ms_file_export_command"); the writer
-// with the parsed mesh kept from the read just before
-// ("ms_writer_only_mesh_already_read"); the stdio and the
-// from_chars/to_chars loops; and the floor. The "x_" figures are ratios:
-// "speedup" ones a loop's time over ours, "of_floor" ones our time over the
-// floor's (the smaller the better). Each repetition is one iteration; the
-// table shows the medians.
+// benchmark's own time is the writer, which reads the mesh file as it
+// writes. Beside it: File/Export as the user runs it
+// ("ms_file_export_command"); the stdio and the from_chars/to_chars loops;
+// and the floor. The "x_" figures are ratios: "speedup" ones a loop's time
+// over ours, "of_floor" ones our time over the floor's (the smaller the
+// better). Each repetition is one iteration; the table shows the medians.
 void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
-    MeshCache meshes;
     const std::string stdio_out = (files().dir / "STDIO.OUT").string();
     const std::string to_chars_out = (files().dir / "TOCHARS.OUT").string();
     const std::string floor_out = (files().dir / "FLOOR.OUT").string();
-    // Static: each repetition goes on from the last time set, or a later
-    // one would find the mesh of an earlier one still current.
-    static long stamp = 1'600'000'000;
-    double stdio = 0, to_chars = 0, read_afresh = 0, already_read = 0, command = 0, repaint = 0;
+    double stdio = 0, to_chars = 0, writer = 0, command = 0, repaint = 0;
     Floor floor;
     for (auto _ : state) {
         stdio += stdio_mesh_loop(stdio_out);
         to_chars += to_chars_mesh_loop(to_chars_out);
-        // A new modification time: no parsed copy of the mesh is used.
-        const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
-        ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
-        ++stamp;
-        const double afresh = export_mesh(scene, meshes);
-        read_afresh += afresh;
-        already_read += export_mesh(scene, meshes);
+        const double once_written = export_mesh(scene);
+        writer += once_written;
         const Command run = file_export_command(scene);
         command += run.whole;
         repaint += run.one_repaint;
@@ -291,29 +290,27 @@ void BM_ExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
         floor.read += once.read;
         floor.write += once.write;
         floor.sync += once.sync;
-        state.SetIterationTime(afresh);
+        state.SetIterationTime(once_written);
     }
     if (command == 0) state.SkipWithError("the File/Export session did not run");
     const double n = double(state.iterations());
     const double floor_total = floor.read + floor.write;
     state.counters["ms_stdio_loop"] = stdio / n * 1e3;
     state.counters["ms_to_chars_loop"] = to_chars / n * 1e3;
-    state.counters["ms_writer_only_mesh_already_read"] = already_read / n * 1e3;
     state.counters["ms_file_export_command"] = command / n * 1e3;
     state.counters["ms_one_repaint_of_the_drawn_mesh"] = repaint / n * 1e3;
     // What the command costs beyond the writer: the box and its close's
     // redraw, the prompt and the camera include; about one repaint when the
-    // close redraws once and finds the mesh already read.
-    state.counters["ms_file_export_command_beyond_the_writer"] = (command - already_read) / n * 1e3;
+    // close redraws once and finds the mesh already drawn.
+    state.counters["ms_file_export_command_beyond_the_writer"] = (command - writer) / n * 1e3;
     state.counters["ms_floor_plain_read"] = floor.read / n * 1e3;
     state.counters["ms_floor_plain_write"] = floor.write / n * 1e3;
     state.counters["ms_floor_read_and_write"] = floor_total / n * 1e3;
     state.counters["ms_floor_fsync_apart"] = floor.sync / n * 1e3;
-    state.counters["x_speedup_vs_stdio_writer_read_afresh"] = stdio / read_afresh;
+    state.counters["x_speedup_vs_stdio_writer_read_afresh"] = stdio / writer;
     state.counters["x_speedup_vs_stdio_file_export_command"] = stdio / command;
-    state.counters["x_speedup_vs_stdio_writer_only_already_read"] = stdio / already_read;
-    state.counters["x_speedup_vs_to_chars_writer_read_afresh"] = to_chars / read_afresh;
-    state.counters["x_of_floor_writer_read_afresh"] = read_afresh / floor_total;
+    state.counters["x_speedup_vs_to_chars_writer_read_afresh"] = to_chars / writer;
+    state.counters["x_of_floor_writer_read_afresh"] = writer / floor_total;
     state.counters["x_of_floor_file_export_command"] = command / floor_total;
 }
 BENCHMARK(BM_ExportMillionTriangleMeshReadAfresh)
@@ -324,18 +321,18 @@ BENCHMARK(BM_ExportMillionTriangleMeshReadAfresh)
     ->ReportAggregatesOnly(true);
 
 // What the camera include adds to File/Export: the export with its camera
-// (which measures the scene's reach from the same mesh, already read by
-// the export) against the export alone, both with the mesh already read,
-// in the same iteration; beside them the camera's reckoning alone.
+// (which measures the scene's reach from the mesh the session holds, read
+// when the scene was drawn) against the export alone, in the same
+// iteration; beside them the camera's reckoning alone.
 void BM_ExportMillionTriangleMeshWithItsCameraInclude(benchmark::State& state) {
     const SceneList scene = mesh_scene();
     const ViewState view;
     MeshCache meshes;
     const std::string with_camera = (files().dir / "CAMERA.OUT").string();
     double alone = 0, both = 0, camera = 0;
-    export_mesh(scene, meshes);  // the mesh read once, as after drawing the scene
+    view_camera(view, scene, meshes);  // the mesh read once, as after drawing the scene
     for (auto _ : state) {
-        alone += export_mesh(scene, meshes);
+        alone += export_mesh(scene);
         const auto camera_start = steady::now();
         benchmark::DoNotOptimize(view_camera(view, scene, meshes));
         camera += seconds_since(camera_start);
@@ -357,32 +354,46 @@ BENCHMARK(BM_ExportMillionTriangleMeshWithItsCameraInclude)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The Polyray export the same way: with the mesh read from its file against
-// the stdio loop writing the same polygons, both in the same iteration, and
-// beside it the export with the mesh already read.
+// The Polyray export the same way, against the stdio loop writing the same
+// polygons, both in the same iteration.
 void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
     const SceneList scene = mesh_scene();
-    MeshCache meshes;
     const std::string stdio_out = (files().dir / "STDIO.PI").string();
-    static long stamp = 1'700'000'000;
-    double stdio = 0, read_afresh = 0, already_read = 0;
+    double stdio = 0, writer = 0;
     for (auto _ : state) {
         stdio += stdio_mesh_loop(stdio_out, Raytracer::polyray);
-        const struct timespec times[2] = {{stamp, 0}, {stamp, 0}};
-        ::utimensat(AT_FDCWD, files().mesh.c_str(), times, 0);
-        ++stamp;
-        const double afresh = export_polyray_mesh(scene, meshes);
-        read_afresh += afresh;
-        already_read += export_polyray_mesh(scene, meshes);
-        state.SetIterationTime(afresh);
+        const double once = export_polyray_mesh(scene);
+        writer += once;
+        state.SetIterationTime(once);
     }
-    const double n = double(state.iterations());
-    state.counters["ms_stdio"] = stdio / n * 1e3;
-    state.counters["ms_already_read"] = already_read / n * 1e3;
-    state.counters["x_stdio"] = stdio / read_afresh;
-    state.counters["x_stdio_already_read"] = stdio / already_read;
+    state.counters["ms_stdio"] = stdio / double(state.iterations()) * 1e3;
+    state.counters["x_stdio"] = stdio / writer;
 }
 BENCHMARK(BM_PolyrayExportMillionTriangleMeshReadAfresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The POV-Ray export of a mesh file whose numbers have six places after
+// the point ("-12.345600"), none of them the "%g" text of its float: every
+// number is read and formatted. Beside it, in the same iteration, the
+// stdio loop on the same file.
+void BM_ExportMillionTriangleMeshOfSixPlaceDecimals(benchmark::State& state) {
+    const SceneList scene = mesh_scene(files().six_places_mesh);
+    const std::string stdio_out = (files().dir / "STDIO6.OUT").string();
+    double stdio = 0, writer = 0;
+    for (auto _ : state) {
+        stdio += stdio_mesh_loop(stdio_out, Raytracer::pov, files().six_places_mesh);
+        const double once = export_mesh(scene);
+        writer += once;
+        state.SetIterationTime(once);
+    }
+    state.counters["ms_stdio"] = stdio / double(state.iterations()) * 1e3;
+    state.counters["x_stdio"] = stdio / writer;
+}
+BENCHMARK(BM_ExportMillionTriangleMeshOfSixPlaceDecimals)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

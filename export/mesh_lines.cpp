@@ -1,145 +1,193 @@
-// The lines of a mesh: one thread for a small mesh; for a large one a
-// helper thread and the caller's share the pieces of each round, and the
-// caller writes a round while the helper starts on the next.
+// The lines of a mesh, made from its file's text as it is read: by the
+// caller alone, or with a helper thread that reads while the caller makes
+// the lines and writes them.
 #include "export/mesh_lines.h"
 
-#include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
-#include <string_view>
 #include <thread>
-#include <vector>
-
-#include "export/export_shared.h"
 
 namespace molvex {
 
 namespace {
 
-// A piece is the triangles one thread makes into text at a time; a round,
-// the pieces written together. Two rounds of buffers are held, about 5 MB.
-constexpr std::size_t piece_triangles = 1024;
-constexpr std::size_t round_pieces = 8;
-// Below this a second thread costs more than it saves.
-constexpr std::size_t parallel_min_triangles = 8 * piece_triangles * round_pieces;
+// From this size of file on, a helper thread saves more than it costs.
+constexpr off_t two_threads_min_bytes = off_t{1} << 20;
 
-char* write_piece(char* p, const TriangleList& triangles, std::size_t first, std::size_t end, TriangleText text) {
-    for (std::size_t i = first; i < end; ++i) {
-        const Triangle triangle = triangles[i];
-        if (triangle_is_finite(triangle)) p = text(p, triangle);
-    }
-    return p;
+std::size_t max_line_chars(const MeshLine& line) {
+    static_assert(number_chars >= g_text_bytes);
+    std::size_t chars = 9 * number_chars;
+    for (const std::string_view piece : line.pieces) chars += piece.size();
+    return chars;
 }
 
-// The pieces of a mesh and who makes which. Round r is held in buffer
-// r % 2; the caller opens round r + 1 only when it has written round r - 1,
-// which used the same buffer.
-class RoundsOfPieces {
+char* put_piece(char* p, std::string_view piece) {
+    std::memcpy(p, piece.data(), piece.size());
+    return p + piece.size();
+}
+
+// The next line at p, which has room for the longest: its end, or p itself
+// where a coordinate is not finite (the line is left out); nullptr when
+// the numbers end before the ninth.
+char* make_line(char* const p, NumberStream& numbers, const MeshLine& line) {
+    char* q = put_piece(p, line.pieces[0]);
+    bool finite = true;
+    for (std::size_t i = 1; i <= 9; ++i) {
+        float value = 0;
+        char* const end = numbers.next_g_text(q, value);
+        if (end == nullptr) return nullptr;
+        if (end != q) {
+            q = end;
+        } else {
+            finite = finite && std::isfinite(value);
+            q = format_number_g(value, q);
+        }
+        q = put_piece(q, line.pieces[i]);
+    }
+    return finite ? q : p;
+}
+
+// The numbers of a mesh read by a helper thread into two buffers in turn,
+// made into lines and written by the caller: reading and the formatting of
+// numbers that need it are shared between the two. A triangle is nine
+// slots: the length of a "%g" text and the text, or 0 and the float to
+// format. Triangles that are not finite are left out as they are read.
+class TriangleBuffers {
 public:
-    RoundsOfPieces(const TriangleList& triangles, TriangleText text, std::size_t max_chars)
-        : triangles_(triangles), text_(text), piece_bytes_(piece_triangles * max_chars) {
-        for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<char[]>(round_pieces * piece_bytes_);
+    TriangleBuffers(NumberStream& numbers, const MeshLine& line) : numbers_(numbers), line_(line) {
+        // A text is copied with the bytes behind it: room past the last slot.
+        for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<char[]>(buffer_bytes + g_text_bytes);
     }
 
-    std::size_t rounds() const {
-        const std::size_t round_triangles = piece_triangles * round_pieces;
-        return (triangles_.size() + round_triangles - 1) / round_triangles;
+    // The helper's work: fills buffer k % 2 once the caller has used
+    // buffer k - 2, until the numbers end.
+    void fill(std::stop_token stop) {
+        try {
+            for (std::size_t k = 0;; ++k) {
+                {
+                    std::unique_lock guard(lock_);
+                    changed_.wait(guard, [&] { return stop.stop_requested() || k < used_up_ + 2; });
+                    if (stop.stop_requested()) return;
+                }
+                char* const start = buffers_[k % 2].get();
+                std::size_t count = 0;
+                bool ended = false;
+                while (!ended && count < buffer_triangles) ended = !read_triangle(start + count * triangle_bytes, count);
+                std::lock_guard guard(lock_);
+                counts_[k % 2] = count;
+                filled_ = k + 1;
+                ended_ = ended;
+                changed_.notify_all();
+                if (ended) return;
+            }
+        } catch (...) {
+            std::lock_guard guard(lock_);
+            failed_ = std::current_exception();
+            ended_ = true;
+            changed_.notify_all();
+        }
     }
 
-    // Puts round r's pieces up for taking.
-    void open(std::size_t round) {
+    // The caller's work: makes and writes the lines of each buffer as it is
+    // filled, in order.
+    void write(TextWriter& w) {
+        const std::size_t max_chars = max_line_chars(line_);
+        for (std::size_t k = 0;; ++k) {
+            {
+                std::unique_lock guard(lock_);
+                changed_.wait(guard, [&] { return filled_ > k || ended_; });
+                if (failed_) std::rethrow_exception(failed_);
+                if (filled_ == k) return;
+            }
+            const char* slot = buffers_[k % 2].get();
+            for (std::size_t t = 0; t < counts_[k % 2]; ++t) {
+                char* p = put_piece(w.reserve(max_chars), line_.pieces[0]);
+                for (std::size_t i = 1; i <= 9; ++i, slot += slot_bytes) {
+                    const auto length = static_cast<unsigned char>(slot[0]);
+                    if (length != 0) {
+                        std::memcpy(p, slot + 1, g_text_bytes);
+                        p += length;
+                    } else {
+                        float value = 0;
+                        std::memcpy(&value, slot + 1, sizeof value);
+                        p = format_number_g(value, p);
+                    }
+                    p = put_piece(p, line_.pieces[i]);
+                }
+                w.commit(p);
+            }
+            std::lock_guard guard(lock_);
+            used_up_ = k + 1;
+            changed_.notify_all();
+        }
+    }
+
+    void wake() {
         std::lock_guard guard(lock_);
-        round_ = round;
-        next_piece_ = done_ = 0;
-        pieces_ =
-            std::min(round_pieces, (triangles_.size() - first_of(round, 0) + piece_triangles - 1) / piece_triangles);
         changed_.notify_all();
     }
 
-    // Makes pieces of the open round until none is left, then waits until
-    // the helper has finished the one it was making.
-    void help_with_round() {
-        make_pieces();
-        std::unique_lock guard(lock_);
-        changed_.wait(guard, [&] { return done_ == pieces_; });
-    }
-
-    void write_round(TextWriter& w, std::size_t round) const {
-        const char* buffer = buffers_[round % 2].get();
-        for (std::size_t piece = 0; piece < round_pieces && first_of(round, piece) < triangles_.size(); ++piece)
-            w.raw(std::string_view(buffer + piece * piece_bytes_, used_[round % 2][piece]));
-    }
-
-    // The helper thread's work: pieces of each round as it opens, until stopped.
-    void helper(std::stop_token stop) {
-        std::stop_callback wake(stop, [&] {
-            std::lock_guard guard(lock_);
-            changed_.notify_all();
-        });
-        for (;;) {
-            {
-                std::unique_lock guard(lock_);
-                changed_.wait(guard, [&] { return stop.stop_requested() || next_piece_ < pieces_; });
-                if (stop.stop_requested()) return;
-            }
-            make_pieces();
-        }
-    }
-
 private:
-    std::size_t first_of(std::size_t round, std::size_t piece) const {
-        return (round * round_pieces + piece) * piece_triangles;
-    }
+    static constexpr std::size_t slot_bytes = 16;
+    static constexpr std::size_t triangle_bytes = 9 * slot_bytes;
+    static constexpr std::size_t buffer_triangles = 8192;
+    static constexpr std::size_t buffer_bytes = buffer_triangles * triangle_bytes;
+    static_assert(g_text_bytes < slot_bytes + g_text_bytes && 9 < slot_bytes);
 
-    void make_pieces() {
-        for (;;) {
-            std::size_t round = 0, piece = 0;
-            {
-                std::lock_guard guard(lock_);
-                if (next_piece_ == pieces_) return;
-                round = round_;
-                piece = next_piece_++;
+    // The next triangle into its slots, counted only when it is finite;
+    // false when the numbers end before its ninth.
+    bool read_triangle(char* slot, std::size_t& count) {
+        bool finite = true;
+        for (int i = 0; i < 9; ++i, slot += slot_bytes) {
+            float value = 0;
+            char* const end = numbers_.next_g_text(slot + 1, value);
+            if (end == nullptr) return false;
+            slot[0] = static_cast<char>(end - (slot + 1));
+            if (end == slot + 1) {
+                finite = finite && std::isfinite(value);
+                std::memcpy(slot + 1, &value, sizeof value);
             }
-            const std::size_t first = first_of(round, piece);
-            const std::size_t end = std::min(first + piece_triangles, triangles_.size());
-            char* start = buffers_[round % 2].get() + piece * piece_bytes_;
-            used_[round % 2][piece] =
-                static_cast<std::size_t>(write_piece(start, triangles_, first, end, text_) - start);
-            std::lock_guard guard(lock_);
-            if (++done_ == pieces_) changed_.notify_all();
         }
+        count += finite;
+        return true;
     }
 
-    const TriangleList& triangles_;
-    const TriangleText text_;
-    const std::size_t piece_bytes_;
+    NumberStream& numbers_;
+    const MeshLine& line_;
     std::unique_ptr<char[]> buffers_[2];
-    std::size_t used_[2][round_pieces] = {};
+    std::size_t counts_[2] = {};
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::size_t round_ = 0, next_piece_ = 0, pieces_ = 0, done_ = 0;
+    std::size_t filled_ = 0, used_up_ = 0;
+    bool ended_ = false;
+    std::exception_ptr failed_;
 };
 
 }  // namespace
 
-void write_triangle_texts(TextWriter& w, const TriangleList& triangles, TriangleText text, std::size_t max_chars) {
-    if (triangles.size() < parallel_min_triangles || std::thread::hardware_concurrency() < 2) {
-        for (const Triangle& triangle : triangles)
-            if (triangle_is_finite(triangle)) w.commit(text(w.reserve(max_chars), triangle));
+void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line, LineThreads threads) {
+    if (threads == LineThreads::one) {
+        const std::size_t max_chars = max_line_chars(line);
+        for (char* end; (end = make_line(w.reserve(max_chars), numbers, line)) != nullptr;) w.commit(end);
         return;
     }
-    RoundsOfPieces pieces(triangles, text, max_chars);
-    std::jthread helper([&](std::stop_token stop) { pieces.helper(stop); });
-    const std::size_t rounds = pieces.rounds();
-    pieces.open(0);
-    pieces.help_with_round();
-    for (std::size_t round = 0; round < rounds; ++round) {
-        if (round + 1 < rounds) pieces.open(round + 1);
-        pieces.write_round(w, round);
-        if (round + 1 < rounds) pieces.help_with_round();
-    }
+    TriangleBuffers buffers(numbers, line);
+    std::jthread helper([&](std::stop_token stop) {
+        std::stop_callback wake(stop, [&] { buffers.wake(); });
+        buffers.fill(stop);
+    });
+    buffers.write(w);
+}
+
+void write_mesh_lines(TextWriter& w, InputFile& file, const MeshLine& line) {
+    const bool large = file.info().st_size >= two_threads_min_bytes && std::thread::hardware_concurrency() > 1;
+    NumberStream numbers(file);
+    write_mesh_lines(w, numbers, line, large ? LineThreads::two : LineThreads::one);
 }
 
 }  // namespace molvex

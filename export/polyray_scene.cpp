@@ -24,7 +24,7 @@ std::string_view operator_of(RecordType opener) {
 
 }  // namespace
 
-void write_polyray_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
+void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
                          CalendarDate date) {
     TextWriter w(out);
     write_polyray_header(w, name_as_typed, date);
@@ -68,14 +68,13 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, MeshCache& mesh
         OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
         std::string lead;
         if (group && group->written) lead = std::string(group->joins) + "\n";
-        if (write_polyray_record(w, record, meshes, scene.texture(i), depth, lead) && group) group->written = true;
+        if (write_polyray_record(w, record, scene.texture(i), depth, lead) && group) group->written = true;
     }
 }
 
-bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
-                        std::string_view name_as_typed, CalendarDate date) {
+bool write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
     return write_whole_file(path,
-                            [&](std::FILE* out) { write_polyray_scene(out, scene, meshes, name_as_typed, date); });
+                            [&](std::FILE* out) { write_polyray_scene(out, scene, name_as_typed, date); });
 }
 
 }  // namespace molvex

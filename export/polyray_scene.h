@@ -16,13 +16,12 @@ class MeshCache;
 
 // Writes the whole scene as Polyray source to an open file: the header (with
 // the file name as typed and the date), then every record in order.
-void write_polyray_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
+void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
                          CalendarDate date);
 
 // Writes the whole scene into the named file, replacing it only once the
 // text is complete (see write_whole_file). Returns false, writing nothing
 // visible, when any step fails.
-bool write_polyray_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
-                        std::string_view name_as_typed, CalendarDate date);
+bool write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

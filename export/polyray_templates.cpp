@@ -85,24 +85,14 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
     write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {std::string_view(picture)}, halved, texture);
 }
 
-// The longest polygon: fixed text and three vertices.
-constexpr size_t polygon_chars = 64 + 3 * vertex_chars;
+// "    polygon 3,\n      <%g, %g, %g>,\n      <%g, %g, %g>,\n      <%g, %g, %g>\n"
+constexpr MeshLine polygon_lines{{"    polygon 3,\r\n      <", ", ", ", ", ">,\r\n      <", ", ", ", ", ">,\r\n      <", ", ",
+                                  ", ", ">\r\n"}};
 
-// The hot path of a large mesh, built straight in the buffer.
-char* polygon_lines(char* p, const Triangle& t) {
-    p = put_text(p, "    polygon 3,\r\n      <");
-    p = put_vertex(p, t.v1, ", ");
-    p = put_text(p, ">,\r\n      <");
-    p = put_vertex(p, t.v2, ", ");
-    p = put_text(p, ">,\r\n      <");
-    p = put_vertex(p, t.v3, ", ");
-    return put_text(p, ">\r\n");
-}
-
-void write_mesh(TextWriter& w, const MeshFile& mesh, std::string_view texture, const Transform& t) {
+void write_mesh(TextWriter& w, InputFile& file, std::string_view texture, const Transform& t) {
     w.put("// RAW DATA\n"
           "object{\n");
-    write_triangle_texts(w, mesh.triangles, polygon_lines, polygon_chars);
+    write_mesh_lines(w, file, polygon_lines);
     transform_lines(w, t);
     texture_and_close(w, texture);
 }
@@ -156,7 +146,7 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name,
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name,
                           int depth, std::string_view lead) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
@@ -164,8 +154,8 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& 
     const Transform& t = record.transform;
     if (!numbers_are_finite(record)) return false;
     // A mesh whose file cannot be opened is left out entirely, comment included.
-    std::shared_ptr<const MeshFile> mesh;
-    if (is_mesh(type) && !(mesh = mesh_for_export(meshes, record_word(words, 2)))) return false;
+    InputFile mesh;
+    if (is_mesh(type) && !(mesh = open_input_file(find_record_file(record_word(words, 2)))).is_open()) return false;
 
     switch (type) {
     case RecordType::union_group:
@@ -212,7 +202,7 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& 
     case RecordType::box: write_shape(w, "// BOX\n", "    box <-1, -1, -1>, <1, 1, 1>\n", {}, t, texture); break;
     case RecordType::height_field: write_height_field(w, words, texture, t); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, *mesh, texture, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, mesh, texture, t); break;
     case RecordType::light: write_light(w, t, texture); break;
     case RecordType::final_group_end: write_final_closer(w, texture); break;
     case RecordType::union_group:

@@ -27,7 +27,7 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
 // The texture name is written only when it is an identifier. lead (the
 // operator that joins the record to the member before it) is written first
 // when the record writes anything; returns whether it did.
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view texture,
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view texture,
                           int depth, std::string_view lead = {});
 
 // The transform lines, each written only when it changes something.

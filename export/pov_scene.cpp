@@ -10,7 +10,7 @@
 
 namespace molvex {
 
-void write_pov_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
+void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
                      CalendarDate date) {
     TextWriter w(out);
     write_pov_header(w, name_as_typed, date);
@@ -42,13 +42,12 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, 
         } else if (is_group_closer(type)) {
             --depth;
         }
-        write_pov_record(w, record, meshes, scene.texture(i), bare, depth);
+        write_pov_record(w, record, scene.texture(i), bare, depth);
     }
 }
 
-bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
-                    std::string_view name_as_typed, CalendarDate date) {
-    return write_whole_file(path, [&](std::FILE* out) { write_pov_scene(out, scene, meshes, name_as_typed, date); });
+bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
+    return write_whole_file(path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); });
 }
 
 }  // namespace molvex

@@ -15,14 +15,13 @@ class MeshCache;
 
 // Writes the whole scene as POV-Ray source to an open file: the header (with
 // the file name as typed and the date), then every record in order.
-void write_pov_scene(std::FILE* out, const SceneList& scene, MeshCache& meshes, std::string_view name_as_typed,
+void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
                      CalendarDate date);
 
 // Writes the whole scene into the named file (found whatever its case)
 // through the system's one file writer, which replaces it only once the
 // text is complete and never replaces a read-only file (see write_files).
 // Returns false, writing nothing visible, when any step fails.
-bool write_pov_file(const std::string& path, const SceneList& scene, MeshCache& meshes,
-                    std::string_view name_as_typed, CalendarDate date);
+bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

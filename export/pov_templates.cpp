@@ -33,20 +33,8 @@ constexpr TransformLineTemplates transform_line_templates{"    scale <%g  %g  %g
 
 void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
 
-// The longest triangle line: fixed text and three vertices.
-constexpr size_t triangle_line_chars = 32 + 3 * vertex_chars;
-
-// The hot path of a large mesh: "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
-// built straight in the buffer.
-char* triangle_line(char* p, const Triangle& t) {
-    p = put_text(p, "    triangle{<");
-    p = put_vertex(p, t.v1, " ");
-    p = put_text(p, "> <");
-    p = put_vertex(p, t.v2, " ");
-    p = put_text(p, "> <");
-    p = put_vertex(p, t.v3, " ");
-    return put_text(p, ">}\r\n");
-}
+// "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
+constexpr MeshLine triangle_line{{"    triangle{<", " ", " ", "> <", " ", " ", "> <", " ", " ", ">}\r\n"}};
 
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     const std::string_view axis = record_word(words, 2);
@@ -154,13 +142,12 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
 }
 
 // A mesh whose file cannot be opened is left out entirely, comment included.
-void write_mesh(TextWriter& w, MeshCache& meshes, const RecordWords& words, std::string_view texture, bool bare,
-                const Transform& t) {
-    const auto mesh = mesh_for_export(meshes, record_word(words, 2));
-    if (!mesh) return;
+void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
+    InputFile file = open_input_file(find_record_file(record_word(words, 2)));
+    if (!file.is_open()) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
-    write_triangle_texts(w, mesh->triangles, triangle_line, triangle_line_chars);
+    write_mesh_lines(w, file, triangle_line);
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});
@@ -232,7 +219,7 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
           "\n");
 }
 
-void write_pov_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view name, bool bare,
+void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view name, bool bare,
                       int depth) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
@@ -250,7 +237,7 @@ void write_pov_record(TextWriter& w, const ParsedRecord& record, MeshCache& mesh
     case RecordType::box: write_box(w, texture, bare, t); break;
     case RecordType::height_field: write_height_field(w, words, texture, bare, t); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, meshes, words, texture, bare, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, words, texture, bare, t); break;
     case RecordType::light: write_light(w, t, texture, bare); break;
     case RecordType::union_group:
     case RecordType::difference_group:

@@ -23,7 +23,7 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 // transform; the group's walk decides. depth counts the open groups, the one
 // the record opens included. A type without a POV-Ray form writes nothing.
 // The texture name is written only when it is an identifier.
-void write_pov_record(TextWriter& w, const ParsedRecord& record, MeshCache& meshes, std::string_view texture,
+void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view texture,
                       bool bare, int depth);
 
 // The transform lines, each written only when it changes something.

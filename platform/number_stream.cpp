@@ -32,19 +32,30 @@ const char* skip_blanks(const char* p, const char* end) {
     }
 }
 
-// Powers of ten that a float holds exactly (5^10 < 2^24).
-constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+// Bit i set where text[i] is a blank, for the 64 bytes from text: sixteen
+// bytes compared at once, and the top bit of each result byte gathered
+// into the bits of one byte by a product whose terms never overlap.
+std::uint64_t blank_bits(const char* text) {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 4; ++part) {
+        Bytes bytes;
+        std::memcpy(&bytes, text + 16 * part, sizeof bytes);
+        // ' ', or '\t' to '\r' (9 to 13): the blanks of is_number_blank.
+        const auto blank = (bytes == ' ') | (static_cast<Bytes>(bytes - 9) < 5);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &blank, sizeof halves);
+        for (int half = 0; half < 2; ++half) {
+            const std::uint64_t tops = (halves[half] & 0x8080808080808080ull) >> 7;
+            bits |= ((tops * 0x0102040810204080ull) >> 56) << (16 * part + 8 * half);
+        }
+    }
+    return bits;
+}
+
 constexpr int max_fast_places = 10;
 constexpr std::uint32_t max_fast_digits = 1u << 24;
 
-// The decimals that files mostly hold, such as "-12.3456": a sign, digits
-// with at most one point, and a blank or the end of the text behind them.
-// Where the digits make a whole number of at most 2^24 and there are at
-// most ten places after the point, both the digits and the power of ten are
-// exact floats, and one division, rounded once as every float operation
-// is, gives the float nearest the decimal: what strtof gives. Anything else
-// (more digits, an exponent, a following character) returns nullptr and is
-// read by the general reader.
 // The digits at the start of eight bytes of text: their count (8 when all
 // are digits) and, in digits, their value.
 [[gnu::always_inline]] inline int leading_digits(const char* p, std::uint64_t& digits) {
@@ -70,22 +81,18 @@ constexpr std::uint32_t max_fast_digits = 1u << 24;
     return count;
 }
 
-// The magnitude, negated when negative is set, without a branch: the signs
-// of a mesh's coordinates are as good as random, and a branch on them is
-// mispredicted half the time.
-float with_sign(float magnitude, bool negative) {
-    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ (std::uint32_t{negative} << 31));
-}
-
-// Powers of ten up to the eighth, as whole numbers.
+// Powers of ten up to the eighth, as whole numbers and as doubles.
 constexpr std::uint64_t whole_powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr double exact_double_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
 
 // The common short decimal taken whole words at a time: at most seven
 // digits before the point and seven after it, with room behind them to
-// read. nullptr sends the text to the reading digit by digit.
+// read (a sign, eight digits, a point and eight digits are looked at).
+// nullptr sends the text to the reading digit by digit.
+constexpr std::ptrdiff_t short_decimal_room = 1 + 8 + 1 + 8;
+
 const char* read_short_decimal_by_words(const char* p, const char* end, float& value) {
-    constexpr std::ptrdiff_t room = 1 + 8 + 1 + 8;
-    if (end - p < room) return nullptr;
+    if (end - p < short_decimal_room) return nullptr;
     const bool negative = *p == '-';
     const char* q = p + (*p == '-' || *p == '+');
     std::uint64_t whole = 0, fraction = 0;
@@ -100,14 +107,34 @@ const char* read_short_decimal_by_words(const char* p, const char* end, float& v
     }
     if (whole_count + places == 0 || !is_number_blank(*q)) return nullptr;
     const std::uint64_t digits = whole * whole_powers_of_ten[places] + fraction;
-    if (digits > max_fast_digits) return nullptr;
-    const float magnitude =
-        places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);
+    float magnitude = 0;
+    if (digits <= max_fast_digits) {
+        magnitude = static_cast<float>(digits) / exact_powers_of_ten[places];
+    } else {
+        // Up to fourteen digits, as "-42.345600" has eight: both the digits
+        // and the power of ten are exact doubles, so their quotient is the
+        // double nearest the decimal, and its float the float nearest the
+        // decimal unless the double lies exactly halfway between two
+        // floats, where rounding twice could go the wrong way.
+        const double quotient = static_cast<double>(digits) / exact_double_powers_of_ten[places];
+        if ((std::bit_cast<std::uint64_t>(quotient) & 0x1fffffff) == 0x10000000) return nullptr;
+        magnitude = static_cast<float>(quotient);
+    }
     value = with_sign(magnitude, negative);
     return q;
 }
 
+// The decimals that files mostly hold, such as "-12.3456": a sign, digits
+// with at most one point, and a blank or the end of the text behind them.
+// Where the digits make a whole number of at most 2^24 and there are at
+// most ten places after the point, both the digits and the power of ten are
+// exact floats, and one division, rounded once as every float operation
+// is, gives the float nearest the decimal: what strtof gives. Anything else
+// (more digits, an exponent, a following character) returns nullptr and is
+// read by the general reader.
 const char* read_short_decimal(const char* p, const char* end, float& value) {
+    if (end - p >= one_word_bytes)
+        if (const char* fast = read_decimal_in_one_word(p, value)) return fast;
     if (const char* fast = read_short_decimal_by_words(p, end, value)) return fast;
     const char* q = p;
     const bool negative = q != end && *q == '-';
@@ -197,7 +224,11 @@ void NumberStream::refill() {
     }
 }
 
-bool NumberStream::next(float& value) {
+const char* NumberStream::read_short_decimal_at(const char* p, float& value) const {
+    return read_short_decimal(p, end_, value);
+}
+
+bool NumberStream::next_by_the_rules(float& value) {
     if (stopped_) return false;
     for (;;) {
         next_ = skip_blanks(next_, end_);
@@ -217,7 +248,18 @@ bool NumberStream::next(float& value) {
         return false;
     }
     next_ = stop;
+    look_ahead();
     return true;
+}
+
+void NumberStream::look_ahead() {
+    // The bytes the readers of a start look at from the last one.
+    constexpr std::ptrdiff_t room = 63 + std::max(one_word_bytes, g_text_bytes);
+    starts_ = 0;
+    if (end_ - next_ < room || !is_number_blank(*next_)) return;
+    window_ = next_;
+    const std::uint64_t blanks = blank_bits(next_);
+    starts_ = ~blanks & (blanks << 1);
 }
 
 }  // namespace molvex

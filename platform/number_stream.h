@@ -6,21 +6,19 @@
 // costs the same small buffer.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
 
+#include "platform/short_decimal.h"
+
 namespace molvex {
 
 class InputFile;
-
-// The white space that parts numbers, as "%f" skips it: a number never
-// holds one of these bytes.
-inline bool is_number_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // Longest text taken as one number, its sign included. No number needs
 // more (the exact decimal form of any float has fewer than 160
@@ -46,7 +44,39 @@ public:
 
     // The next number; false at the end of the text or at text that is no
     // number, and from then on.
-    bool next(float& value);
+    bool next(float& value) {
+        if (starts_ != 0) {
+            const char* const p = next_start();
+            if (const char* const stop = read_decimal_in_one_word(p, value)) return took(stop);
+            if (const char* const stop = read_short_decimal_at(p, value)) return took(stop);
+            next_ = p;
+            starts_ = 0;
+        }
+        return next_by_the_rules(value);
+    }
+    // The next number for a writer of "%g" text: where the number's own
+    // text already is the "%g" text of its float, as "-12.3456" is, that
+    // text is copied to out, which has room for g_text_bytes, and its end
+    // returned, without the number being read; otherwise the number is
+    // read into value and out itself returned. nullptr where next() gives
+    // false.
+    char* next_g_text(char* out, float& value) {
+        if (starts_ != 0) {
+            const char* const p = next_start();
+            if (const int length = g_text_length(p)) {
+                std::memcpy(out, p, g_text_bytes);
+                took(p + length);
+                return out + length;
+            }
+            if (const char* const stop = read_short_decimal_at(p, value)) {
+                took(stop);
+                return out;
+            }
+            next_ = p;
+            starts_ = 0;
+        }
+        return next_by_the_rules(value) ? out : nullptr;
+    }
     // After next() gave false: true when the text ended there, false when
     // it went on with text that is no number.
     bool reached_end() const { return reached_end_; }
@@ -57,6 +87,25 @@ private:
     // Keeps what is left of the buffer and reads more behind it, until more
     // than max_number_chars are left or the text has ended.
     void refill();
+    // The start of the next number that look_ahead found, taken.
+    const char* next_start() {
+        const char* const p = window_ + std::countr_zero(starts_);
+        starts_ &= starts_ - 1;
+        return p;
+    }
+    // Goes on after a number read from a start, which ended at stop.
+    bool took(const char* stop) {
+        next_ = stop;
+        if (starts_ == 0) look_ahead();
+        return true;
+    }
+    // A short decimal at the start p, with a blank after it; nullptr for
+    // any other text (without a blank, no start found behind it is sure).
+    const char* read_short_decimal_at(const char* p, float& value) const;
+    // The next number read by every rule of "%f", the buffer refilled as needed.
+    bool next_by_the_rules(float& value);
+    // Finds where the numbers in the 64 bytes after next_ start.
+    void look_ahead();
 
     Fill fill_;
     std::vector<char> buffer_;
@@ -67,6 +116,13 @@ private:
     bool stopped_ = false;
     bool reached_end_ = false;
     std::uint64_t consumed_before_ = 0;
+    // Where the numbers that follow next_ start, found before they are
+    // read: bit i stands for window_[i], a byte that is no blank behind a
+    // blank, and only blanks lie between next_ and the first of them. A
+    // number's start then does not wait for the end of the one before, and
+    // the processor reads several numbers side by side.
+    const char* window_ = nullptr;
+    std::uint64_t starts_ = 0;
 };
 
 }  // namespace molvex

@@ -82,7 +82,7 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
-    if (!write_polyray_file(name, app.scene, app.meshes, name, date)) return refuse_write(app, {name});
+    if (!write_polyray_file(name, app.scene, name, date)) return refuse_write(app, {name});
     tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 

@@ -62,10 +62,10 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
         s.app.scene.current = 1;
 
         const std::string pov = testing::text_of([&](std::FILE* out) {
-            write_pov_scene(out, s.app.scene, s.app.meshes, "T.POV", {1, 1, 2000});
+            write_pov_scene(out, s.app.scene, "T.POV", {1, 1, 2000});
         });
         const std::string pi = testing::text_of([&](std::FILE* out) {
-            write_polyray_scene(out, s.app.scene, s.app.meshes, "T.PI", {1, 1, 2000});
+            write_polyray_scene(out, s.app.scene, "T.PI", {1, 1, 2000});
         });
         EXPECT_NE(pov.find("GENERATED WITH MOLVEX"), std::string::npos);
         EXPECT_NE(pi.find("GENERATED WITH MOLVEX"), std::string::npos);

@@ -1,92 +1,172 @@
-// Tests of the mesh lines of an export: made by two threads in pieces, a
-// large mesh gives the very text that one thread gives, triangle by
-// triangle in order, with the triangles that are not finite left out
-// wherever they fall, at the edges of pieces and rounds included.
+// Tests of the mesh lines of an export, made from the mesh file's text as
+// it is read: the very lines that formatting the triangles read from the
+// same text gives, in one thread or two, the text held whole or given in
+// blocks; and the texts copied as they stand are exactly the "%g" texts of
+// their floats.
 #include "export/mesh_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
-#include <set>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "export/export_shared.h"
+#include "path/point_files.h"
 
 namespace molvex {
 namespace {
 
-// A line that names each corner: a shuffled or lost triangle shows.
-constexpr std::size_t line_chars = 3 * vertex_chars + 8;
-char* test_line(char* p, const Triangle& t) {
-    p = put_vertex(p, t.v1, ",");
-    p = put_text(p, ";");
-    p = put_vertex(p, t.v2, ",");
-    p = put_text(p, ";");
-    p = put_vertex(p, t.v3, ",");
-    return put_text(p, "\r\n");
-}
+// Pieces that tell every place apart: a shuffled or lost number shows.
+constexpr MeshLine test_line{{"<", ",", ";", "|", ",", ";", "|", ",", ";", ">\r\n"}};
 
-TriangleList numbered_triangles(std::size_t count, const std::set<std::size_t>& not_finite) {
-    TriangleListBuilder builder;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float n = static_cast<float>(i);
-        Triangle t{{n, n + 0.5f, -n}, {n + 1, 2 * n, 3}, {-n - 1, n / 4, 7}};
-        if (not_finite.count(i) != 0) t.v2.y = i % 2 == 0 ? std::numeric_limits<float>::infinity() : std::nanf("");
-        builder.add(t);
+// The lines as formatting each finite triangle of the text gives them.
+std::string formatted_lines(std::string_view text) {
+    NumberStream numbers(text);
+    const TriangleList triangles = read_triangles(numbers, text.size());
+    std::string lines;
+    for (const Triangle& t : triangles) {
+        if (!triangle_is_finite(t)) continue;
+        const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
+        lines += test_line.pieces[0];
+        for (std::size_t i = 0; i < 9; ++i) {
+            char number[number_chars];
+            lines.append(number, format_number_g(n[i], number));
+            lines += test_line.pieces[i + 1];
+        }
     }
-    return builder.finish();
+    return lines;
 }
 
-std::string written(const TriangleList& triangles) {
+// The text given a few bytes at a time, as a pipe might give it.
+NumberStream::Fill in_pieces(std::string_view text, std::size_t piece) {
+    return [text, piece, at = std::size_t{0}](char* into, std::size_t room) mutable {
+        const std::size_t n = std::min({piece, room, text.size() - at});
+        std::memcpy(into, text.data() + at, n);
+        at += n;
+        return n;
+    };
+}
+
+std::string written_lines(std::string_view text, LineThreads threads, std::size_t block) {
+    std::unique_ptr<NumberStream> numbers = block == 0
+                                                ? std::make_unique<NumberStream>(text)
+                                                : std::make_unique<NumberStream>(in_pieces(text, 5), block);
     std::FILE* file = std::tmpfile();
     {
         TextWriter w(file);
-        write_triangle_texts(w, triangles, test_line, line_chars);
+        write_mesh_lines(w, *numbers, test_line, threads);
     }
-    std::string text;
+    std::string lines;
     std::rewind(file);
-    char block[1 << 16];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    char chunk[1 << 16];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) lines.append(chunk, got);
     std::fclose(file);
-    return text;
+    return lines;
 }
 
-std::string one_by_one(const TriangleList& triangles) {
-    std::string text;
-    char line[line_chars];
-    for (const Triangle& t : triangles)
-        if (triangle_is_finite(t)) text.append(line, test_line(line, t));
-    return text;
-}
-
-TEST(MeshLines, LargeMeshesGiveTheTextOfOneThreadInOrder) {
-    // Pieces hold 1,024 triangles and rounds 8 pieces; two threads work
-    // from 65,536 triangles on.
-    const struct {
-        std::size_t triangles;
-        std::set<std::size_t> not_finite;
-    } cases[] = {
-        {1000, {0, 999}},
-        {65'536, {0, 1023, 1024, 8191, 8192, 65'535}},
-        {65'537, {65'536}},
-        {3 * 8192 * 4 + 1500, {16'383, 16'384, 98'303, 3 * 8192 * 4 + 1499}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.triangles);
-        const TriangleList triangles = numbered_triangles(c.triangles, c.not_finite);
-        const std::string text = written(triangles);
-        const std::string expected = one_by_one(triangles);
-        // Megabytes of text: only where they part is shown.
-        const auto parted = std::mismatch(text.begin(), text.end(), expected.begin(), expected.end());
-        EXPECT_TRUE(text == expected) << "the texts part at byte " << parted.first - text.begin() << " of "
-                                      << text.size() << " and " << expected.size();
-        std::size_t lines = 0;
-        for (const char ch : text) lines += ch == '\n';
-        EXPECT_EQ(lines, c.triangles - c.not_finite.size());
+void expect_lines_of_the_triangles(std::string_view text) {
+    const std::string expected = formatted_lines(text);
+    for (const LineThreads threads : {LineThreads::one, LineThreads::two}) {
+        for (const std::size_t block : {std::size_t{0}, std::size_t{7}, std::size_t{4096}}) {
+            SCOPED_TRACE(testing::Message() << (threads == LineThreads::one ? "one thread" : "two threads")
+                                            << ", block " << block);
+            EXPECT_EQ(written_lines(text, threads, block), expected);
+        }
     }
+}
+
+TEST(MeshLines, AreTheLinesOfTheFiniteTrianglesReadFromTheText) {
+    const char* const texts[] = {
+        "",
+        "1 2 3 4 5 6 7 8",
+        "1 2 3 4 5 6 7 8 9",
+        "-17.6167 -34.9151 15.0934 -42.7564 3.5882 -13.4311 -44.2001 0.743573 -46.2504\r\n"
+        "-6.63543 -43.0145 -40.9287 -7.54808 32.6852 -37.6198 -27.6761 12.7433 44.7709\r\n",
+        // Numbers whose text is not what "%g" writes.
+        "1.50 +2 .5 5. 1e3 0.0000123 1234567 -0 0.0 00.5 0012 -.25 1.5E-3 0x1p3 12345678 0.1000 7 8",
+        "12.345600 -42.345600 0.000100 100000.5 999999 1000000 0.0001 0.00001 -0.000123 0.00012345 9",
+        // Numbers that are not finite leave their triangle out.
+        "1 2 3 4 5 6 7 8 inf 1 2 3 4 5 6 7 8 9 nan 2 3 4 5 6 7 8 9 1e39 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9",
+        // Text that is no number ends the lines; numbers without a blank
+        // between them are two.
+        "1 2 3 4 5 6 7 8 9 1 2 3 x 4 5 6 7 8 9",
+        "1.5-2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",
+        "1\t2\v3\f4\r5\n6  7\t\t8 \r\n 9 10 11 12 13 14 15 16 17 18",
+    };
+    std::string padding;
+    for (int i = 0; i < 45; ++i) padding += "1.25 ";
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        expect_lines_of_the_triangles(text);
+        // Amid a long run of numbers, where the starts of the numbers
+        // ahead are found before they are read.
+        expect_lines_of_the_triangles(padding + text + " " + padding);
+    }
+}
+
+// Enough triangles for many of the helper's buffers (8,192 triangles each),
+// their numbers in every form, a few not finite.
+TEST(MeshLines, ALargeMixedMeshGivesTheLinesOfItsTriangles) {
+    std::mt19937 random(24);
+    std::uniform_real_distribution<float> coordinate(-50, 50);
+    const char* const forms[] = {"%g", "%g", "%g", "%.6f", "%.9g", "%+g", "%.3e"};
+    std::string text;
+    char number[64];
+    for (int i = 0; i < 9 * 30'000; ++i) {
+        const float value = random() % 5000 == 0 ? INFINITY : coordinate(random);
+        std::snprintf(number, sizeof number, forms[random() % std::size(forms)], double(value));
+        text += number;
+        text += i % 9 == 8 ? "\r\n" : " ";
+    }
+    expect_lines_of_the_triangles(text);
+}
+
+// The texts a mesh line copies as they stand must be the very texts "%g"
+// writes of their floats. Every decimal of up to seven digits with up to
+// six places after the point, leading zeros written out; signed ones and
+// others with a zero in front among them: where the number takes at most
+// eight bytes, it is copied exactly when it is its own "%g" text.
+TEST(MeshLines, TheTextsCopiedAreTheGTextsOfTheirFloats) {
+    std::mt19937 random(7);
+    std::size_t wrong = 0, copied = 0;
+    auto check = [&](const std::string& text) {
+        char buffer[64];
+        std::memset(buffer, ' ', sizeof buffer);
+        std::memcpy(buffer, text.data(), text.size());
+        const int length = g_text_length(buffer);
+        char printed[number_chars];
+        const bool is_g_text =
+            std::string_view(printed, format_number_g(std::strtof(text.c_str(), nullptr), printed)) == text;
+        const std::size_t body = text.size() - (text[0] == '-' || text[0] == '+');
+        const bool expected = body <= 8 && is_g_text;
+        copied += length != 0;
+        if ((length != 0 && (!is_g_text || length != static_cast<int>(text.size()))) ||
+            ((length != 0) != expected && body <= 8)) {
+            if (++wrong <= 10) ADD_FAILURE() << text << ": copied " << length << ", its own \"%g\" " << is_g_text;
+        }
+    };
+    for (std::uint32_t m = 0; m < 10'000'000; m += m < 1'000'000 ? 1 : 1 + random() % 97) {
+        const std::string digits = std::to_string(m);
+        for (std::size_t places = 0; places <= 6; ++places) {
+            std::string text = digits;
+            if (text.size() <= places) text.insert(0, places + 1 - text.size(), '0');
+            if (places > 0) text.insert(text.size() - places, ".");
+            check(text);
+            if (m % 7 == 0) check("-" + text);
+            if (m % 101 == 0) {
+                check("+" + text);
+                check("0" + text);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(copied, 1'000'000u);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::string header(std::string_view name, int month, int day, int year) {
 std::string body_of(const Objects& objects) {
     std::FILE* file = std::tmpfile();
     MeshCache meshes;
-    write_polyray_scene(file, scene_of(objects), meshes, "T.PI", CalendarDate{3, 7, 2026});
+    write_polyray_scene(file, scene_of(objects), "T.PI", CalendarDate{3, 7, 2026});
     const std::string text = file_text(file);
     std::fclose(file);
     const std::string head = header("T.PI", 3, 7, 2026);

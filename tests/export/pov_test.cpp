@@ -56,7 +56,7 @@ std::string read_file(const fs::path& path) { return testing::read_file(path.str
 std::string exported(const SceneList& scene) {
     std::FILE* file = std::tmpfile();
     MeshCache meshes;
-    write_pov_scene(file, scene, meshes, "T.OUT", CalendarDate{3, 7, 2026});
+    write_pov_scene(file, scene, "T.OUT", CalendarDate{3, 7, 2026});
     std::string text = file_text(file);
     std::fclose(file);
     return text;
@@ -331,7 +331,7 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
     const std::string target = write("OLD.OUT", "old text\r\n");
     ::chmod(target.c_str(), 0640);
 
-    ASSERT_TRUE(write_pov_file(target, scene, meshes, "OLD.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(write_pov_file(target, scene, "OLD.OUT", CalendarDate{1, 2, 2026}));
     EXPECT_EQ(read_file(target), header("OLD.OUT", 1, 2, 2026) + sphere_body);
     struct stat info {};
     ::stat(target.c_str(), &info);
@@ -340,7 +340,7 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
     // A new file gets the usual permissions, not those of a private temporary.
     const mode_t old_mask = ::umask(027);
     const std::string fresh = (dir_ / "NEW.OUT").string();
-    ASSERT_TRUE(write_pov_file(fresh, scene, meshes, "NEW.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(write_pov_file(fresh, scene, "NEW.OUT", CalendarDate{1, 2, 2026}));
     ::umask(old_mask);
     ::stat(fresh.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -349,7 +349,7 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
     // Through a link the file linked to changes and the link stays.
     fs::create_symlink("OLD.OUT", dir_ / "LINK.OUT");
     ASSERT_TRUE(
-        write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), meshes, "LINK.OUT", CalendarDate{1, 2, 2026}));
+        write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), "LINK.OUT", CalendarDate{1, 2, 2026}));
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.OUT"));
     EXPECT_EQ(read_file(target), header("LINK.OUT", 1, 2, 2026));
     fs::remove(dir_ / "LINK.OUT");
@@ -357,9 +357,9 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
     // Unwritable targets: a folder in the way, a folder that is not there.
     fs::create_directory(dir_ / "FOLDER.OUT");
     write("FOLDER.OUT/inside", "x");
-    EXPECT_FALSE(write_pov_file((dir_ / "FOLDER.OUT").string(), scene, meshes, "F", CalendarDate{}));
+    EXPECT_FALSE(write_pov_file((dir_ / "FOLDER.OUT").string(), scene, "F", CalendarDate{}));
     EXPECT_EQ(read_file(dir_ / "FOLDER.OUT" / "inside"), "x");
-    EXPECT_FALSE(write_pov_file((dir_ / "nowhere" / "X.OUT").string(), scene, meshes, "X", CalendarDate{}));
+    EXPECT_FALSE(write_pov_file((dir_ / "nowhere" / "X.OUT").string(), scene, "X", CalendarDate{}));
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"FOLDER.OUT", "OLD.OUT"}));
 }
 
@@ -376,7 +376,7 @@ TEST_F(PovFiles, FailedWriteLeavesTheOldFileAndNoPartialFile) {
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     MeshCache meshes;
-    const bool written = write_pov_file(target, scene_of(many), meshes, "OLD.OUT", CalendarDate{});
+    const bool written = write_pov_file(target, scene_of(many), "OLD.OUT", CalendarDate{});
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 

@@ -120,7 +120,7 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         scene.records[scene.count] = record;
         scene.textures[scene.count] = texture;
     }
-    ASSERT_TRUE(write_pov_file((dir / "SCENE.OUT").string(), scene, meshes, "SCENE.OUT", CalendarDate{1, 2, 2026}));
+    ASSERT_TRUE(write_pov_file((dir / "SCENE.OUT").string(), scene, "SCENE.OUT", CalendarDate{1, 2, 2026}));
     {
         // 2 triangles in each of the three records of mesh.raw, 2 per band
         // and step of the sweep (3 bands, 12 steps), 2 per band of the extrusion.

@@ -47,7 +47,7 @@ using TransformWriter = void (*)(std::FILE*, const float[3]);
 struct Raytracer {
     const char* name;
     std::string Expected::*expected;
-    void (*write_scene)(std::FILE*, const SceneList&, MeshCache&, std::string_view, CalendarDate);
+    void (*write_scene)(std::FILE*, const SceneList&, std::string_view, CalendarDate);
     std::string (*header)(std::string_view, int, int, int);
     TransformWriter scale, rotate, translate;
     void (*export_command)(App&);
@@ -62,8 +62,7 @@ const Raytracer raytracers[] = {
 
 std::string exported(const Raytracer& r, const Objects& objects, std::string_view name, CalendarDate date) {
     const SceneList scene = testing::scene_of(objects);
-    MeshCache meshes;
-    return testing::text_of([&](std::FILE* out) { r.write_scene(out, scene, meshes, name, date); });
+    return testing::text_of([&](std::FILE* out) { r.write_scene(out, scene, name, date); });
 }
 
 // Everything after the header, which must be there whole.

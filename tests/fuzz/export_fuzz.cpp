@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const molvex::CalendarDate date{1, 2, 2026};
     molvex::MeshCache meshes;
     for (auto write : {molvex::write_pov_scene, molvex::write_polyray_scene}) {
-        const std::string text = text_of([&](std::FILE* out) { write(out, scene, meshes, "F", date); });
-        const std::string plain = text_of([&](std::FILE* out) { write(out, named_only, meshes, "F", date); });
+        const std::string text = text_of([&](std::FILE* out) { write(out, scene, "F", date); });
+        const std::string plain = text_of([&](std::FILE* out) { write(out, named_only, "F", date); });
         require(text == plain, "a name that is not an identifier leaves no trace");
     }
     const molvex::ExportNotes notes = molvex::export_notes(scene, meshes);

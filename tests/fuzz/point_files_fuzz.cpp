@@ -4,16 +4,21 @@
 // same triangles: no number may be cut or joined at a block's edge. The
 // triangles, shared corners and all, give back the numbers bit for bit; and
 // read in two parts cut at any place (the second byte picks it), they are
-// the same triangles again.
+// the same triangles again. The mesh lines of an export, made from the
+// text as it is read (in one thread from the text whole, in two from the
+// text in blocks), are the lines of those triangles that are finite.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "export/export_shared.h"
+#include "export/mesh_lines.h"
 #include "path/point_files.h"
 #include "platform/number_stream.h"
 
@@ -45,6 +50,23 @@ std::vector<std::uint32_t> numbers_of(molvex::NumberStream&& numbers) {
         bits.push_back(b);
     }
     return bits;
+}
+
+constexpr molvex::MeshLine line{{"<", ",", ";", "|", ",", ";", "|", ",", ";", ">\n"}};
+
+std::string lines_written(molvex::NumberStream&& numbers, molvex::LineThreads threads) {
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&buffer, &size);
+    require(out != nullptr, "a stream in memory");
+    {
+        molvex::TextWriter w(out);
+        molvex::write_mesh_lines(w, numbers, line, threads);
+    }
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
 }
 
 }  // namespace
@@ -94,5 +116,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const molvex::Triangle part = parts[i], one = triangles[i];
         require(std::memcmp(&part, &one, sizeof part) == 0, "the same triangles read in two parts");
     }
+
+    std::string expected;
+    for (const molvex::Triangle& t : triangles) {
+        if (!molvex::triangle_is_finite(t)) continue;
+        const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
+        expected += line.pieces[0];
+        for (std::size_t i = 0; i < 9; ++i) {
+            char number[molvex::number_chars];
+            expected.append(number, molvex::format_number_g(n[i], number));
+            expected += line.pieces[i + 1];
+        }
+    }
+    require(lines_written(molvex::NumberStream(text), molvex::LineThreads::one) == expected,
+            "the mesh lines are those of the finite triangles");
+    require(lines_written(molvex::NumberStream(in_pieces(text, piece), block), molvex::LineThreads::two) ==
+                expected,
+            "the mesh lines made by two threads from the text in blocks");
     return 0;
 }

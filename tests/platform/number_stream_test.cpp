@@ -165,7 +165,7 @@ TEST(NumberStreamTest, DecimalsReadAsStrtofReadsThemBitForBit) {
 }
 
 // Text that starts as a plain decimal and goes on as something else: read
-// as far as "%f" reads it, and no further.
+// as far as "%f" reads it, and no further, alone and amid other numbers.
 TEST(NumberStreamTest, ADecimalFollowedByMoreIsReadAsFarAsScanfReads) {
     struct Case {
         const char* text;
@@ -193,6 +193,19 @@ TEST(NumberStreamTest, ADecimalFollowedByMoreIsReadAsFarAsScanfReads) {
         std::vector<float> read;
         for (float value; numbers.next(value);) read.push_back(value);
         EXPECT_EQ(read, c.numbers) << c.text;
+        // The same amid a long run of numbers, where the starts of the
+        // numbers ahead are found before they are read: they go on after
+        // the case only where it read to its end.
+        std::string padding;
+        for (int i = 0; i < 60; ++i) padding += "0 ";
+        const std::string long_text = padding + c.text + " " + padding;
+        std::vector<float> expected(60, 0.0f);
+        expected.insert(expected.end(), c.numbers.begin(), c.numbers.end());
+        if (numbers.reached_end()) expected.insert(expected.end(), 60, 0.0f);
+        NumberStream long_numbers{std::string_view(long_text)};
+        read.clear();
+        for (float value; long_numbers.next(value);) read.push_back(value);
+        EXPECT_EQ(read, expected) << c.text << " amid other numbers";
     }
 }
 

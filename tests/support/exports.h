@@ -10,25 +10,22 @@
 
 #include "export/polyray_scene.h"
 #include "export/pov_scene.h"
-#include "path/point_files.h"
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 
 namespace molvex::testing {
 
-using SceneWriter = std::function<void(std::FILE*, const SceneList&, MeshCache&, std::string_view, CalendarDate)>;
+using SceneWriter = std::function<void(std::FILE*, const SceneList&, std::string_view, CalendarDate)>;
 
 inline const std::pair<const char*, SceneWriter> scene_writers[] = {
     {"POV-Ray", write_pov_scene},
     {"Polyray", write_polyray_scene},
 };
 
-// The writer's text for the objects, under the name "T" and a fixed date,
-// its mesh files read afresh.
+// The writer's text for the objects, under the name "T" and a fixed date.
 inline std::string exported(const SceneWriter& write, const Objects& objects) {
     const SceneList scene = scene_of(objects);
-    MeshCache meshes;
-    return text_of([&](std::FILE* out) { write(out, scene, meshes, "T", CalendarDate{1, 2, 2026}); });
+    return text_of([&](std::FILE* out) { write(out, scene, "T", CalendarDate{1, 2, 2026}); });
 }
 
 }  // namespace molvex::testing

@@ -31,7 +31,7 @@ std::vector<std::string> shipped_names(const char* file) {
 std::string render_failure(const testing::TempDir& dir, const SceneList& scene, int batch) {
     const std::string name = "NAMES" + std::to_string(batch) + ".OUT";
     MeshCache meshes;
-    if (!write_pov_file(dir.file(name), scene, meshes, name, CalendarDate{1, 2, 2026})) return "not exported";
+    if (!write_pov_file(dir.file(name), scene, name, CalendarDate{1, 2, 2026})) return "not exported";
     const std::string command = "cd '" + dir.path().string() + "' && povray +MV1.0 +W16 +H12 -D +FN +I" + name +
                                 " +Oout.png >povray.log 2>&1";
     const int status = std::system(command.c_str());
