@@ -18,16 +18,17 @@ namespace {
 // From this size of file on, a helper thread saves more than it costs.
 constexpr off_t two_threads_min_bytes = off_t{1} << 20;
 
+// Room for a line: each piece is copied whole, its room and all.
 std::size_t max_line_chars(const MeshLine& line) {
     static_assert(number_chars >= g_text_bytes);
-    std::size_t chars = 9 * number_chars;
-    for (const std::string_view piece : line.pieces) chars += piece.size();
+    std::size_t chars = 9 * number_chars + MeshLine::Piece::room;
+    for (const MeshLine::Piece& piece : line.pieces) chars += piece.size;
     return chars;
 }
 
-char* put_piece(char* p, std::string_view piece) {
-    std::memcpy(p, piece.data(), piece.size());
-    return p + piece.size();
+char* put_piece(char* p, const MeshLine::Piece& piece) {
+    std::memcpy(p, piece.bytes, MeshLine::Piece::room);
+    return p + piece.size;
 }
 
 // The next line at p, which has room for the longest: its end, or p itself
@@ -51,7 +52,7 @@ char* make_line(char* const p, NumberStream& numbers, const MeshLine& line) {
     return finite ? q : p;
 }
 
-// The numbers of a mesh read by a helper thread into two buffers in turn,
+// The numbers of a mesh read by a helper thread into buffers in turn,
 // made into lines and written by the caller: reading and the formatting of
 // numbers that need it are shared between the two. A triangle is nine
 // slots: the length of a "%g" text and the text, or 0 and the float to
@@ -63,22 +64,22 @@ public:
         for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<char[]>(buffer_bytes + g_text_bytes);
     }
 
-    // The helper's work: fills buffer k % 2 once the caller has used
-    // buffer k - 2, until the numbers end.
+    // The helper's work: fills buffer k % buffer_count once the caller has
+    // used buffer k - buffer_count, until the numbers end.
     void fill(std::stop_token stop) {
         try {
             for (std::size_t k = 0;; ++k) {
                 {
                     std::unique_lock guard(lock_);
-                    changed_.wait(guard, [&] { return stop.stop_requested() || k < used_up_ + 2; });
+                    changed_.wait(guard, [&] { return stop.stop_requested() || k < used_up_ + buffer_count; });
                     if (stop.stop_requested()) return;
                 }
-                char* const start = buffers_[k % 2].get();
+                char* const start = buffers_[k % buffer_count].get();
                 std::size_t count = 0;
                 bool ended = false;
                 while (!ended && count < buffer_triangles) ended = !read_triangle(start + count * triangle_bytes, count);
                 std::lock_guard guard(lock_);
-                counts_[k % 2] = count;
+                counts_[k % buffer_count] = count;
                 filled_ = k + 1;
                 ended_ = ended;
                 changed_.notify_all();
@@ -103,8 +104,8 @@ public:
                 if (failed_) std::rethrow_exception(failed_);
                 if (filled_ == k) return;
             }
-            const char* slot = buffers_[k % 2].get();
-            for (std::size_t t = 0; t < counts_[k % 2]; ++t) {
+            const char* slot = buffers_[k % buffer_count].get();
+            for (std::size_t t = 0; t < counts_[k % buffer_count]; ++t) {
                 char* p = put_piece(w.reserve(max_chars), line_.pieces[0]);
                 for (std::size_t i = 1; i <= 9; ++i, slot += slot_bytes) {
                     const auto length = static_cast<unsigned char>(slot[0]);
@@ -134,7 +135,9 @@ public:
 private:
     static constexpr std::size_t slot_bytes = 16;
     static constexpr std::size_t triangle_bytes = 9 * slot_bytes;
-    static constexpr std::size_t buffer_triangles = 8192;
+    // Several buffers, so that a moment's delay on one side seldom stops the other.
+    static constexpr std::size_t buffer_count = 4;
+    static constexpr std::size_t buffer_triangles = 4096;
     static constexpr std::size_t buffer_bytes = buffer_triangles * triangle_bytes;
     static_assert(g_text_bytes < slot_bytes + g_text_bytes && 9 < slot_bytes);
 
@@ -158,8 +161,8 @@ private:
 
     NumberStream& numbers_;
     const MeshLine& line_;
-    std::unique_ptr<char[]> buffers_[2];
-    std::size_t counts_[2] = {};
+    std::unique_ptr<char[]> buffers_[buffer_count];
+    std::size_t counts_[buffer_count] = {};
 
     std::mutex lock_;
     std::condition_variable changed_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "export/text_writer.h"
@@ -12,9 +13,22 @@
 namespace molvex {
 
 // The text of one triangle: fixed pieces before, between and after its
-// nine coordinates.
+// nine coordinates, each of at most 31 characters. A piece is kept in a
+// block of fixed size, copied whole in a few moves: a large mesh's lines
+// copy ten pieces for every triangle.
 struct MeshLine {
-    std::array<std::string_view, 10> pieces;
+    struct Piece {
+        static constexpr std::size_t room = 32;
+        // Made at compile time: a piece too long does not compile.
+        consteval Piece(const char* text) : size(std::string_view(text).size()) {
+            if (size >= room) throw "a piece of a mesh line is too long";
+            for (std::size_t i = 0; i < size; ++i) bytes[i] = text[i];
+        }
+        constexpr std::string_view text() const { return {bytes, size}; }
+        char bytes[room] = {};
+        std::size_t size;
+    };
+    std::array<Piece, 10> pieces;
 };
 
 // A line for every nine numbers of a mesh file, read by the rule of mesh

@@ -13,6 +13,10 @@
 
 #include "platform/files.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace molvex {
 
 namespace {
@@ -43,12 +47,17 @@ std::uint64_t blank_bits(const char* text) {
         std::memcpy(&bytes, text + 16 * part, sizeof bytes);
         // ' ', or '\t' to '\r' (9 to 13): the blanks of is_number_blank.
         const auto blank = (bytes == ' ') | (static_cast<Bytes>(bytes - 9) < 5);
+#if defined(__SSE2__)
+        const auto mask = _mm_movemask_epi8(reinterpret_cast<__m128i>(blank));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(mask)} << (16 * part);
+#else
         std::uint64_t halves[2];
         std::memcpy(halves, &blank, sizeof halves);
         for (int half = 0; half < 2; ++half) {
             const std::uint64_t tops = (halves[half] & 0x8080808080808080ull) >> 7;
             bits |= ((tops * 0x0102040810204080ull) >> 56) << (16 * part + 8 * half);
         }
+#endif
     }
     return bits;
 }

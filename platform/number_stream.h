@@ -60,7 +60,7 @@ public:
     // returned, without the number being read; otherwise the number is
     // read into value and out itself returned. nullptr where next() gives
     // false.
-    char* next_g_text(char* out, float& value) {
+    [[gnu::always_inline]] char* next_g_text(char* out, float& value) {
         if (starts_ != 0) {
             const char* const p = next_start();
             if (const int length = g_text_length(p)) {

@@ -13,7 +13,10 @@ namespace molvex {
 // The white space that parts numbers, as "%f" skips it: a number never
 // holds one of these bytes.
 inline bool is_number_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    // ' ', and '\t', '\n', '\v', '\f', '\r' (9 to 13), as bits of one word.
+    constexpr std::uint64_t blanks = std::uint64_t{1} << ' ' | std::uint64_t{0x1f} << '\t';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (blanks >> byte & 1) != 0;
 }
 
 // Powers of ten that a float holds exactly (5^10 < 2^24).
@@ -51,7 +54,8 @@ inline const char* read_decimal_in_one_word(const char* p, float& value) {
     const std::uint64_t no_point = word ^ (ones * '.');
     const std::uint64_t points = ~(((no_point & ~tops) + ~tops) | no_point) & tops;
     const std::uint64_t other = ~(digits | points) & tops;
-    const int length = other == 0 ? 8 : std::countr_zero(other) / 8;
+    // 8 where all eight bytes are digits or points (countr_zero gives 64).
+    const int length = std::countr_zero(other) / 8;
     if (length == 0) return nullptr;
     const std::uint64_t point = points & (~std::uint64_t{0} >> (64 - 8 * length));
     const int count = length - (point != 0);
@@ -93,7 +97,8 @@ inline constexpr std::ptrdiff_t g_text_bytes = 16;
     const std::uint64_t no_point = word ^ (ones * '.');
     const std::uint64_t points = ~(((no_point & ~tops) + ~tops) | no_point) & tops;
     const std::uint64_t other = ~(digits | points) & tops;
-    const int length = other == 0 ? 8 : std::countr_zero(other) / 8;
+    // 8 where all eight bytes are digits or points (countr_zero gives 64).
+    const int length = std::countr_zero(other) / 8;
     if (length == 0 || !is_number_blank(q[length])) return 0;
     const std::uint64_t point = points & (~std::uint64_t{0} >> (64 - 8 * length));
     if (point == 0) {

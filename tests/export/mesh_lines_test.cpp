@@ -33,11 +33,11 @@ std::string formatted_lines(std::string_view text) {
     for (const Triangle& t : triangles) {
         if (!triangle_is_finite(t)) continue;
         const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
-        lines += test_line.pieces[0];
+        lines += test_line.pieces[0].text();
         for (std::size_t i = 0; i < 9; ++i) {
             char number[number_chars];
             lines.append(number, format_number_g(n[i], number));
-            lines += test_line.pieces[i + 1];
+            lines += test_line.pieces[i + 1].text();
         }
     }
     return lines;

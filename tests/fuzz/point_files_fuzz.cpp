@@ -121,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const molvex::Triangle& t : triangles) {
         if (!molvex::triangle_is_finite(t)) continue;
         const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
-        expected += line.pieces[0];
+        expected += line.pieces[0].text();
         for (std::size_t i = 0; i < 9; ++i) {
             char number[molvex::number_chars];
             expected.append(number, molvex::format_number_g(n[i], number));
-            expected += line.pieces[i + 1];
+            expected += line.pieces[i + 1].text();
         }
     }
     require(lines_written(molvex::NumberStream(text), molvex::LineThreads::one) == expected,
