@@ -1,14 +1,15 @@
 // The lines of a mesh, made from its file's text as it is read: by the
-// caller alone, or with a helper thread that reads while the caller makes
-// the lines and writes them.
+// caller alone, or in parts by a helper thread and the caller.
 #include "export/mesh_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace molvex {
@@ -16,7 +17,7 @@ namespace molvex {
 namespace {
 
 // From this size of file on, a helper thread saves more than it costs.
-constexpr off_t two_threads_min_bytes = off_t{1} << 20;
+constexpr std::uint64_t two_threads_min_bytes = std::uint64_t{1} << 20;
 
 // Room for a line: each piece is copied whole, its room and all.
 std::size_t max_line_chars(const MeshLine& line) {
@@ -31,100 +32,119 @@ char* put_piece(char* p, const MeshLine::Piece& piece) {
     return p + piece.size;
 }
 
-// The next line at p, which has room for the longest: its end, or p itself
-// where a coordinate is not finite (the line is left out); nullptr when
-// the numbers end before the ninth.
-char* make_line(char* const p, NumberStream& numbers, const MeshLine& line) {
-    char* q = put_piece(p, line.pieces[0]);
-    bool finite = true;
-    for (std::size_t i = 1; i <= 9; ++i) {
-        float value = 0;
-        char* const end = numbers.next_g_text(q, value);
-        if (end == nullptr) return nullptr;
-        if (end != q) {
-            q = end;
-        } else {
-            finite = finite && std::isfinite(value);
-            q = format_number_g(value, q);
+// A mesh line built from its coordinates' texts one after another, kept
+// in the writer's buffer until the ninth completes it. A coordinate that
+// is not finite leaves its line out.
+class LineBuilder {
+public:
+    LineBuilder(TextWriter& w, const MeshLine& line) : w_(w), line_(line), max_chars_(max_line_chars(line)) {}
+
+    // Takes a text of at most g_text_bytes, with the bytes behind it up to
+    // that many readable; an empty one stands for a coordinate that is not finite.
+    void take(const char* text, std::size_t length) {
+        if (placed_ == 0) {
+            start_ = w_.reserve(max_chars_);
+            end_ = put_piece(start_, line_.pieces[0]);
+            finite_ = true;
         }
-        q = put_piece(q, line.pieces[i]);
+        std::memcpy(end_, text, g_text_bytes);
+        end_ += length;
+        finite_ = finite_ && length != 0;
+        end_ = put_piece(end_, line_.pieces[++placed_]);
+        if (placed_ == 9) {
+            if (finite_) w_.commit(end_);
+            placed_ = 0;
+        }
     }
-    return finite ? q : p;
+
+private:
+    TextWriter& w_;
+    const MeshLine& line_;
+    const std::size_t max_chars_;
+    char* start_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t placed_ = 0;
+    bool finite_ = true;
+};
+
+// The text of the next number of a stream for a line: its own "%g" text
+// or its float formatted, at text, which has room for number_chars; its
+// length, 0 when the number is not finite, -1 at the end of the numbers.
+int next_text(NumberStream& numbers, char* text) {
+    float value = 0;
+    const char* const end = numbers.next_g_text(text, value);
+    if (end == nullptr) return -1;
+    if (end != text) return static_cast<int>(end - text);
+    if (!std::isfinite(value)) return 0;
+    return static_cast<int>(format_number_g(value, text) - text);
 }
 
-// The numbers of a mesh read by a helper thread into buffers in turn,
-// made into lines and written by the caller: reading and the formatting of
-// numbers that need it are shared between the two. A triangle is nine
-// slots: the length of a "%g" text and the text, or 0 and the float to
-// format. Triangles that are not finite are left out as they are read.
-class TriangleBuffers {
+// A large mesh file's lines made in parts on two threads. The text is cut
+// into parts of about part_bytes at blanks (no number goes on across a
+// blank, so the parts' numbers are the text's numbers); a helper thread
+// and the caller each take the next part and make its numbers' texts, own
+// or formatted, which needs no knowledge of the triangles they belong to;
+// the caller alone, in order, builds the lines from the parts made and
+// writes them. A part whose text goes on with text that is no number ends
+// the lines there, as one reading would. What follows the last cut is read
+// on by the caller at the end, however long it has grown.
+class MeshParts {
 public:
-    TriangleBuffers(NumberStream& numbers, const MeshLine& line) : numbers_(numbers), line_(line) {
-        // A text is copied with the bytes behind it: room past the last slot.
-        for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<char[]>(buffer_bytes + g_text_bytes);
+    MeshParts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end, std::size_t part_bytes)
+        : read_at_(read_at), end_(end), part_bytes_(part_bytes), next_from_(begin) {
+            // A part holds at most part_bytes and the bytes a blank is looked
+        // for in after them, and at most a number to every two bytes.
+        const std::size_t max_numbers = (part_bytes + blank_search_bytes) / 2 + 1;
+        for (Part& part : parts_) part.texts = std::make_unique_for_overwrite<char[]>((max_numbers + 1) * slot_bytes);
     }
 
-    // The helper's work: fills buffer k % buffer_count once the caller has
-    // used buffer k - buffer_count, until the numbers end.
-    void fill(std::stop_token stop) {
+    // The helper's work: makes parts until none is left to take.
+    void help(std::stop_token stop) {
+        const std::unique_ptr<char[]> text = text_buffer();
         try {
-            for (std::size_t k = 0;; ++k) {
-                {
-                    std::unique_lock guard(lock_);
-                    changed_.wait(guard, [&] { return stop.stop_requested() || k < used_up_ + buffer_count; });
-                    if (stop.stop_requested()) return;
-                }
-                char* const start = buffers_[k % buffer_count].get();
-                std::size_t count = 0;
-                bool ended = false;
-                while (!ended && count < buffer_triangles) ended = !read_triangle(start + count * triangle_bytes, count);
-                std::lock_guard guard(lock_);
-                counts_[k % buffer_count] = count;
-                filled_ = k + 1;
-                ended_ = ended;
-                changed_.notify_all();
-                if (ended) return;
+            for (;;) {
+                std::unique_lock guard(lock_);
+                changed_.wait(guard, [&] { return stop.stop_requested() || !cutting_ || can_take(); });
+                if (stop.stop_requested() || !can_take()) return;
+                make_next(guard, text.get());
             }
         } catch (...) {
             std::lock_guard guard(lock_);
             failed_ = std::current_exception();
-            ended_ = true;
             changed_.notify_all();
         }
     }
 
-    // The caller's work: makes and writes the lines of each buffer as it is
-    // filled, in order.
-    void write(TextWriter& w) {
-        const std::size_t max_chars = max_line_chars(line_);
-        for (std::size_t k = 0;; ++k) {
-            {
-                std::unique_lock guard(lock_);
-                changed_.wait(guard, [&] { return filled_ > k || ended_; });
-                if (failed_) std::rethrow_exception(failed_);
-                if (filled_ == k) return;
-            }
-            const char* slot = buffers_[k % buffer_count].get();
-            for (std::size_t t = 0; t < counts_[k % buffer_count]; ++t) {
-                char* p = put_piece(w.reserve(max_chars), line_.pieces[0]);
-                for (std::size_t i = 1; i <= 9; ++i, slot += slot_bytes) {
-                    const auto length = static_cast<unsigned char>(slot[0]);
-                    if (length != 0) {
-                        std::memcpy(p, slot + 1, g_text_bytes);
-                        p += length;
-                    } else {
-                        float value = 0;
-                        std::memcpy(&value, slot + 1, sizeof value);
-                        p = format_number_g(value, p);
-                    }
-                    p = put_piece(p, line_.pieces[i]);
+    // The caller's work: writes each part's lines as soon as it is made, in
+    // order, and makes parts while it waits; then reads on past the last cut.
+    void write(LineBuilder& lines) {
+        const std::unique_ptr<char[]> text = text_buffer();
+        std::unique_lock guard(lock_);
+        for (;;) {
+            if (failed_) std::rethrow_exception(failed_);
+            if (written_ < taken_ && parts_[written_ % parts_ahead].made) {
+                Part& part = parts_[written_ % parts_ahead];
+                guard.unlock();
+                for (std::size_t i = 0; i < part.count; ++i) {
+                    const char* slot = part.texts.get() + i * slot_bytes;
+                    lines.take(slot + 1, static_cast<unsigned char>(slot[0]));
                 }
-                w.commit(p);
+                guard.lock();
+                part.made = false;
+                ++written_;
+                changed_.notify_all();
+                if (part.stopped) return;
+                continue;
             }
-            std::lock_guard guard(lock_);
-            used_up_ = k + 1;
-            changed_.notify_all();
+            if (written_ == taken_ && !cutting_) break;
+            if (can_take()) {
+                make_next(guard, text.get());
+                continue;
+            }
+            changed_.wait(guard);
         }
+        guard.unlock();
+        if (rest_from_ != no_rest) read_rest(lines);
     }
 
     void wake() {
@@ -133,64 +153,153 @@ public:
     }
 
 private:
-    static constexpr std::size_t slot_bytes = 16;
-    static constexpr std::size_t triangle_bytes = 9 * slot_bytes;
-    // Several buffers, so that a moment's delay on one side seldom stops the other.
-    static constexpr std::size_t buffer_count = 4;
-    static constexpr std::size_t buffer_triangles = 4096;
-    static constexpr std::size_t buffer_bytes = buffer_triangles * triangle_bytes;
-    static_assert(g_text_bytes < slot_bytes + g_text_bytes && 9 < slot_bytes);
+    // Each number's text in a slot: its length, then the text.
+    static constexpr std::size_t slot_bytes = 1 + g_text_bytes;
+    // Parts made and not yet written, at most.
+    static constexpr std::size_t parts_ahead = 4;
+    // How far past a part's size a blank is looked for to cut at.
+    static constexpr std::size_t blank_search_bytes = 4096;
+    static constexpr std::uint64_t no_rest = ~std::uint64_t{0};
 
-    // The next triangle into its slots, counted only when it is finite;
-    // false when the numbers end before its ninth.
-    bool read_triangle(char* slot, std::size_t& count) {
-        bool finite = true;
-        for (int i = 0; i < 9; ++i, slot += slot_bytes) {
-            float value = 0;
-            char* const end = numbers_.next_g_text(slot + 1, value);
-            if (end == nullptr) return false;
-            slot[0] = static_cast<char>(end - (slot + 1));
-            if (end == slot + 1) {
-                finite = finite && std::isfinite(value);
-                std::memcpy(slot + 1, &value, sizeof value);
-            }
+    struct Part {
+        std::unique_ptr<char[]> texts;
+        std::size_t count = 0;
+        bool stopped = false;  // its text went on with text that is no number
+        bool made = false;
+    };
+
+    bool can_take() const { return cutting_ && taken_ < written_ + parts_ahead; }
+
+    // Takes the next part, cut at the first blank after part_bytes, makes it
+    // with the lock let go, and says it is made. Where no blank comes
+    // soon enough before the end, nothing more is cut: the rest is read on.
+    void make_next(std::unique_lock<std::mutex>& guard, char* text) {
+        const std::uint64_t from = next_from_;
+        const std::optional<std::uint64_t> cut = blank_after(from + part_bytes_);
+        if (!cut) {
+            cutting_ = false;
+            rest_from_ = from;
+            changed_.notify_all();
+            return;
         }
-        count += finite;
-        return true;
+        Part& part = parts_[taken_ % parts_ahead];
+        ++taken_;
+        next_from_ = *cut;
+        guard.unlock();
+        make(part, from, *cut, text);
+        guard.lock();
+        part.made = true;
+        if (part.stopped) cutting_ = false;
+        changed_.notify_all();
     }
 
-    NumberStream& numbers_;
-    const MeshLine& line_;
-    std::unique_ptr<char[]> buffers_[buffer_count];
-    std::size_t counts_[buffer_count] = {};
+    // The first blank at or after the offset, before the end and within
+    // blank_search_bytes of it.
+    std::optional<std::uint64_t> blank_after(std::uint64_t offset) const {
+        if (offset >= end_) return std::nullopt;
+        char window[blank_search_bytes];
+        const std::size_t got = read_fully(window, std::min<std::uint64_t>(sizeof window, end_ - offset), offset);
+        const char* const blank = std::find_if(window, window + got, is_number_blank);
+        if (blank == window + got) return std::nullopt;
+        return offset + static_cast<std::uint64_t>(blank - window);
+    }
+
+    std::size_t read_fully(char* into, std::size_t bytes, std::uint64_t offset) const {
+        std::size_t got = 0;
+        for (std::size_t more; got < bytes && (more = read_at_(into + got, bytes - got, offset + got)) > 0;)
+            got += more;
+        return got;
+    }
+
+    // Room for the text of the longest part.
+    std::unique_ptr<char[]> text_buffer() const {
+        return std::make_unique_for_overwrite<char[]>(part_bytes_ + blank_search_bytes);
+    }
+
+    void make(Part& part, std::uint64_t from, std::uint64_t to, char* text) const {
+        const std::size_t got = read_fully(text, static_cast<std::size_t>(to - from), from);
+        NumberStream numbers{std::string_view(text, got)};
+        char* slot = part.texts.get();
+        std::size_t count = 0;
+        char formatted[number_chars];
+        for (int length; (length = next_text_in_slot(numbers, slot + 1, formatted)) >= 0; slot += slot_bytes) {
+            slot[0] = static_cast<char>(length);
+            ++count;
+        }
+        part.count = count;
+        part.stopped = !numbers.reached_end();
+    }
+
+    // As next_text, into a slot of g_text_bytes: a formatted number is made
+    // in room of its own first.
+    static int next_text_in_slot(NumberStream& numbers, char* slot, char* formatted) {
+        float value = 0;
+        const char* const end = numbers.next_g_text(slot, value);
+        if (end == nullptr) return -1;
+        if (end != slot) return static_cast<int>(end - slot);
+        if (!std::isfinite(value)) return 0;
+        const auto length = static_cast<int>(format_number_g(value, formatted) - formatted);
+        std::memcpy(slot, formatted, g_text_bytes);
+        return length;
+    }
+
+    // The text after the last cut, read on as one stream.
+    void read_rest(LineBuilder& lines) const {
+        const ReadAt& read_at = read_at_;
+        NumberStream numbers([&read_at, at = rest_from_](char* into, std::size_t room) mutable {
+            const std::size_t got = read_at(into, room, at);
+            at += got;
+            return got;
+        });
+        char text[number_chars];
+        for (int length; (length = next_text(numbers, text)) >= 0;)
+            lines.take(text, static_cast<std::size_t>(length));
+    }
+
+    const ReadAt& read_at_;
+    const std::uint64_t end_;
+    const std::size_t part_bytes_;
+    Part parts_[parts_ahead];
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::size_t filled_ = 0, used_up_ = 0;
-    bool ended_ = false;
+    std::uint64_t next_from_;
+    std::uint64_t rest_from_ = no_rest;
+    bool cutting_ = true;
+    std::size_t taken_ = 0, written_ = 0;
     std::exception_ptr failed_;
 };
 
 }  // namespace
 
-void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line, LineThreads threads) {
-    if (threads == LineThreads::one) {
-        const std::size_t max_chars = max_line_chars(line);
-        for (char* end; (end = make_line(w.reserve(max_chars), numbers, line)) != nullptr;) w.commit(end);
-        return;
-    }
-    TriangleBuffers buffers(numbers, line);
+void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line) {
+    LineBuilder lines(w, line);
+    char text[number_chars];
+    for (int length; (length = next_text(numbers, text)) >= 0;) lines.take(text, static_cast<std::size_t>(length));
+}
+
+void write_mesh_lines(TextWriter& w, const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
+                      const MeshLine& line, std::size_t part_bytes) {
+    MeshParts parts(read_at, begin, end, part_bytes);
     std::jthread helper([&](std::stop_token stop) {
-        std::stop_callback wake(stop, [&] { buffers.wake(); });
-        buffers.fill(stop);
+        std::stop_callback wake(stop, [&] { parts.wake(); });
+        parts.help(stop);
     });
-    buffers.write(w);
+    LineBuilder lines(w, line);
+    parts.write(lines);
 }
 
 void write_mesh_lines(TextWriter& w, InputFile& file, const MeshLine& line) {
-    const bool large = file.info().st_size >= two_threads_min_bytes && std::thread::hardware_concurrency() > 1;
-    NumberStream numbers(file);
-    write_mesh_lines(w, numbers, line, large ? LineThreads::two : LineThreads::one);
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
+    if (size < two_threads_min_bytes || std::thread::hardware_concurrency() < 2) {
+        NumberStream numbers(file);
+        write_mesh_lines(w, numbers, line);
+        return;
+    }
+    const ReadAt read_at = [&file](char* into, std::size_t room, std::uint64_t offset) {
+        return file.read_at(into, room, offset);
+    };
+    write_mesh_lines(w, read_at, file.position(), size, line);
 }
 
 }  // namespace molvex

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "export/text_writer.h"
+#include "path/point_files.h"
 #include "platform/files.h"
 #include "platform/number_stream.h"
 
@@ -35,12 +37,15 @@ struct MeshLine {
 // files, whose numbers are all finite; an incomplete last nine writes
 // nothing. Each coordinate is the "%g" text of its float: where the file
 // holds a number as that very text, as a mesh file written by "%g" does,
-// the text is copied without the number being read or formatted. With
-// two threads, a helper reads the numbers and makes the lines while the
-// caller writes them: the same text.
-enum class LineThreads { one, two };
-void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line, LineThreads threads);
-// The same for an opened mesh file, read from where it stands: two threads
+// the text is copied without the number being read or formatted.
+void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line);
+// The same for the text from begin to its end (end is its size as known:
+// the text is read on until there is no more), in parts of about
+// part_bytes made by a helper thread and the caller's: the same lines.
+inline constexpr std::size_t mesh_part_bytes = std::size_t{1} << 18;
+void write_mesh_lines(TextWriter& w, const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
+                      const MeshLine& line, std::size_t part_bytes = mesh_part_bytes);
+// The same for an opened mesh file, read from where it stands: in parts
 // for a file of a megabyte or more where there are two processors.
 void write_mesh_lines(TextWriter& w, InputFile& file, const MeshLine& line);
 

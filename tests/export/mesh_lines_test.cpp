@@ -1,8 +1,8 @@
 // Tests of the mesh lines of an export, made from the mesh file's text as
 // it is read: the very lines that formatting the triangles read from the
-// same text gives, in one thread or two, the text held whole or given in
-// blocks; and the texts copied as they stand are exactly the "%g" texts of
-// their floats.
+// same text gives, in one thread from the text whole or given in blocks,
+// or in parts of any size on two threads; and the texts copied as they
+// stand are exactly the "%g" texts of their floats.
 #include "export/mesh_lines.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +53,12 @@ NumberStream::Fill in_pieces(std::string_view text, std::size_t piece) {
     };
 }
 
-std::string written_lines(std::string_view text, LineThreads threads, std::size_t block) {
-    std::unique_ptr<NumberStream> numbers = block == 0
-                                                ? std::make_unique<NumberStream>(text)
-                                                : std::make_unique<NumberStream>(in_pieces(text, 5), block);
+template <typename Write>
+std::string written(Write write) {
     std::FILE* file = std::tmpfile();
     {
         TextWriter w(file);
-        write_mesh_lines(w, *numbers, test_line, threads);
+        write(w);
     }
     std::string lines;
     std::rewind(file);
@@ -70,14 +68,27 @@ std::string written_lines(std::string_view text, LineThreads threads, std::size_
     return lines;
 }
 
+// One thread on the text whole and in blocks; two threads on parts of
+// many sizes, down to parts cut after every byte.
 void expect_lines_of_the_triangles(std::string_view text) {
     const std::string expected = formatted_lines(text);
-    for (const LineThreads threads : {LineThreads::one, LineThreads::two}) {
-        for (const std::size_t block : {std::size_t{0}, std::size_t{7}, std::size_t{4096}}) {
-            SCOPED_TRACE(testing::Message() << (threads == LineThreads::one ? "one thread" : "two threads")
-                                            << ", block " << block);
-            EXPECT_EQ(written_lines(text, threads, block), expected);
-        }
+    for (const std::size_t block : {std::size_t{0}, std::size_t{7}, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message() << "one thread, block " << block);
+        std::unique_ptr<NumberStream> numbers = block == 0
+                                                    ? std::make_unique<NumberStream>(text)
+                                                    : std::make_unique<NumberStream>(in_pieces(text, 5), block);
+        EXPECT_EQ(written([&](TextWriter& w) { write_mesh_lines(w, *numbers, test_line); }), expected);
+    }
+    const ReadAt read_at = [text](char* into, std::size_t room, std::uint64_t offset) -> std::size_t {
+        if (offset >= text.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(room, text.size() - offset);
+        std::memcpy(into, text.data() + offset, n);
+        return n;
+    };
+    for (const std::size_t part : {std::size_t{1}, std::size_t{20}, std::size_t{333}, mesh_part_bytes}) {
+        SCOPED_TRACE(testing::Message() << "two threads, parts of " << part);
+        EXPECT_EQ(written([&](TextWriter& w) { write_mesh_lines(w, read_at, 0, text.size(), test_line, part); }),
+                  expected);
     }
 }
 
@@ -96,6 +107,7 @@ TEST(MeshLines, AreTheLinesOfTheFiniteTrianglesReadFromTheText) {
         // Text that is no number ends the lines; numbers without a blank
         // between them are two.
         "1 2 3 4 5 6 7 8 9 1 2 3 x 4 5 6 7 8 9",
+        "x 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9",
         "1.5-2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18",
         "1\t2\v3\f4\r5\n6  7\t\t8 \r\n 9 10 11 12 13 14 15 16 17 18",
     };
@@ -110,8 +122,8 @@ TEST(MeshLines, AreTheLinesOfTheFiniteTrianglesReadFromTheText) {
     }
 }
 
-// Enough triangles for many of the helper's buffers (8,192 triangles each),
-// their numbers in every form, a few not finite.
+// A mesh of many parts of the default size, its numbers in every form, a
+// few not finite.
 TEST(MeshLines, ALargeMixedMeshGivesTheLinesOfItsTriangles) {
     std::mt19937 random(24);
     std::uniform_real_distribution<float> coordinate(-50, 50);

@@ -5,8 +5,8 @@
 // triangles, shared corners and all, give back the numbers bit for bit; and
 // read in two parts cut at any place (the second byte picks it), they are
 // the same triangles again. The mesh lines of an export, made from the
-// text as it is read (in one thread from the text whole, in two from the
-// text in blocks), are the lines of those triangles that are finite.
+// text as it is read (in one thread, and in parts on two), are the lines
+// of those triangles that are finite.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,14 +54,15 @@ std::vector<std::uint32_t> numbers_of(molvex::NumberStream&& numbers) {
 
 constexpr molvex::MeshLine line{{"<", ",", ";", "|", ",", ";", "|", ",", ";", ">\n"}};
 
-std::string lines_written(molvex::NumberStream&& numbers, molvex::LineThreads threads) {
+template <typename Write>
+std::string lines_written(Write write) {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     require(out != nullptr, "a stream in memory");
     {
         molvex::TextWriter w(out);
-        molvex::write_mesh_lines(w, numbers, line, threads);
+        write(w);
     }
     std::fclose(out);
     std::string text(buffer, size);
@@ -128,10 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected += line.pieces[i + 1].text();
         }
     }
-    require(lines_written(molvex::NumberStream(text), molvex::LineThreads::one) == expected,
+    molvex::NumberStream lines_whole(text);
+    require(lines_written([&](molvex::TextWriter& w) { molvex::write_mesh_lines(w, lines_whole, line); }) == expected,
             "the mesh lines are those of the finite triangles");
-    require(lines_written(molvex::NumberStream(in_pieces(text, piece), block), molvex::LineThreads::two) ==
-                expected,
-            "the mesh lines made by two threads from the text in blocks");
+    const std::size_t part = 1 + static_cast<std::size_t>(piece * block) % 64;
+    require(lines_written([&](molvex::TextWriter& w) {
+                molvex::write_mesh_lines(w, read_at, 0, text.size(), line, part);
+            }) == expected,
+            "the mesh lines made in parts by two threads");
     return 0;
 }
