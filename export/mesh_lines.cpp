@@ -43,8 +43,7 @@ public:
     // that many readable; an empty one stands for a coordinate that is not finite.
     void take(const char* text, std::size_t length) {
         if (placed_ == 0) {
-            start_ = w_.reserve(max_chars_);
-            end_ = put_piece(start_, line_.pieces[0]);
+            end_ = put_piece(w_.reserve(max_chars_), line_.pieces[0]);
             finite_ = true;
         }
         std::memcpy(end_, text, g_text_bytes);
@@ -61,22 +60,25 @@ private:
     TextWriter& w_;
     const MeshLine& line_;
     const std::size_t max_chars_;
-    char* start_ = nullptr;
     char* end_ = nullptr;
     std::size_t placed_ = 0;
     bool finite_ = true;
 };
 
-// The text of the next number of a stream for a line: its own "%g" text
-// or its float formatted, at text, which has room for number_chars; its
-// length, 0 when the number is not finite, -1 at the end of the numbers.
+// The text of the next number of a stream for a line, at text, which has
+// room for g_text_bytes: its own "%g" text, or its float formatted (at
+// most 12 characters, "-1.17549e-38"); its length, 0 when the number is
+// not finite, -1 at the end of the numbers.
 int next_text(NumberStream& numbers, char* text) {
     float value = 0;
     const char* const end = numbers.next_g_text(text, value);
     if (end == nullptr) return -1;
     if (end != text) return static_cast<int>(end - text);
     if (!std::isfinite(value)) return 0;
-    return static_cast<int>(format_number_g(value, text) - text);
+    char formatted[number_chars];
+    const auto length = static_cast<int>(format_number_g(value, formatted) - formatted);
+    std::memcpy(text, formatted, g_text_bytes);
+    return length;
 }
 
 // A large mesh file's lines made in parts on two threads. The text is cut
@@ -92,10 +94,11 @@ class MeshParts {
 public:
     MeshParts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end, std::size_t part_bytes)
         : read_at_(read_at), end_(end), part_bytes_(part_bytes), next_from_(begin) {
-            // A part holds at most part_bytes and the bytes a blank is looked
+        // A part holds at most part_bytes and the bytes a blank is looked
         // for in after them, and at most a number to every two bytes.
         const std::size_t max_numbers = (part_bytes + blank_search_bytes) / 2 + 1;
-        for (Part& part : parts_) part.texts = std::make_unique_for_overwrite<char[]>((max_numbers + 1) * slot_bytes);
+        for (Part& part : parts_)
+            part.texts = std::make_unique_for_overwrite<char[]>((max_numbers + 1) * slot_bytes);
     }
 
     // The helper's work: makes parts until none is left to take.
@@ -221,26 +224,12 @@ private:
         NumberStream numbers{std::string_view(text, got)};
         char* slot = part.texts.get();
         std::size_t count = 0;
-        char formatted[number_chars];
-        for (int length; (length = next_text_in_slot(numbers, slot + 1, formatted)) >= 0; slot += slot_bytes) {
+        for (int length; (length = next_text(numbers, slot + 1)) >= 0; slot += slot_bytes) {
             slot[0] = static_cast<char>(length);
             ++count;
         }
         part.count = count;
         part.stopped = !numbers.reached_end();
-    }
-
-    // As next_text, into a slot of g_text_bytes: a formatted number is made
-    // in room of its own first.
-    static int next_text_in_slot(NumberStream& numbers, char* slot, char* formatted) {
-        float value = 0;
-        const char* const end = numbers.next_g_text(slot, value);
-        if (end == nullptr) return -1;
-        if (end != slot) return static_cast<int>(end - slot);
-        if (!std::isfinite(value)) return 0;
-        const auto length = static_cast<int>(format_number_g(value, formatted) - formatted);
-        std::memcpy(slot, formatted, g_text_bytes);
-        return length;
     }
 
     // The text after the last cut, read on as one stream.
@@ -251,7 +240,7 @@ private:
             at += got;
             return got;
         });
-        char text[number_chars];
+        char text[g_text_bytes];
         for (int length; (length = next_text(numbers, text)) >= 0;)
             lines.take(text, static_cast<std::size_t>(length));
     }
@@ -274,7 +263,7 @@ private:
 
 void write_mesh_lines(TextWriter& w, NumberStream& numbers, const MeshLine& line) {
     LineBuilder lines(w, line);
-    char text[number_chars];
+    char text[g_text_bytes];
     for (int length; (length = next_text(numbers, text)) >= 0;) lines.take(text, static_cast<std::size_t>(length));
 }
 

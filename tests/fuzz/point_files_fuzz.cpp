@@ -130,8 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     molvex::NumberStream lines_whole(text);
-    require(lines_written([&](molvex::TextWriter& w) { molvex::write_mesh_lines(w, lines_whole, line); }) == expected,
-            "the mesh lines are those of the finite triangles");
+    require(
+        lines_written([&](molvex::TextWriter& w) { molvex::write_mesh_lines(w, lines_whole, line); }) == expected,
+        "the mesh lines are those of the finite triangles");
     const std::size_t part = 1 + static_cast<std::size_t>(piece * block) % 64;
     require(lines_written([&](molvex::TextWriter& w) {
                 molvex::write_mesh_lines(w, read_at, 0, text.size(), line, part);
