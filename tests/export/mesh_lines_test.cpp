@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "export/export_shared.h"
@@ -120,6 +122,23 @@ TEST(MeshLines, AreTheLinesOfTheFiniteTrianglesReadFromTheText) {
         // ahead are found before they are read.
         expect_lines_of_the_triangles(padding + text + " " + padding);
     }
+}
+
+// Text that is no number in one part ends the lines there, even when the
+// other thread has made the parts after it first: the first part's text
+// comes late, so that the parts behind it are made before it.
+TEST(MeshLines, TextThatIsNoNumberEndsTheLinesWhateverThePartsMadeAfterIt) {
+    std::string text = "1 2 3 4 5 6 7 8 9 x";
+    for (int i = 0; i < 200; ++i) text += " 1";
+    const ReadAt late_first_part = [&text](char* into, std::size_t room, std::uint64_t offset) -> std::size_t {
+        if (offset == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (offset >= text.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(room, text.size() - offset);
+        std::memcpy(into, text.data() + offset, n);
+        return n;
+    };
+    EXPECT_EQ(written([&](TextWriter& w) { write_mesh_lines(w, late_first_part, 0, text.size(), test_line, 20); }),
+              formatted_lines(text));
 }
 
 // A mesh of many parts of the default size, its numbers in every form, a
