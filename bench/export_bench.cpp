@@ -354,20 +354,28 @@ BENCHMARK(BM_ExportMillionTriangleMeshWithItsCameraInclude)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The Polyray export the same way, against the stdio loop writing the same
-// polygons, both in the same iteration.
-void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
-    const SceneList scene = mesh_scene();
-    const std::string stdio_out = (files().dir / "STDIO.PI").string();
+// A writer against the stdio loop that reads the same mesh file and writes
+// the same lines, both in the same iteration; the writer's time is the
+// benchmark's own.
+void writer_against_stdio(benchmark::State& state, Raytracer raytracer, const std::string& mesh,
+                          const std::string& stdio_name) {
+    const SceneList scene = mesh_scene(mesh);
+    const std::string stdio_out = (files().dir / stdio_name).string();
     double stdio = 0, writer = 0;
     for (auto _ : state) {
-        stdio += stdio_mesh_loop(stdio_out, Raytracer::polyray);
-        const double once = export_polyray_mesh(scene);
+        stdio += stdio_mesh_loop(stdio_out, raytracer, mesh);
+        const double once = raytracer == Raytracer::pov ? export_mesh(scene) : export_polyray_mesh(scene);
         writer += once;
         state.SetIterationTime(once);
     }
     state.counters["ms_stdio"] = stdio / double(state.iterations()) * 1e3;
     state.counters["x_stdio"] = stdio / writer;
+}
+
+// The Polyray export the same way as the POV-Ray one, against the stdio
+// loop writing the same polygons.
+void BM_PolyrayExportMillionTriangleMeshReadAfresh(benchmark::State& state) {
+    writer_against_stdio(state, Raytracer::polyray, files().mesh, "STDIO.PI");
 }
 BENCHMARK(BM_PolyrayExportMillionTriangleMeshReadAfresh)
     ->Unit(benchmark::kMillisecond)
@@ -378,20 +386,9 @@ BENCHMARK(BM_PolyrayExportMillionTriangleMeshReadAfresh)
 
 // The POV-Ray export of a mesh file whose numbers have six places after
 // the point ("-12.345600"), none of them the "%g" text of its float: every
-// number is read and formatted. Beside it, in the same iteration, the
-// stdio loop on the same file.
+// number is read and formatted.
 void BM_ExportMillionTriangleMeshOfSixPlaceDecimals(benchmark::State& state) {
-    const SceneList scene = mesh_scene(files().six_places_mesh);
-    const std::string stdio_out = (files().dir / "STDIO6.OUT").string();
-    double stdio = 0, writer = 0;
-    for (auto _ : state) {
-        stdio += stdio_mesh_loop(stdio_out, Raytracer::pov, files().six_places_mesh);
-        const double once = export_mesh(scene);
-        writer += once;
-        state.SetIterationTime(once);
-    }
-    state.counters["ms_stdio"] = stdio / double(state.iterations()) * 1e3;
-    state.counters["x_stdio"] = stdio / writer;
+    writer_against_stdio(state, Raytracer::pov, files().six_places_mesh, "STDIO6.OUT");
 }
 BENCHMARK(BM_ExportMillionTriangleMeshOfSixPlaceDecimals)
     ->Unit(benchmark::kMillisecond)

@@ -1,10 +1,9 @@
 // What the two scene writers share beyond the text writer: the words and
 // numbers of a record, the rule that keeps numbers that are not finite out of
-// the output, the triangles of a mesh record's file, the vertex text of a
-// triangle line, and the first line of the header.
+// the output, the triangles of a mesh record's file, and the first line of
+// the header.
 #pragma once
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,23 +27,6 @@ std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_v
 // The name of a height field's picture as the raytracer is to find it: with
 // "/" between its parts, and each part in the case of the file that is there.
 std::string height_field_file(std::string_view file_name);
-
-// Room for one vertex written by put_vertex.
-inline constexpr std::size_t vertex_chars = 3 * number_chars + 8;
-// Copies text to p; returns the end. Inline: a mesh line calls it a dozen times.
-inline char* put_text(char* p, std::string_view text) {
-    if (text.empty()) return p;
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
-}
-// The three "%g" coordinates of a vertex with the separator between them.
-inline char* put_vertex(char* p, const Point3& v, std::string_view separator) {
-    p = format_number_g(v.x, p);
-    p = put_text(p, separator);
-    p = format_number_g(v.y, p);
-    p = put_text(p, separator);
-    return format_number_g(v.z, p);
-}
 
 // A texture or colour name goes into an export only when it is an
 // identifier of the raytracer's language: a letter or underscore, then

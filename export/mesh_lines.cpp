@@ -178,7 +178,9 @@ private:
     // soon enough before the end, nothing more is cut: the rest is read on.
     void make_next(std::unique_lock<std::mutex>& guard, char* text) {
         const std::uint64_t from = next_from_;
-        const std::optional<std::uint64_t> cut = blank_after(from + part_bytes_);
+        const std::uint64_t size_reached = from + part_bytes_;
+        const std::optional<std::uint64_t> cut =
+            size_reached < end_ ? first_blank(read_at_, size_reached, blank_search_bytes) : std::nullopt;
         if (!cut) {
             cutting_ = false;
             rest_from_ = from;
@@ -196,31 +198,13 @@ private:
         changed_.notify_all();
     }
 
-    // The first blank at or after the offset, before the end and within
-    // blank_search_bytes of it.
-    std::optional<std::uint64_t> blank_after(std::uint64_t offset) const {
-        if (offset >= end_) return std::nullopt;
-        char window[blank_search_bytes];
-        const std::size_t got = read_fully(window, std::min<std::uint64_t>(sizeof window, end_ - offset), offset);
-        const char* const blank = std::find_if(window, window + got, is_number_blank);
-        if (blank == window + got) return std::nullopt;
-        return offset + static_cast<std::uint64_t>(blank - window);
-    }
-
-    std::size_t read_fully(char* into, std::size_t bytes, std::uint64_t offset) const {
-        std::size_t got = 0;
-        for (std::size_t more; got < bytes && (more = read_at_(into + got, bytes - got, offset + got)) > 0;)
-            got += more;
-        return got;
-    }
-
     // Room for the text of the longest part.
     std::unique_ptr<char[]> text_buffer() const {
         return std::make_unique_for_overwrite<char[]>(part_bytes_ + blank_search_bytes);
     }
 
     void make(Part& part, std::uint64_t from, std::uint64_t to, char* text) const {
-        const std::size_t got = read_fully(text, static_cast<std::size_t>(to - from), from);
+        const std::size_t got = read_at_most(read_at_, text, static_cast<std::size_t>(to - from), from);
         NumberStream numbers{std::string_view(text, got)};
         char* slot = part.texts.get();
         std::size_t count = 0;
@@ -234,12 +218,7 @@ private:
 
     // The text after the last cut, read on as one stream.
     void read_rest(LineBuilder& lines) const {
-        const ReadAt& read_at = read_at_;
-        NumberStream numbers([&read_at, at = rest_from_](char* into, std::size_t room) mutable {
-            const std::size_t got = read_at(into, room, at);
-            at += got;
-            return got;
-        });
+        NumberStream numbers(fill_between(read_at_, rest_from_, to_the_end));
         char text[g_text_bytes];
         for (int length; (length = next_text(numbers, text)) >= 0;)
             lines.take(text, static_cast<std::size_t>(length));

@@ -98,14 +98,21 @@ TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes) {
     return triangles.finish();
 }
 
-namespace {
+std::size_t read_at_most(const ReadAt& read_at, char* into, std::size_t bytes, std::uint64_t offset) {
+    std::size_t got = 0;
+    for (std::size_t more; got < bytes && (more = read_at(into + got, bytes - got, offset + got)) > 0;) got += more;
+    return got;
+}
 
-// Below this a text is read in one part: a thread would cost more than it saves.
-constexpr std::uint64_t two_part_min_bytes = std::uint64_t{4} << 20;
-// How far from the middle the cut looks for a blank.
-constexpr std::size_t cut_search_bytes = std::size_t{1} << 16;
+std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t offset, std::size_t within) {
+    std::vector<char> window(within);
+    const std::size_t got = read_at_most(read_at, window.data(), window.size(), offset);
+    const auto end = window.begin() + static_cast<std::ptrdiff_t>(got);
+    const auto blank = std::find_if(window.begin(), end, is_number_blank);
+    if (blank == end) return std::nullopt;
+    return offset + static_cast<std::uint64_t>(blank - window.begin());
+}
 
-// The text from one offset to another (or to its end) as a stream fill.
 NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::uint64_t to) {
     return [&read_at, at = from, to](char* into, std::size_t room) mutable -> std::size_t {
         if (at >= to) return 0;
@@ -115,18 +122,12 @@ NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::
     };
 }
 
-// The offset of the first blank at or after cut, within cut_search_bytes.
-std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t cut) {
-    std::vector<char> window(cut_search_bytes);
-    std::size_t got = 0;
-    for (std::size_t more;
-         got < window.size() && (more = read_at(window.data() + got, window.size() - got, cut + got)) > 0;)
-        got += more;
-    const auto blank =
-        std::find_if(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(got), is_number_blank);
-    if (blank == window.begin() + static_cast<std::ptrdiff_t>(got)) return std::nullopt;
-    return cut + static_cast<std::uint64_t>(blank - window.begin());
-}
+namespace {
+
+// Below this a text is read in one part: a thread would cost more than it saves.
+constexpr std::uint64_t two_part_min_bytes = std::uint64_t{4} << 20;
+// How far from the middle the cut looks for a blank.
+constexpr std::size_t cut_search_bytes = std::size_t{1} << 16;
 
 // Numbers kept in blocks of a fixed size: growing never moves those
 // already kept, which for millions of numbers would cost more than reading
@@ -177,8 +178,8 @@ private:
 
 TriangleList read_triangles_in_two_parts(const ReadAt& read_at, std::uint64_t begin, std::uint64_t end,
                                          std::uint64_t cut, std::size_t held_apart) {
-    constexpr std::uint64_t to_the_end = std::numeric_limits<std::uint64_t>::max();
-    const std::optional<std::uint64_t> blank = cut > begin ? first_blank(read_at, cut) : std::nullopt;
+    const std::optional<std::uint64_t> blank =
+        cut > begin ? first_blank(read_at, cut, cut_search_bytes) : std::nullopt;
     if (!blank) {
         NumberStream numbers(fill_between(read_at, begin, to_the_end));
         return read_triangles(numbers, end > begin ? end - begin : 0);

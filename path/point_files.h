@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,16 @@ TriangleList read_triangles(NumberStream& numbers, std::uint64_t text_bytes = 0)
 // Gives up to room bytes of a text from the offset on, as pread does: the
 // count, 0 at the end. Called from two threads at once.
 using ReadAt = std::function<std::size_t(char* into, std::size_t room, std::uint64_t offset)>;
+// Reads bytes from the offset into into, as many as there are: fewer only
+// where the text ends. The count.
+std::size_t read_at_most(const ReadAt& read_at, char* into, std::size_t bytes, std::uint64_t offset);
+// The first blank at or after the offset within the given bytes, where
+// a text may be cut without parting a number; none where the text ends
+// first or holds none there.
+std::optional<std::uint64_t> first_blank(const ReadAt& read_at, std::uint64_t offset, std::size_t within);
+// The text from one offset to another (or to its end) as a stream fill.
+inline constexpr std::uint64_t to_the_end = ~std::uint64_t{0};
+NumberStream::Fill fill_between(const ReadAt& read_at, std::uint64_t from, std::uint64_t to);
 // The triangles of the text that read_at gives from begin on, exactly as
 // read_triangles finds them (the same triangles, bit for bit, the same
 // count), read in two parts at once on two threads: a large mesh file is

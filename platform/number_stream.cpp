@@ -141,9 +141,8 @@ const char* read_short_decimal_by_words(const char* p, const char* end, float& v
 // is, gives the float nearest the decimal: what strtof gives. Anything else
 // (more digits, an exponent, a following character) returns nullptr and is
 // read by the general reader.
-const char* read_short_decimal(const char* p, const char* end, float& value) {
-    if (end - p >= one_word_bytes)
-        if (const char* fast = read_decimal_in_one_word(p, value)) return fast;
+// Past the decimals read in one word: by words, then digit by digit.
+const char* read_longer_short_decimal(const char* p, const char* end, float& value) {
     if (const char* fast = read_short_decimal_by_words(p, end, value)) return fast;
     const char* q = p;
     const bool negative = q != end && *q == '-';
@@ -169,6 +168,12 @@ const char* read_short_decimal(const char* p, const char* end, float& value) {
         places > 0 ? static_cast<float>(digits) / exact_powers_of_ten[places] : static_cast<float>(digits);
     value = negative ? -magnitude : magnitude;
     return q;
+}
+
+const char* read_short_decimal(const char* p, const char* end, float& value) {
+    if (end - p >= one_word_bytes)
+        if (const char* fast = read_decimal_in_one_word(p, value)) return fast;
+    return read_longer_short_decimal(p, end, value);
 }
 
 // Reads one number at p, all of whose characters lie before end; returns
@@ -233,8 +238,8 @@ void NumberStream::refill() {
     }
 }
 
-const char* NumberStream::read_short_decimal_at(const char* p, float& value) const {
-    return read_short_decimal(p, end_, value);
+const char* NumberStream::read_longer_decimal_at(const char* p, float& value) const {
+    return read_longer_short_decimal(p, end_, value);
 }
 
 bool NumberStream::next_by_the_rules(float& value) {

@@ -48,7 +48,7 @@ public:
         if (starts_ != 0) {
             const char* const p = next_start();
             if (const char* const stop = read_decimal_in_one_word(p, value)) return took(stop);
-            if (const char* const stop = read_short_decimal_at(p, value)) return took(stop);
+            if (const char* const stop = read_longer_decimal_at(p, value)) return took(stop);
             next_ = p;
             starts_ = 0;
         }
@@ -68,7 +68,9 @@ public:
                 took(p + length);
                 return out + length;
             }
-            if (const char* const stop = read_short_decimal_at(p, value)) {
+            const char* stop = read_decimal_in_one_word(p, value);
+            if (stop == nullptr) stop = read_longer_decimal_at(p, value);
+            if (stop != nullptr) {
                 took(stop);
                 return out;
             }
@@ -99,9 +101,10 @@ private:
         if (starts_ == 0) look_ahead();
         return true;
     }
-    // A short decimal at the start p, with a blank after it; nullptr for
-    // any other text (without a blank, no start found behind it is sure).
-    const char* read_short_decimal_at(const char* p, float& value) const;
+    // A short decimal at the start p, with a blank after it, that does not
+    // fit the reader in one word (tried first); nullptr for any other text
+    // (without a blank, no start found behind it is sure).
+    const char* read_longer_decimal_at(const char* p, float& value) const;
     // The next number read by every rule of "%f", the buffer refilled as needed.
     bool next_by_the_rules(float& value);
     // Finds where the numbers in the 64 bytes after next_ start.

@@ -29,6 +29,32 @@ inline float with_sign(float magnitude, bool negative) {
     return std::bit_cast<float>(std::bit_cast<std::uint32_t>(magnitude) ^ (std::uint32_t{negative} << 31));
 }
 
+// The digits and points at the start of the eight bytes from q: how many
+// bytes in a row are either (8 when all are), each byte's value taken from
+// '0', and the points among those bytes as the top bit of each. A byte is a
+// digit when, taken from '0', it is below 10: adding 0x76 sets the top bit
+// of a byte that is not, and so does a top bit already set. Digits and the
+// point carry nothing into the byte after them, so the bytes are told apart
+// exactly up to the first that is neither.
+struct DecimalBytes {
+    std::uint64_t values;
+    std::uint64_t points;
+    int length;
+};
+inline DecimalBytes decimal_bytes(const char* q) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    std::uint64_t word = 0;
+    std::memcpy(&word, q, sizeof word);
+    const std::uint64_t values = word ^ (ones * '0');
+    const std::uint64_t digits = ~((values + ones * 0x76) | values) & tops;
+    const std::uint64_t no_point = word ^ (ones * '.');
+    const std::uint64_t points = ~(((no_point & ~tops) + ~tops) | no_point) & tops;
+    // 8 where all eight bytes are digits or points (countr_zero gives 64).
+    const int length = std::countr_zero(~(digits | points) & tops) / 8;
+    const std::uint64_t within = length == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * length);
+    return {values, points & within, length};
+}
+
 // Bytes read_decimal_in_one_word looks at: a sign, eight bytes, a blank.
 inline constexpr std::ptrdiff_t one_word_bytes = 1 + 8 + 1;
 
@@ -40,24 +66,10 @@ inline constexpr std::ptrdiff_t one_word_bytes = 1 + 8 + 1;
 // rounded once, gives the nearest float). The end of the number, or
 // nullptr for any other text. one_word_bytes from p must be readable.
 inline const char* read_decimal_in_one_word(const char* p, float& value) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
     const bool negative = *p == '-';
     const char* const q = p + (*p == '-' || *p == '+');
-    std::uint64_t word = 0;
-    std::memcpy(&word, q, sizeof word);
-    // A byte is a digit when, taken from '0', it is below 10: adding 0x76
-    // sets the top bit of a byte that is not, and so does a top bit already
-    // set. Digits and the point carry nothing into the byte after them, so
-    // the bytes are told apart exactly up to the first that is neither.
-    const std::uint64_t values = word ^ (ones * '0');
-    const std::uint64_t digits = ~((values + ones * 0x76) | values) & tops;
-    const std::uint64_t no_point = word ^ (ones * '.');
-    const std::uint64_t points = ~(((no_point & ~tops) + ~tops) | no_point) & tops;
-    const std::uint64_t other = ~(digits | points) & tops;
-    // 8 where all eight bytes are digits or points (countr_zero gives 64).
-    const int length = std::countr_zero(other) / 8;
+    const auto [values, point, length] = decimal_bytes(q);
     if (length == 0) return nullptr;
-    const std::uint64_t point = points & (~std::uint64_t{0} >> (64 - 8 * length));
     const int count = length - (point != 0);
     if ((point & (point - 1)) != 0 || count == 0 || count == 8 || !is_number_blank(q[length])) return nullptr;
     // The digits close up over the point, moved to the top of the word
@@ -88,19 +100,9 @@ inline constexpr std::ptrdiff_t g_text_bytes = 16;
 // and "%g" prints between 10^-4 and 10^6 without an exponent and
 // without trailing zeros. g_text_bytes from p must be readable.
 [[gnu::always_inline]] inline int g_text_length(const char* p) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
     const char* const q = p + (*p == '-');
-    std::uint64_t word = 0;
-    std::memcpy(&word, q, sizeof word);
-    const std::uint64_t values = word ^ (ones * '0');
-    const std::uint64_t digits = ~((values + ones * 0x76) | values) & tops;
-    const std::uint64_t no_point = word ^ (ones * '.');
-    const std::uint64_t points = ~(((no_point & ~tops) + ~tops) | no_point) & tops;
-    const std::uint64_t other = ~(digits | points) & tops;
-    // 8 where all eight bytes are digits or points (countr_zero gives 64).
-    const int length = std::countr_zero(other) / 8;
+    const auto [values, point, length] = decimal_bytes(q);
     if (length == 0 || !is_number_blank(q[length])) return 0;
-    const std::uint64_t point = points & (~std::uint64_t{0} >> (64 - 8 * length));
     if (point == 0) {
         // A whole number: "0", or up to six digits without a zero in front.
         if (length > 6 || (q[0] == '0' && length > 1)) return 0;

@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "scene/definition_names.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using molvex::fuzz::require;
 
 }  // namespace
 

@@ -14,28 +14,12 @@
 #include "export/polyray_scene.h"
 #include "export/pov_scene.h"
 #include "scene/records.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-template <typename Write>
-std::string text_of(Write write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    require(out != nullptr, "a stream in memory");
-    write(out);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
+using molvex::fuzz::require;
+using molvex::fuzz::text_of;
 
 molvex::SceneList scene_of(std::string_view text) {
     molvex::SceneList scene;

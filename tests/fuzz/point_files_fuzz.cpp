@@ -21,15 +21,12 @@
 #include "export/mesh_lines.h"
 #include "path/point_files.h"
 #include "platform/number_stream.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using molvex::fuzz::require;
+using molvex::fuzz::text_of;
 
 // The text given a few bytes at a time, as a pipe might give it.
 molvex::NumberStream::Fill in_pieces(std::string_view text, std::size_t piece) {
@@ -54,20 +51,13 @@ std::vector<std::uint32_t> numbers_of(molvex::NumberStream&& numbers) {
 
 constexpr molvex::MeshLine line{{"<", ",", ";", "|", ",", ";", "|", ",", ";", ">\n"}};
 
+// The mesh lines that write(TextWriter&) makes.
 template <typename Write>
 std::string lines_written(Write write) {
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = open_memstream(&buffer, &size);
-    require(out != nullptr, "a stream in memory");
-    {
+    return text_of([&](std::FILE* out) {
         molvex::TextWriter w(out);
         write(w);
-    }
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    });
 }
 
 }  // namespace

@@ -10,15 +10,11 @@
 #include <string_view>
 
 #include "scene/records.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using molvex::fuzz::require;
 
 void check_record(std::string_view record) {
     molvex::RecordWords words;

@@ -11,15 +11,11 @@
 #include "platform/number_stream.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using molvex::fuzz::require;
 
 void check_lines(std::string_view text, std::size_t line_chars, std::size_t max_lines, molvex::ExtraLines extra) {
     const molvex::QuotedLines read = molvex::parse_quoted_lines(text, line_chars, max_lines, extra);

@@ -9,15 +9,11 @@
 
 #include "platform/devices.h"
 #include "platform/script.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
-void require(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
+using molvex::fuzz::require;
 
 // The main screen's middles, as the script contract places them: title M at
 // (56 M + 27, 7), item I of title M at (56 M + 33, 25 + 16 I), side-panel
