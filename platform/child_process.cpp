@@ -8,6 +8,7 @@
 #include <linux/landlock.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -43,8 +44,9 @@ bool plain_folder_name(std::string_view name) {
 }
 
 // The base folder of temporary folders: TMPDIR when it is a plain name
-// (outside programs are handed names in it as parts of option words, so
-// one with blanks or quotes is passed over), else /tmp.
+// (outside programs run in such folders and are handed TMPDIR, and a
+// program may split a name at blanks or quotes, so such a name is passed
+// over), else /tmp.
 std::string temporary_base() {
     const char* tmpdir = std::getenv("TMPDIR");
     std::string base = tmpdir && plain_folder_name(tmpdir) ? tmpdir : "/tmp";
@@ -52,34 +54,17 @@ std::string temporary_base() {
     return base;
 }
 
-// A Landlock ruleset that leaves reading and running alone and allows
-// every kind of write beneath one folder only; -1 when the kernel has no
-// Landlock or the folder cannot be opened.
-int write_ruleset(const std::string& folder) {
-    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
-    if (abi < 1) return -1;
-    __u64 writes = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
-                   LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
-                   LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK |
-                   LANDLOCK_ACCESS_FS_MAKE_SYM;
-    // Linking a file into another folder, and truncating one, came later.
-    if (abi >= 2) writes |= LANDLOCK_ACCESS_FS_REFER;
-    if (abi >= 3) writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
-    landlock_ruleset_attr attributes{};
-    attributes.handled_access_fs = writes;
-    const int ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
-    if (ruleset < 0) return -1;
+// Opens a folder for a rule beneath it; -1 when it cannot.
+int open_rule_folder(const std::string& folder) { return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+bool add_beneath_rule(int ruleset, const std::string& folder, __u64 allowed) {
     landlock_path_beneath_attr beneath{};
-    beneath.allowed_access = writes;
-    beneath.parent_fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    const bool added = beneath.parent_fd >= 0 &&
-                       ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
-    if (beneath.parent_fd >= 0) ::close(beneath.parent_fd);
-    if (!added) {
-        ::close(ruleset);
-        return -1;
-    }
-    return ruleset;
+    beneath.allowed_access = allowed;
+    beneath.parent_fd = open_rule_folder(folder);
+    if (beneath.parent_fd < 0) return false;
+    const bool added = ::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &beneath, 0) == 0;
+    ::close(beneath.parent_fd);
+    return added;
 }
 
 // The environment of a child: this program's with the changes made.
@@ -107,7 +92,79 @@ std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
 // Whether a process of that id runs (or exists as one not yet reaped).
 bool process_runs(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
+// The folders that running processes work in (their current folders), as
+// far as this user may read them.
+std::vector<std::string> working_folders() {
+    std::vector<std::string> folders;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return folders;
+    while (const dirent* entry = ::readdir(processes)) {
+        const std::string_view name = entry->d_name;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        char target[4096];
+        const std::string link = "/proc/" + std::string(name) + "/cwd";
+        const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+        if (size > 0 && static_cast<std::size_t>(size) < sizeof target) folders.emplace_back(target, size);
+    }
+    ::closedir(processes);
+    return folders;
+}
+
+// Whether a path lies in the folder or is the folder.
+bool lies_in(std::string_view path, std::string_view folder) {
+    return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 }  // namespace
+
+Confinement::Confinement(const ConfinementRule& rule) {
+    const long abi = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    if (abi < 1) return;
+    __u64 writes = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
+                   LANDLOCK_ACCESS_FS_MAKE_CHAR | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG |
+                   LANDLOCK_ACCESS_FS_MAKE_SOCK | LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_BLOCK |
+                   LANDLOCK_ACCESS_FS_MAKE_SYM;
+    // Linking a file into another folder, and truncating one, came later.
+    if (abi >= 2) writes |= LANDLOCK_ACCESS_FS_REFER;
+    if (abi >= 3) writes |= LANDLOCK_ACCESS_FS_TRUNCATE;
+    const __u64 reads = LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
+    landlock_ruleset_attr attributes{};
+    // Writes are always held; reads, and running programs, only when a
+    // folder bounds them.
+    attributes.handled_access_fs = writes;
+    if (!rule.readable_folder.empty()) attributes.handled_access_fs |= reads | LANDLOCK_ACCESS_FS_EXECUTE;
+    const int ruleset = static_cast<int>(::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0));
+    if (ruleset < 0) return;
+    const bool added = (rule.writable_folder.empty() || add_beneath_rule(ruleset, rule.writable_folder, writes)) &&
+                       (rule.readable_folder.empty() || add_beneath_rule(ruleset, rule.readable_folder, reads));
+    if (!added) {
+        ::close(ruleset);
+        return;
+    }
+    ruleset_ = ruleset;
+}
+
+Confinement::~Confinement() {
+    if (ruleset_ >= 0) ::close(ruleset_);
+}
+
+bool Confinement::apply() const {
+    return ruleset_ >= 0 && ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_landlock_restrict_self, ruleset_, 0) == 0;
+}
+
+void end_with_parent(pid_t parent) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // A parent that ended before the call above left the child to another
+    // parent, and no signal will come.
+    if (::getppid() != parent) ::_exit(127);
+}
+
+std::uint64_t machine_memory_bytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page_size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && page_size > 0 ? std::uint64_t(pages) * std::uint64_t(page_size) : 0;
+}
 
 std::string find_on_path(std::string_view program) {
     if (program.empty() || program.find('/') != std::string_view::npos) return "";
@@ -139,17 +196,24 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
     // exec the child of a program with threads may only make system calls.
     const std::vector<std::string> environment = child_environment(setting.environment);
     std::vector<char*> argv = pointers_to(arguments), envp = pointers_to(environment);
-    int ruleset = -1;
-    if (!setting.writable_folder.empty()) ruleset = write_ruleset(setting.writable_folder);
+    // Reading stays free: the program needs its libraries and its own
+    // files wherever they are installed.
+    std::optional<Confinement> confinement;
+    if (!setting.writable_folder.empty()) confinement.emplace(ConfinementRule{"", setting.writable_folder});
     const char* folder = setting.folder.empty() ? nullptr : setting.folder.c_str();
+    // Never more than a limit this program runs under already.
+    struct rlimit memory {};
+    const bool limit_memory = setting.memory_limit_bytes > 0 && ::getrlimit(RLIMIT_AS, &memory) == 0;
+    if (limit_memory && (memory.rlim_cur == RLIM_INFINITY || setting.memory_limit_bytes < memory.rlim_cur))
+        memory.rlim_cur = static_cast<rlim_t>(setting.memory_limit_bytes);
+    if (limit_memory && memory.rlim_max != RLIM_INFINITY)
+        memory.rlim_cur = std::min(memory.rlim_cur, memory.rlim_max);
+    const pid_t parent = ::getpid();
 
     // The child tells why it failed before exec through a pipe that the
     // exec closes.
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        if (ruleset >= 0) ::close(ruleset);
-        return Outcome::failure(std::strerror(errno));
-    }
+    if (::pipe2(report, O_CLOEXEC) != 0) return Outcome::failure(std::strerror(errno));
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(report[0]);
@@ -157,6 +221,7 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
             [[maybe_unused]] const ssize_t sent = ::write(report[1], &error, sizeof error);
             ::_exit(127);
         };
+        end_with_parent(parent);
         // This program blocks the ending signals in every thread to take
         // them in one of its own, and ignores some; the child must meet
         // them as any program does.
@@ -173,18 +238,13 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
         if (input > STDERR_FILENO) ::close(input);
         if (log > STDERR_FILENO) ::close(log);
         if (folder && ::chdir(folder) != 0) fail(errno);
-        if (ruleset >= 0) {
-            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-                ::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
-                fail(errno);
-            ::close(ruleset);
-        }
+        if (limit_memory && ::setrlimit(RLIMIT_AS, &memory) != 0) fail(errno);
+        if (confinement && confinement->ready() && !confinement->apply()) fail(errno);
         ::execve(argv[0], argv.data(), envp.data());
         fail(errno);
     }
     const int fork_error = errno;
     ::close(report[1]);
-    if (ruleset >= 0) ::close(ruleset);
     if (pid < 0) {
         ::close(report[0]);
         return Outcome::failure(std::strerror(fork_error));
@@ -203,9 +263,7 @@ Outcome ChildProcess::start(const std::vector<std::string>& arguments, const std
     return Outcome::success();
 }
 
-bool write_confinement_available() {
-    return ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
-}
+bool write_confinement_available() { return Confinement(ConfinementRule{}).ready(); }
 
 bool ChildProcess::wait_for_end(int wait_ms) {
     if (pid_ <= 0) return true;
@@ -262,6 +320,7 @@ int remove_abandoned_folders(std::string_view prefix) {
     DIR* folder = ::opendir(base.c_str());
     if (!folder) return 0;
     std::vector<std::string> abandoned;
+    const std::vector<std::string> in_use = working_folders();
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix)) continue;
@@ -279,6 +338,12 @@ int remove_abandoned_folders(std::string_view prefix) {
         const std::string path = base + "/" + std::string(name);
         struct stat info {};
         if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+        // The current folders that the kernel names are real paths.
+        std::error_code no_path;
+        const std::string real = std::filesystem::canonical(path, no_path).string();
+        if (no_path || std::any_of(in_use.begin(), in_use.end(),
+                                   [&](const std::string& working) { return lies_in(working, real); }))
+            continue;
         abandoned.push_back(path);
     }
     ::closedir(folder);

@@ -1,11 +1,14 @@
 // Running an outside program: finding it on the PATH, starting it as a
 // child process from an argument vector (never through a shell, so no name
 // handed to it can change what runs), waiting for it a little at a time,
-// and ending it. Also the private temporary folder that such a run works in.
+// and ending it. What every child of this program shares: it dies with the
+// program, and the kernel holds its file access to the folders it is given
+// (Confinement). Also the private temporary folder that such a run works in.
 #pragma once
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,48 @@
 #include "platform/outcome.h"
 
 namespace molvex {
+
+// The files a child may reach. The kernel holds a child to it where it
+// offers Landlock; elsewhere the child runs unconfined.
+struct ConfinementRule {
+    // When not "": the child reads files and lists folders only beneath this
+    // folder, and runs no program; "" lets it read and run anything.
+    std::string readable_folder;
+    // When not "": the child may create, change or remove files only beneath
+    // this folder; "" lets it write nowhere.
+    std::string writable_folder;
+};
+
+// The rule as a Landlock ruleset, made in the parent before the fork (a
+// child of a program with threads should make nothing but system calls
+// until it runs the program or ends) and applied by the child itself.
+class Confinement {
+public:
+    explicit Confinement(const ConfinementRule& rule);
+    ~Confinement();
+    Confinement(const Confinement&) = delete;
+    Confinement& operator=(const Confinement&) = delete;
+
+    // Whether the kernel took the rule: it offers Landlock and the folders
+    // could be opened.
+    bool ready() const { return ruleset_ >= 0; }
+    // In the child: holds the calling process, and every process it starts,
+    // to the rule for good. System calls only. False when the rule is not
+    // ready or the kernel refused it.
+    bool apply() const;
+
+private:
+    int ruleset_ = -1;
+};
+
+// In a child just forked: the kernel ends it with SIGKILL when the parent
+// ends, and it ends at once when the parent ended before it asked (the
+// parent's id, taken before the fork, is no longer its parent's). System
+// calls only.
+void end_with_parent(pid_t parent);
+
+// The machine's memory in bytes, 0 when it cannot be told.
+std::uint64_t machine_memory_bytes();
 
 // The full name of the program as the PATH finds it (the first folder that
 // holds an executable ordinary file of that name; an empty entry is the
@@ -40,14 +85,19 @@ public:
         // where it offers Landlock (see write_confinement_available);
         // elsewhere the child runs unconfined.
         std::string writable_folder;
+        // When not 0: the most address space the child may take, in bytes
+        // (less when this program already runs under a lower limit). An
+        // allocation beyond it fails in the child.
+        std::uint64_t memory_limit_bytes = 0;
     };
 
     // Starts the program named by its full name in arguments[0], with the
     // arguments as given, as the setting says. Its standard input reads
     // nothing; its output and errors go to the log file, made new. It
     // starts with no signal blocked and the ending signals at their default
-    // action, whatever this program does with them. A failure holds the
-    // reason it could not start.
+    // action, whatever this program does with them, and ends with this
+    // program (end_with_parent). A failure holds the reason it could not
+    // start.
     Outcome start(const std::vector<std::string>& arguments, const std::string& log_path, const Setting& setting);
     Outcome start(const std::vector<std::string>& arguments, const std::string& log_path) {
         return start(arguments, log_path, Setting{});
@@ -97,7 +147,9 @@ private:
 
 // Removes the folders with the prefix that TemporaryFolder made in TMPDIR
 // or /tmp for processes that no longer run: folders of this user only,
-// never one a link points to. Returns how many it removed.
+// never one a link points to, and never one that a running process works
+// in (its current folder lies in it), such as a renderer that outlived the
+// session that started it. Returns how many it removed.
 int remove_abandoned_folders(std::string_view prefix);
 
 }  // namespace molvex

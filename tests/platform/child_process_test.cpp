@@ -1,9 +1,13 @@
 // Outside programs and their folders: a child confined to writing inside
-// one folder reads everywhere but writes nowhere else; its environment is
-// this program's with the changes asked for; temporary folders carry the
-// process id, and those of processes that have ended are removed.
+// one folder reads everywhere but writes nowhere else, one confined to
+// reading beneath a folder reads nothing else and writes nowhere; its
+// environment is this program's with the changes asked for; temporary
+// folders carry the process id, and those of processes that have ended
+// are removed unless a running process works in them.
 #include "platform/child_process.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
@@ -81,6 +86,60 @@ TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
     EXPECT_EQ(testing::read_file(inside.file("INSIDE.TXT")), "y");
 }
 
+// What a confined process may do, each tried in a child of its own that
+// applies the rule first: the two rules the program's children run under.
+TEST(Confinement, HoldsAChildToItsFolders) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child";
+    testing::TempDir inside, outside;
+    inside.write("model.obj", "m");
+    fs::create_directory(inside.path() / "sub");
+    inside.write("sub/part.mtl", "p");
+    outside.write("secret", "s");
+    fs::create_symlink(outside.file("secret"), inside.path() / "link");
+    auto opens = [](const std::string& path, int flags) {
+        const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    };
+    auto lists = [](const std::string& path) {
+        DIR* folder = ::opendir(path.c_str());
+        if (folder) ::closedir(folder);
+        return folder != nullptr;
+    };
+    const ConfinementRule read_inside{inside.path().string(), ""}, write_inside{"", inside.path().string()};
+    const struct {
+        const char* what;
+        const ConfinementRule& rule;
+        std::function<bool()> act;
+        bool allowed;
+    } cases[] = {
+        {"a model's file read", read_inside, [&] { return opens(inside.file("model.obj"), O_RDONLY); }, true},
+        {"a file below read", read_inside, [&] { return opens(inside.file("sub/part.mtl"), O_RDONLY); }, true},
+        {"the folder listed", read_inside, [&] { return lists(inside.path().string()); }, true},
+        {"a file outside read", read_inside, [&] { return opens(outside.file("secret"), O_RDONLY); }, false},
+        {"a link out followed", read_inside, [&] { return opens(inside.file("link"), O_RDONLY); }, false},
+        {"a folder outside listed", read_inside, [&] { return lists(outside.path().string()); }, false},
+        {"a file made inside", read_inside, [&] { return opens(inside.file("new"), O_WRONLY | O_CREAT); }, false},
+        {"a file changed inside", read_inside, [&] { return opens(inside.file("model.obj"), O_WRONLY); }, false},
+        {"a program run", read_inside, [] { return std::system("exit 0") == 0; }, false},
+        {"a file outside read, writing held", write_inside, [&] { return opens(outside.file("secret"), O_RDONLY); },
+         true},
+        {"a file made inside, writing held", write_inside,
+         [&] { return opens(inside.file("new"), O_WRONLY | O_CREAT); }, true},
+        {"a file changed outside, writing held", write_inside,
+         [&] { return opens(outside.file("secret"), O_WRONLY); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Confinement confinement(c.rule);
+        ASSERT_TRUE(confinement.ready());
+        const testing::ChildResult run = testing::run_in_child(10, [&] { return confinement.apply() && c.act(); });
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.code == 0, c.allowed);
+    }
+    EXPECT_EQ(testing::read_file(outside.file("secret")), "s");
+}
+
 TEST(ChildProcess, RunsInItsFolderWithTheEnvironmentChanged) {
     testing::TempDir folder;
     const ScopedEnv kept("MOLVEX_TEST_KEPT", "yes");
@@ -135,6 +194,25 @@ TEST(TemporaryFolders, OnlyThoseOfEndedProcessesAreRemoved) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(temporary.entries(), expected);
     EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"kept"});
+}
+
+// A folder named for a process that has ended stays while another process
+// works in it (a renderer that outlived its session), and goes once that
+// one has ended too.
+TEST(TemporaryFolders, OneARunningProcessWorksInStays) {
+    testing::TempDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const std::string left = "molvex-test-" + std::to_string(ended_process()) + "-abc";
+    fs::create_directories(temporary.path() / left / "home");
+    ChildProcess worker;
+    ChildProcess::Setting setting;
+    setting.folder = (temporary.path() / left / "home").string();
+    ASSERT_TRUE(worker.start({"/bin/sleep", "60"}, "/dev/null", setting));
+    EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 0);
+    EXPECT_EQ(temporary.entries(), std::vector<std::string>{left});
+    worker.kill();
+    EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 1);
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 }  // namespace

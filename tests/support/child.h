@@ -1,7 +1,9 @@
 // Work done in a child process, for tests of faults that would hang or
 // exhaust the test program itself: a function run in a forked child, or the
-// molvex program run with its own environment and standard input. Either is
-// ended when it runs past its time, and the result says so.
+// molvex program run with its own environment and standard input, whole or
+// started and finished apart (for a test that signals it meanwhile). Either
+// is ended when it runs past its time, and the result says so. Also what a
+// test asks of other processes: their children, whether they still run.
 #pragma once
 
 #include <fcntl.h>
@@ -10,12 +12,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace molvex::testing {
@@ -112,11 +118,18 @@ inline ChildResult run_in_child(int seconds, const std::function<bool()>& work) 
     return result;
 }
 
-// Runs the molvex program with the arguments, the environment variables set
-// ("NAME=value") or removed ("NAME") first, and standard input read from the
-// named file ("" for an empty input); collects both outputs.
-inline ChildResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                               const std::string& input, int seconds) {
+// The molvex program started and not yet waited for: its process id and
+// the reading ends of its two outputs.
+struct StartedProgram {
+    pid_t pid = -1;
+    int out_fd = -1, err_fd = -1;
+};
+
+// Starts the molvex program with the arguments, the environment variables
+// set ("NAME=value") or removed ("NAME") first, and standard input read
+// from the named file ("" for an empty input).
+inline StartedProgram start_program(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& environment, const std::string& input) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
     std::fflush(nullptr);
@@ -142,9 +155,68 @@ inline ChildResult run_program(const std::vector<std::string>& args, const std::
     }
     ::close(out[1]);
     ::close(err[1]);
+    return {pid, out[0], err[0]};
+}
+
+// Waits up to the time for a started program to end and collects both
+// outputs; killed when the time is up.
+inline ChildResult finish_program(const StartedProgram& started, int seconds) {
     ChildResult result;
-    child_detail::collect(pid, out[0], err[0], seconds, result);
+    if (started.pid > 0) child_detail::collect(started.pid, started.out_fd, started.err_fd, seconds, result);
     return result;
+}
+
+// Runs the molvex program with the arguments, the environment variables set
+// ("NAME=value") or removed ("NAME") first, and standard input read from the
+// named file ("" for an empty input); collects both outputs.
+inline ChildResult run_program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                               const std::string& input, int seconds) {
+    return finish_program(start_program(args, environment, input), seconds);
+}
+
+// The fields of /proc/PID/stat after the command's name: state first,
+// then the parent's id; empty when no such process is there.
+inline std::vector<std::string> process_status(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return {};
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::vector<std::string> status;
+    for (std::string field; fields >> field;) status.push_back(field);
+    return status;
+}
+
+// Whether the process runs: it is there and not a zombie waiting to be
+// reaped.
+inline bool process_runs(pid_t pid) {
+    const std::vector<std::string> status = process_status(pid);
+    return !status.empty() && status[0] != "Z" && status[0] != "X";
+}
+
+// The processes whose parent is the one given.
+inline std::vector<pid_t> children_of(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return children;
+    while (const dirent* entry = ::readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (pid <= 0) continue;
+        const std::vector<std::string> status = process_status(pid);
+        if (status.size() > 1 && status[1] == std::to_string(parent)) children.push_back(pid);
+    }
+    ::closedir(processes);
+    return children;
+}
+
+// Polls the condition every hundredth of a second for up to the time;
+// whether it came true. For a state another process brings about.
+inline bool eventually(int seconds, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 }  // namespace molvex::testing

@@ -9,6 +9,7 @@
 #include "commands/export/preview.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "platform/child_process.h"
 #include "platform/rgb_picture.h"
 #include "shell/command_line.h"
+#include "tests/support/child.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/notice.h"
@@ -205,6 +207,36 @@ TEST(Preview, AFolderLeftByAKilledSessionGoesAtTheNextStart) {
     work.enter();
     ASSERT_EQ(run_molvex({"--headless", "--script", script}), 0);
     EXPECT_EQ(temporary.entries(), std::vector<std::string>{running});
+}
+
+// The process id that a stand-in wrote into its file "started" in the
+// temporary folder of the render, once it is there whole; -1 before.
+pid_t stand_in_started(const testing::TempDir& temporary) {
+    for (const std::string& name : temporary.entries()) {
+        const std::string text = testing::read_file(temporary.file(name + "/started"));
+        if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::atol(text.c_str()));
+    }
+    return -1;
+}
+
+// POV-Ray ends with the program, however the program ends: killed outright
+// during a render, it takes the render with it.
+TEST(Preview, TheRenderEndsWithAKilledSession) {
+    testing::TempDir work, programs, temporary;
+    stand_in(programs, "echo $$ >started; exec /bin/sleep 60");
+    const std::string script = work.write("s.txt", yx_sphere + "key f5\nmove 100 440\n");
+    work.enter();
+    const testing::StartedProgram molvex =
+        testing::start_program({"--headless", "--script", script},
+                               {"PATH=" + programs.path().string(), "TMPDIR=" + temporary.path().string()}, "");
+    pid_t povray = -1;
+    ASSERT_TRUE(testing::eventually(30, [&] { return (povray = stand_in_started(temporary)) > 0; }));
+    ::kill(molvex.pid, SIGKILL);
+    const testing::ChildResult run = testing::finish_program(molvex, 30);
+    EXPECT_EQ(run.code, 128 + SIGKILL);
+    EXPECT_TRUE(testing::eventually(10, [&] { return !testing::process_runs(povray); }))
+        << "POV-Ray outlived the program";
+    ::kill(povray, SIGKILL);
 }
 
 TEST(Preview, EscapeEndsTheRender) {
