@@ -5,6 +5,7 @@
 #include "commands/export/preview.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +28,10 @@ constexpr std::string_view preview_folder_prefix = "molvex-preview-";
 constexpr std::string_view scene_name = "MOLVEX.OUT";
 constexpr std::string_view picture_name = "preview.png";
 constexpr std::string_view log_name = "povray.log";
+// The link in the temporary folder to the user's folder, which POV-Ray
+// takes as its library path: a fixed name, so that no folder's name
+// reaches its command line, where blanks would split it into options.
+constexpr std::string_view library_link_name = "library";
 // How long each look at the child and each spell of the devices' own
 // waiting last: together about the time of a frame.
 constexpr int poll_ms = 15;
@@ -107,16 +112,19 @@ void preview_render(App& app) {
     // and takes options from a povray.ini there and under HOME, and a scene
     // may come from anyone: it runs in the temporary folder with a HOME of
     // its own, finds the user's files (height fields, includes) through its
-    // library path, and can write nowhere but in the temporary folder.
-    // POV-Ray's own I/O restrictions are not relied on: Debian's 3.7.0.10
-    // lets a scene write anywhere whatever its povray.conf files say, even
-    // "read-only", so the kernel keeps the writes in.
+    // library path, a link to the user's folder, and can write nowhere but
+    // in the temporary folder. POV-Ray's own I/O restrictions are not
+    // relied on: Debian's 3.7.0.10 lets a scene write anywhere whatever its
+    // povray.conf files say, even "read-only", so the kernel keeps the
+    // writes in (through the link too). Every name on its command line is
+    // a fixed one in the folder it runs in.
     std::error_code no_folder;
     const std::string user_folder = std::filesystem::current_path(no_folder).string();
     if (no_folder) return refuse_with_notice(app.io, "The current folder cannot be told to POV-Ray");
     const std::string home = folder.file("home");
-    if (::mkdir(home.c_str(), 0700) != 0)
-        return refuse_with_notice(app.io, "No temporary folder for the render: " + home);
+    if (::mkdir(home.c_str(), 0700) != 0 ||
+        ::symlink(user_folder.c_str(), folder.file(library_link_name).c_str()) != 0)
+        return refuse_with_notice(app.io, "No temporary folder for the render: " + folder.path());
 
     const std::string scene_file = folder.file(scene_name);
     if (!write_pov_export(scene_file, app.scene, app.meshes, app.view, scene_name, app.io.devices->today()))
@@ -125,13 +133,13 @@ void preview_render(App& app) {
     const std::vector<std::string> arguments = {
         povray,
         "+MV1.0",
-        "+HI" + camera_include_name(scene_file),
-        "+I" + scene_file,
-        "+O" + folder.file(picture_name),
+        "+HI" + camera_include_name(scene_name),
+        "+I" + std::string(scene_name),
+        "+O" + std::string(picture_name),
         "+FN",
         "+W" + std::to_string(size.width),
         "+H" + std::to_string(size.height),
-        "+L" + user_folder,
+        "+L" + std::string(library_link_name),
         "-D",
         "-P",
     };

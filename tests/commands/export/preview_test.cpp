@@ -28,6 +28,7 @@
 #include "tests/support/child.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
+#include "tests/support/gif.h"
 #include "tests/support/notice.h"
 #include "tests/support/pixels.h"
 #include "tests/support/png_reader.h"
@@ -237,6 +238,44 @@ TEST(Preview, TheRenderEndsWithAKilledSession) {
     EXPECT_TRUE(testing::eventually(10, [&] { return !testing::process_runs(povray); }))
         << "POV-Ray outlived the program";
     ::kill(povray, SIGKILL);
+}
+
+// The real POV-Ray renders the scene of a folder whose name holds blanks,
+// option signs, quotes, a comment sign or an equals sign exactly as that
+// of a plainly named folder: the same picture, at the drawing area's size,
+// with the height field found in the folder.
+TEST(Preview, NoFolderNameReachesPovraysCommandLine) {
+    MOLVEX_NEEDS_POVRAY();
+    testing::TempDir root, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    root.write("evil.pov", "sphere { 0, 100 pigment { rgb 1 } }\n");
+    const char* names[] = {"plain",           "recv +W33 +H20",   "recv +Ievil.pov", "a -D +FT -b",
+                           "it's \"quoted\"", "semi;colon #hash", "key=value",       "back\\slash 'single'"};
+    std::vector<int> levels;
+    for (int i = 0; i < 64; ++i) levels.push_back((i % 8 + i / 8) % 4);
+    std::string plain_picture;
+    root.enter();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const fs::path folder = root.path() / name;
+        fs::create_directory(folder);
+        root.write(std::string(name) + "/hf.gif", testing::gif_picture(8, 8, levels));
+        fs::current_path(folder);
+        testing::Session session(yx_sphere + "key f5\n");
+        session.run([](App& app) {
+            app.scene = testing::scene_of({{"HFL hf.gif -90 0.0 0.0 -0.9 -0.9 0.0 2 2 2", "Jade"}});
+        });
+        fs::current_path(root.path());
+        EXPECT_EQ(session.devices.bells(), 0);
+        testing::RgbImage render;
+        ASSERT_TRUE(testing::read_png((folder / "preview.png").string(), render));
+        EXPECT_EQ(render.width, 477);
+        EXPECT_EQ(render.height, 462);
+        const std::string picture = testing::read_file((folder / "preview.png").string());
+        if (plain_picture.empty()) plain_picture = picture;
+        EXPECT_TRUE(picture == plain_picture) << "the render differs from the plain folder's";
+    }
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 TEST(Preview, EscapeEndsTheRender) {
