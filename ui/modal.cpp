@@ -1,6 +1,8 @@
-// The cursor scope and the wait for a press.
+// The cursor scope, the wait for a press and the look at the devices
+// during outside work.
 #include "ui/modal.h"
 
+#include "platform/end_request.h"
 #include "ui/services.h"
 
 namespace molvex {
@@ -14,6 +16,16 @@ Press wait_for_press(Services& io) {
     press.at = mouse_position(io);
     while ((press.presses = mouse_presses(io)) == 0) press.at = mouse_position(io);
     return press;
+}
+
+bool escape_typed_while_waiting(Services& io, int wait_ms) {
+    end_if_requested();
+    io.devices->delay(wait_ms);
+    end_if_requested();
+    bool escape = false;
+    while (const auto stroke = io.devices->poll_stroke())
+        escape = escape || (!stroke->extended && stroke->code == key::escape);
+    return escape;
 }
 
 }  // namespace molvex

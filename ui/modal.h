@@ -1,5 +1,6 @@
 // The kit for modal screens: a scope that keeps the cursor hidden while it
-// draws, and the wait for the next press of a mouse button.
+// draws, the wait for the next press of a mouse button, and the look at the
+// devices that a wait for outside work makes now and then.
 #pragma once
 
 #include "platform/devices.h"
@@ -30,5 +31,13 @@ struct Press {
 // Reads the pointer, then asks for presses, over and over until a press of
 // either button comes.
 Press wait_for_press(Services& io);
+
+// One look at the devices while outside work (a child process) runs: the
+// devices wait the given time, keeping the window drawn, the request to end
+// the program is served (ProgramExit is thrown, as the window's close
+// throws it while the window takes its events), and the keys typed
+// meanwhile are taken. True when one of them was Escape, which asks to end
+// the work; the others go.
+bool escape_typed_while_waiting(Services& io, int wait_ms);
 
 }  // namespace molvex

@@ -16,8 +16,10 @@
 #include "commands/export/raytracer_box.h"
 #include "export/pov_camera.h"
 #include "platform/child_process.h"
+#include "platform/end_request.h"
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
+#include "ui/modal.h"
 #include "ui/notice.h"
 
 namespace molvex {
@@ -46,18 +48,17 @@ std::string read_log(const std::string& path) {
 }
 
 // Waits for the render with the notice up; false when Escape ended it.
+// The end of the program (a signal, the window's close) ends the wait, and
+// with it the render.
 bool wait_for_render(App& app, ChildProcess& child) {
     const NoticeBox status(app.io, "Rendering with POV-Ray...  Escape cancels");
     for (;;) {
         // Keys typed meanwhile are the render's: Escape ends it, others go.
-        while (const auto stroke = app.io.devices->poll_stroke()) {
-            if (!stroke->extended && stroke->code == key::escape) {
-                child.kill();
-                return false;
-            }
+        if (escape_typed_while_waiting(app.io, poll_ms)) {
+            child.kill();
+            return false;
         }
         if (child.wait_for_end(poll_ms)) return true;
-        app.io.devices->delay(poll_ms);
     }
 }
 
@@ -151,6 +152,8 @@ void preview_render(App& app) {
     if (const Outcome started = child.start(arguments, folder.file(log_name), setting); !started)
         return refuse_with_notice(app.io, "POV-Ray could not start: " + started.why());
     if (!wait_for_render(app, child)) return;
+    // An end asked for as the render ended: nothing is shown or written.
+    end_if_requested();
 
     const std::optional<RgbPicture> picture =
         child.exit_code() == 0 ? read_png_picture(folder.file(picture_name)) : std::nullopt;

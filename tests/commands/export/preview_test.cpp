@@ -220,6 +220,32 @@ pid_t stand_in_started(const testing::TempDir& temporary) {
     return -1;
 }
 
+// SIGTERM or SIGHUP during a headless render ends the program as File/Exit
+// does and the render with it, at once: the picture that the render would
+// have left is never shown, and nothing is written.
+TEST(Preview, AnEndSignalEndsAHeadlessRenderAndNothingIsWrittenAfterIt) {
+    for (const int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number == SIGTERM ? "SIGTERM" : "SIGHUP");
+        testing::TempDir work, programs, temporary;
+        // A render that ends well a little later, leaving its picture.
+        stand_in(programs, "echo $$ >started; /bin/sleep 3; " + leave_picture + "; exit 0");
+        const std::string script = work.write("s.txt", yx_sphere + "key f5\nmove 100 440\n");
+        work.enter();
+        const testing::StartedProgram molvex =
+            testing::start_program({"--headless", "--script", script},
+                                   {"PATH=" + programs.path().string(), "TMPDIR=" + temporary.path().string()}, "");
+        pid_t povray = -1;
+        ASSERT_TRUE(testing::eventually(30, [&] { return (povray = stand_in_started(temporary)) > 0; }));
+        ::kill(molvex.pid, signal_number);
+        const testing::ChildResult run = testing::finish_program(molvex, 30);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(testing::process_runs(povray)) << "the render goes with the program";
+        EXPECT_EQ(work.entries(), std::vector<std::string>{"s.txt"}) << "no picture written after the signal";
+        EXPECT_TRUE(temporary.entries().empty());
+    }
+}
+
 // POV-Ray ends with the program, however the program ends: killed outright
 // during a render, it takes the render with it.
 TEST(Preview, TheRenderEndsWithAKilledSession) {
