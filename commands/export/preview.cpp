@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,10 @@ constexpr std::string_view log_name = "povray.log";
 // takes as its library path: a fixed name, so that no folder's name
 // reaches its command line, where blanks would split it into options.
 constexpr std::string_view library_link_name = "library";
+// The share of the machine's memory that POV-Ray may take: a scene can ask
+// for any amount (a small picture declaring a huge size, as a height field,
+// asks for gigabytes), and the session beside it must go on.
+constexpr std::uint64_t povray_memory_share = 2;
 // How long each look at the child and each spell of the devices' own
 // waiting last: together about the time of a frame.
 constexpr int poll_ms = 15;
@@ -62,7 +67,16 @@ bool wait_for_render(App& app, ChildProcess& child) {
     }
 }
 
+// Whether POV-Ray's log tells that an allocation failed, in any of the
+// ways it says so.
+bool out_of_memory(std::string_view log) {
+    for (const std::string_view said : {"Out of memory", "Insufficient memory", "bad_alloc"})
+        if (log.find(said) != std::string_view::npos) return true;
+    return false;
+}
+
 std::string failure_of(const ChildProcess& child, const std::string& log) {
+    if (out_of_memory(log)) return "POV-Ray ran out of memory";
     if (const std::string error = render_error_in_log(log); !error.empty()) return "POV-Ray: " + error;
     if (child.end_signal()) return "POV-Ray was ended by signal " + std::to_string(*child.end_signal());
     if (child.exit_code() && *child.exit_code() != 0)
@@ -148,6 +162,7 @@ void preview_render(App& app) {
     setting.folder = folder.path();
     setting.environment = {"HOME=" + home, "TMPDIR=" + folder.path(), "POVINI"};
     setting.writable_folder = folder.path();
+    setting.memory_limit_bytes = machine_memory_bytes() / povray_memory_share;
     ChildProcess child;
     if (const Outcome started = child.start(arguments, folder.file(log_name), setting); !started)
         return refuse_with_notice(app.io, "POV-Ray could not start: " + started.why());

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -264,6 +265,53 @@ TEST(Preview, TheRenderEndsWithAKilledSession) {
     EXPECT_TRUE(testing::eventually(10, [&] { return !testing::process_runs(povray); }))
         << "POV-Ray outlived the program";
     ::kill(povray, SIGKILL);
+}
+
+// POV-Ray runs with a limit on its memory below the machine's own: a stand
+// in that finds no such limit makes no picture.
+TEST(Preview, TheRenderRunsUnderAShareOfTheMachinesMemory) {
+    const std::uint64_t machine_kb = machine_memory_bytes() / 1024;
+    ASSERT_GT(machine_kb, 0u);
+    testing::TempDir work, programs, temporary;
+    const ScopedEnv path("PATH",
+                         stand_in(programs, "limit=$(ulimit -v); [ \"$limit\" != unlimited ] && [ \"$limit\" -lt " +
+                                                std::to_string(machine_kb) + " ] || exit 1; " + leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.enter();
+    testing::Session session(yx_sphere + "key f5\n");
+    session.run();
+    EXPECT_EQ(session.devices.bells(), 0);
+    EXPECT_TRUE(fs::exists(work.file("preview.png")));
+}
+
+// A small picture that declares 16000 x 16000 pixels, as a height field:
+// POV-Ray sets aside memory for every pixel of each record and meets its
+// limit (here the one the program itself runs under, which POV-Ray's own
+// stays within), and the notice says so.
+TEST(Preview, APovrayOutOfMemorySaysSo) {
+    MOLVEX_NEEDS_POVRAY();
+    testing::TempDir work, temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.write("HUGE.GIF", testing::gif_declaring(16000, 16000));
+    work.enter();
+    const testing::ChildResult run = testing::run_in_child(100, [] {
+        // A gigabyte beyond what this process holds; each record asks for
+        // about three quarters of one.
+        const long held_kb = testing::child_detail::status_kb("VmSize");
+        const struct rlimit memory { static_cast<rlim_t>(held_kb + (1 << 20)) * 1024, RLIM_INFINITY };
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) return false;
+        testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
+        session.devices.screen = &session.app.io.gfx;
+        session.run([](App& app) {
+            const std::string field = "HFL HUGE.GIF 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
+            app.scene = testing::scene_of({{field, ""}, {field, ""}, {field, ""}, {field, ""}});
+        });
+        return session.devices.bells() == 1 && !session.devices.screens.empty() &&
+               notice_reads(session.devices.screens.back(), "POV-Ray ran out of memory");
+    });
+    EXPECT_TRUE(run.finished);
+    EXPECT_EQ(run.code, 0) << "the notice does not say that POV-Ray ran out of memory";
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 // The real POV-Ray renders the scene of a folder whose name holds blanks,
