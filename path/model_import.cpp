@@ -1,12 +1,14 @@
 // Importing models through the Open Asset Import Library: which names are
-// models, the library's file access held to ordinary files and a budget of
-// bytes, the walk of the model's nodes that joins its meshes in world
-// coordinates, and the free name for the triangle file that holds them.
+// models, the child process the library reads in (confined to the model's
+// folder, bounded in time and memory, ended with the program), the
+// library's file access held to ordinary files in that
+// folder and a budget of bytes, the walk of the model's nodes that joins
+// its meshes in world coordinates, the triangles sent back through a pipe,
+// and the free name for the triangle file that holds them.
 #include "path/model_import.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,13 +24,16 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <set>
 #include <utility>
 
+#include "platform/child_process.h"
 #include "platform/files.h"
 #include "platform/number_stream.h"
 
@@ -73,14 +78,34 @@ std::string reason(std::string_view name, std::string_view why) {
     return one_line(std::string(base_name(name)) + ": " + std::string(why));
 }
 
-// What the library's readers share while one model is read: the bytes they
-// may still open. A reader opens its file more than once (to look at its
-// first bytes, then to read it); each file counts once.
+// What the library's readers share while one model is read: the folder
+// they may read in, the bytes they may still open, and the first name they
+// asked for outside the folder. A reader opens its file more than once (to
+// look at its first bytes, then to read it); each file counts once.
 struct ReadBudget {
+    // The model's folder as a real path, without a last slash.
+    std::string folder;
     std::uint64_t bytes_left = 0;
     bool exceeded = false;
+    std::string refused;
     std::set<std::pair<dev_t, ino_t>> counted;
 };
+
+// The real path of a file or folder, "" when it has none (it is missing).
+std::string real_path(const std::string& path) {
+    char real[PATH_MAX];
+    return ::realpath(path.c_str(), real) ? std::string(real) : std::string();
+}
+
+// Whether a file the library asks for lies outside the model's folder,
+// once every link on its way is followed. A missing file lies nowhere; it
+// fails to open as it would anyway.
+bool outside_folder(const std::string& path, const std::string& folder) {
+    const std::string real = real_path(path);
+    if (real.empty()) return false;
+    return !(real.size() > folder.size() && real.starts_with(folder) &&
+             (folder == "/" || real[folder.size()] == '/'));
+}
 
 // One ordinary file opened for the library, read at any offset.
 class BoundedStream : public Assimp::IOStream {
@@ -126,11 +151,16 @@ class BoundedFiles : public Assimp::IOSystem {
 public:
     explicit BoundedFiles(ReadBudget& budget) : budget_(budget) {}
 
-    bool Exists(const char* name) const override { return is_regular_file(find_record_file(name)); }
+    bool Exists(const char* name) const override {
+        const std::string path = find_record_file(name);
+        return is_regular_file(path) && !refused_outside(name, path);
+    }
     char getOsSeparator() const override { return '/'; }
     Assimp::IOStream* Open(const char* name, const char* mode) override {
         if (mode == nullptr || std::string_view(mode).find_first_of("wa+") != std::string_view::npos) return nullptr;
-        InputFile file = open_input_file(find_record_file(name));
+        const std::string path = find_record_file(name);
+        if (refused_outside(name, path)) return nullptr;
+        InputFile file = open_input_file(path);
         if (!file.is_open()) return nullptr;
         const auto size = static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
         if (!budget_.counted.contains({file.info().st_dev, file.info().st_ino})) {
@@ -146,6 +176,14 @@ public:
     void Close(Assimp::IOStream* stream) override { delete stream; }
 
 private:
+    // A file outside the folder is refused, and the first such name kept
+    // for the reason.
+    bool refused_outside(const char* name, const std::string& path) const {
+        if (!outside_folder(path, budget_.folder)) return false;
+        if (budget_.refused.empty()) budget_.refused = name;
+        return true;
+    }
+
     ReadBudget& budget_;
 };
 
@@ -233,23 +271,61 @@ bool is_model_to_import(std::string_view name) {
 
 namespace {
 
+// What the child is to import: the model's name as given (for reasons),
+// the file found for it, its folder, the bounds, and the confinement that
+// the parent made for it.
+struct ImportTask {
+    std::string_view name;
+    std::string path;
+    // The model's folder as a real path: the child reads nothing outside it.
+    std::string folder;
+    std::size_t max_triangles = 0;
+    std::uint64_t max_bytes = 0;
+    const Confinement* confinement = nullptr;
+};
+
+// A name the library asked for, as the user would know it: without the
+// model's own folder, which the library puts in front of the names a
+// model gives.
+std::string shown_reference(const std::string& asked, const std::string& model_path) {
+    const std::size_t slash = model_path.rfind('/');
+    const std::string prefix = slash == std::string::npos ? "" : model_path.substr(0, slash + 1);
+    if (!prefix.empty() && asked.starts_with(prefix)) return asked.substr(prefix.size());
+    if (asked.starts_with("./")) return asked.substr(2);
+    return asked;
+}
+
 // The library's part of an import, run in the child process.
-ImportedModel read_with_library(std::string_view name, const std::string& path, std::size_t max_triangles,
-                                std::uint64_t max_bytes) {
+ImportedModel read_with_library(const ImportTask& task) {
+    const std::string_view name = task.name;
     ImportedModel model;
     ReadBudget budget;
-    budget.bytes_left = max_bytes;
+    budget.folder = task.folder;
+    budget.bytes_left = task.max_bytes;
     Assimp::Importer importer;
     importer.SetIOHandler(new BoundedFiles(budget));
+    // The library is loaded and its readers made: from here on the child
+    // reads in the model's folder only, and writes nowhere (what it makes
+    // goes back through its pipe). Where the kernel offers no Landlock the
+    // library's file access alone keeps to the folder.
+    if (task.confinement->ready() && !task.confinement->apply()) {
+        model.failure = reason(name, "the importer could not be confined to its folder");
+        return model;
+    }
     const aiScene* scene = nullptr;
     try {
-        scene = importer.ReadFile(path, aiProcess_Triangulate);
+        scene = importer.ReadFile(task.path, aiProcess_Triangulate);
     } catch (const std::exception& error) {
         model.failure = reason(name, error.what());
         return model;
     }
     if (budget.exceeded) {
         model.failure = reason(name, "too large to import");
+        return model;
+    }
+    if (!scene && !budget.refused.empty()) {
+        model.failure =
+            reason(name, "names a file outside its folder: " + shown_reference(budget.refused, task.path));
         return model;
     }
     if (!scene) {
@@ -264,8 +340,8 @@ ImportedModel read_with_library(std::string_view name, const std::string& path, 
     std::size_t faces = 0;
     for (const PlacedMesh& placed : meshes) {
         faces += placed.mesh->mNumFaces;
-        if (faces > max_triangles) {
-            model.failure = reason(name, "more than " + std::to_string(max_triangles) + " triangles");
+        if (faces > task.max_triangles) {
+            model.failure = reason(name, "more than " + std::to_string(task.max_triangles) + " triangles");
             return model;
         }
     }
@@ -299,12 +375,31 @@ ImportedModel read_with_library(std::string_view name, const std::string& path, 
     return model;
 }
 
-// What the child sends back through the pipe: this header, then the
+// The memory the library may take beyond what the program holds now:
+// enough for the largest model taken, never the whole machine.
+void limit_child_memory() {
+    struct rlimit memory {};
+    if (::getrlimit(RLIMIT_AS, &memory) != 0) return;
+    std::uint64_t used = 0;
+    if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
+        unsigned long pages = 0;
+        if (std::fscanf(status, "%lu", &pages) == 1) used = std::uint64_t{pages} * ::sysconf(_SC_PAGESIZE);
+        std::fclose(status);
+    }
+    const std::uint64_t wanted = used + max_child_memory_bytes;
+    if (memory.rlim_max == RLIM_INFINITY || wanted < memory.rlim_max) {
+        memory.rlim_cur = static_cast<rlim_t>(wanted);
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+// The data path from the child to the parent: a header, then the
 // failure's text, then the triangles as they lie in memory.
 struct ChildReport {
     std::uint32_t failure_chars = 0;
     std::uint64_t triangles = 0;
 };
+constexpr std::uint32_t max_failure_chars = 4096;
 
 bool write_all(int fd, const void* bytes, std::size_t size) {
     const char* at = static_cast<const char*>(bytes);
@@ -318,10 +413,18 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     return true;
 }
 
-[[noreturn]] void run_child(int out, std::string_view name, const std::string& path, std::size_t max_triangles,
-                            std::uint64_t max_bytes) {
-    // The child ends with the program, whatever ends it.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+// The child's side of the data path.
+bool send_model(int out, const ImportedModel& model) {
+    ChildReport report;
+    report.failure_chars =
+        static_cast<std::uint32_t>(std::min<std::size_t>(model.failure.size(), max_failure_chars));
+    report.triangles = model.triangles.size();
+    return write_all(out, &report, sizeof report) && write_all(out, model.failure.data(), report.failure_chars) &&
+           write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+}
+
+[[noreturn]] void run_child(int out, pid_t parent, const ImportTask& task) {
+    end_with_parent(parent);
     // A library that stops on a broken file leaves no core and writes
     // nothing on the terminal: the parent tells the user why, in one line.
     const struct rlimit no_core { 0, 0 };
@@ -329,36 +432,15 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
-    // The memory the library may take beyond what the program holds now:
-    // enough for the largest model taken, never the whole machine.
-    struct rlimit memory {};
-    if (::getrlimit(RLIMIT_AS, &memory) == 0) {
-        std::uint64_t used = 0;
-        if (std::FILE* status = std::fopen("/proc/self/statm", "r")) {
-            unsigned long pages = 0;
-            if (std::fscanf(status, "%lu", &pages) == 1) used = std::uint64_t{pages} * ::sysconf(_SC_PAGESIZE);
-            std::fclose(status);
-        }
-        const std::uint64_t wanted = used + max_child_memory_bytes;
-        if (memory.rlim_max == RLIM_INFINITY || wanted < memory.rlim_max) {
-            memory.rlim_cur = static_cast<rlim_t>(wanted);
-            ::setrlimit(RLIMIT_AS, &memory);
-        }
-    }
+    limit_child_memory();
     ImportedModel model;
     try {
-        model = read_with_library(name, path, max_triangles, max_bytes);
+        model = read_with_library(task);
     } catch (...) {
         model = ImportedModel();
-        model.failure = reason(name, "too large for the memory");
+        model.failure = reason(task.name, "too large for the memory");
     }
-    ChildReport report;
-    report.failure_chars = static_cast<std::uint32_t>(model.failure.size());
-    report.triangles = model.triangles.size();
-    const bool sent = write_all(out, &report, sizeof report) &&
-                      write_all(out, model.failure.data(), model.failure.size()) &&
-                      write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
-    ::_exit(sent ? 0 : 1);
+    ::_exit(send_model(out, model) ? 0 : 1);
 }
 
 // Reads what the child sends; false when the child ended first or ran out
@@ -402,6 +484,44 @@ private:
     std::chrono::steady_clock::time_point end_;
 };
 
+// The parent's side of the data path: the model as the child sent it, or
+// false when it did not all come. A failure read stands as the model's.
+bool receive_model(ChildReader& reader, std::string_view name, std::size_t max_triangles, ImportedModel& model) {
+    ChildReport report;
+    if (!reader.read(&report, sizeof report) || report.failure_chars > max_failure_chars ||
+        report.triangles > max_triangles)
+        return false;
+    model.failure.resize(report.failure_chars);
+    if (!reader.read(model.failure.data(), model.failure.size())) return false;
+    if (!model.failure.empty()) return true;
+    try {
+        model.triangles.resize(static_cast<std::size_t>(report.triangles));
+    } catch (const std::bad_alloc&) {
+        model.failure = reason(name, "too large for the memory");
+        return true;
+    }
+    return reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+}
+
+// The child from the parent's side: ended and reaped on every way out of
+// the import, so that none outlives it.
+class RunningChild {
+public:
+    RunningChild(pid_t pid, int pipe) : pid_(pid), pipe_(pipe) {}
+    ~RunningChild() {
+        ::kill(pid_, SIGKILL);
+        ::close(pipe_);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    RunningChild(const RunningChild&) = delete;
+    RunningChild& operator=(const RunningChild&) = delete;
+
+private:
+    pid_t pid_;
+    int pipe_;
+};
+
 void find_box(ImportedModel& model) {
     model.low = model.high = model.triangles.front().v1;
     for (const Triangle& t : model.triangles) {
@@ -412,25 +532,43 @@ void find_box(ImportedModel& model) {
     }
 }
 
+// The folder a found name lies in, as a real path; "" when it has none.
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return real_path(".");
+    return real_path(slash == 0 ? "/" : path.substr(0, slash));
+}
+
 }  // namespace
 
 ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
-    const std::size_t max_triangles = limits.triangles;
-    const std::uint64_t max_bytes = limits.bytes;
     ImportedModel model;
-    const std::string path = find_record_file(name);
+    ImportTask task;
+    task.name = name;
+    task.path = find_record_file(name);
+    task.max_triangles = limits.triangles;
+    task.max_bytes = limits.bytes;
+    // The folder the model is named in bounds what the child reads; a
+    // model that is itself a link out of it is not read, not even opened.
+    task.folder = folder_of(task.path);
+    if (task.folder.empty() || outside_folder(task.path, task.folder)) {
+        model.failure = reason(name, task.folder.empty() ? "no such file" : "a link to a file outside its folder");
+        return model;
+    }
     {
-        InputFile file = open_input_file(path);
+        InputFile file = open_input_file(task.path);
         if (!file.is_open()) {
             struct stat info {};
-            model.failure = reason(name, ::stat(path.c_str(), &info) == 0 ? "not a file" : "no such file");
+            model.failure = reason(name, ::stat(task.path.c_str(), &info) == 0 ? "not a file" : "no such file");
             return model;
         }
-        if (static_cast<std::uint64_t>(file.info().st_size) > max_bytes) {
+        if (static_cast<std::uint64_t>(file.info().st_size) > task.max_bytes) {
             model.failure = reason(name, "too large to import");
             return model;
         }
     }
+    const Confinement confinement(ConfinementRule{task.folder, ""});
+    task.confinement = &confinement;
 
     // The library runs in a child process: a file that makes it stop, loop
     // or take all memory ends the child, never the program.
@@ -439,10 +577,11 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
         model.failure = reason(name, "cannot start the importer");
         return model;
     }
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        run_child(ends[1], name, path, max_triangles, max_bytes);
+        run_child(ends[1], parent, task);
     }
     ::close(ends[1]);
     if (child < 0) {
@@ -451,28 +590,12 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
         return model;
     }
 
+    bool received = false;
     ChildReader reader(ends[0], limits.time);
-    ChildReport report;
-    bool received =
-        reader.read(&report, sizeof report) && report.failure_chars <= 4096 && report.triangles <= max_triangles;
-    if (received) {
-        model.failure.resize(report.failure_chars);
-        received = reader.read(model.failure.data(), model.failure.size());
+    {
+        const RunningChild running(child, ends[0]);
+        received = receive_model(reader, name, task.max_triangles, model);
     }
-    if (received && model.failure.empty()) {
-        try {
-            model.triangles.resize(static_cast<std::size_t>(report.triangles));
-            received = reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
-        } catch (const std::bad_alloc&) {
-            model.failure = reason(name, "too large for the memory");
-        }
-    }
-    ::kill(child, SIGKILL);
-    ::close(ends[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-
     if (!received && model.failure.empty()) {
         model.failure =
             reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");

@@ -50,7 +50,12 @@ bool is_model_to_import(std::string_view name);
 // a model with more triangles than the limit is refused before any are
 // taken. The library reads in a child process of its own, bounded in time
 // and memory, so a file that makes it stop or loop is refused like any
-// other bad file.
+// other bad file. The child reads nothing outside the model's folder (the
+// folder its name is in) and writes nothing: a file the model names
+// outside it (an absolute name, a ".." step, a link that leads out) is not
+// opened, and a model that cannot be read without it is refused with a
+// reason that names it. The kernel holds the child to this where it offers
+// Landlock. The child ends with the program whatever ends it.
 ImportedModel import_model(std::string_view name, const ImportLimits& limits = {});
 
 // The name of a triangle file for the model, in the current folder: the

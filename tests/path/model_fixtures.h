@@ -138,6 +138,26 @@ inline GltfFixture two_mesh_gltf() {
     return fixture;
 }
 
+// One triangle's corners as a glTF buffer holds them: nine floats.
+inline std::string triangle_buffer(const Triangle& t) {
+    std::string buffer;
+    for (const Point3& p : {t.v1, t.v2, t.v3})
+        for (float f : {p.x, p.y, p.z}) buffer.append(reinterpret_cast<const char*>(&f), 4);
+    return buffer;
+}
+
+// A glTF of one triangle whose corners lie in the buffer at the uri, a
+// file's name (or a data: URI).
+inline std::string one_triangle_gltf(const std::string& uri) {
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
+"buffers":[{"byteLength":36,"uri":")" +
+           uri + R"("}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[-1000,-1000,-1000],"max":[1000,1000,1000]}]}
+)";
+}
+
 // A triangle file's line for a triangle, as the mesh writer prints it.
 inline std::string mesh_line(const Triangle& t) {
     std::string line;

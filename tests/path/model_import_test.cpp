@@ -5,7 +5,9 @@
 #include "path/model_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +228,96 @@ TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
     const ImportedModel model = import_model("endless.ply", {.time = std::chrono::milliseconds(300)});
     EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
     EXPECT_TRUE(model.triangles.empty());
+}
+
+// The names of the files opened in a folder since the watch began (or the
+// last look), as the kernel reports them.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenedFiles() { ::close(fd_); }
+    std::vector<std::string> take() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t size = 0;
+        while ((size = ::read(fd_, events, sizeof events)) > 0) {
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+// A model in a folder of its own names files beside it (or holds them
+// whole, as a data: URI), above it, by absolute name and through a link
+// that leads out: only the one beside it is read. A model that needs what
+// is refused is refused with a reason that names it; one that can do
+// without it is imported without it.
+TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
+    TempDir root;
+    fs::create_directories(root.path() / "model");
+    fs::create_directories(root.path() / "outside");
+    const Triangle inside{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, secret{{7, 7, 7}, {8, 7, 7}, {7, 9, 7}};
+    root.write("model/inside.bin", testing::triangle_buffer(inside));
+    const std::string secret_bin = root.write("outside/secret.bin", testing::triangle_buffer(secret));
+    const std::string secret_mtl = root.write("outside/secret.mtl", "newmtl secret\nKd 1 0 0\n");
+    fs::create_symlink(secret_bin, root.path() / "model" / "link.bin");
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl secret\nf 1 2 3\n";
+    const struct {
+        const char* model;  // in the folder "model", the current one
+        std::string text;
+        const char* failure;         // "" for a model imported as the inside triangle
+        const char* name = nullptr;  // the name it is imported by, when not its own
+    } cases[] = {
+        {"beside.gltf", testing::one_triangle_gltf("inside.bin"), ""},
+        {"embedded.gltf",
+         testing::one_triangle_gltf("data:application/octet-stream;base64," +
+                                    testing::base64(testing::triangle_buffer(inside))),
+         ""},
+        {"named.gltf", testing::one_triangle_gltf("../outside/secret.bin"),
+         "named.gltf: names a file outside its folder: ../outside/secret.bin", "../model/named.gltf"},
+        {"up.gltf", testing::one_triangle_gltf("../outside/secret.bin"),
+         "up.gltf: names a file outside its folder: ../outside/secret.bin"},
+        {"absolute.gltf", testing::one_triangle_gltf(secret_bin),
+         "absolute.gltf: names a file outside its folder: "},
+        {"link.gltf", testing::one_triangle_gltf("link.bin"),
+         "link.gltf: names a file outside its folder: link.bin"},
+        {"up.obj", "mtllib ../outside/secret.mtl\n" + obj, ""},
+        {"absolute.obj", "mtllib " + secret_mtl + "\n" + obj, ""},
+    };
+    OpenedFiles opened(root.path() / "outside");
+    // Named as a user names it, in the current folder.
+    root.enter();
+    fs::current_path(root.path() / "model");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        root.write(std::string("model/") + c.model, c.text);
+        const ImportedModel model = import_model(c.name ? c.name : c.model);
+        if (*c.failure == 0) {
+            EXPECT_EQ(model.failure, "");
+            expect_same_triangles(model.triangles, {inside});
+        } else {
+            EXPECT_EQ(model.failure.rfind(c.failure, 0), 0u) << model.failure;
+            EXPECT_TRUE(model.triangles.empty());
+        }
+        EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "files outside the model's folder were opened";
+    }
+    // A model that is itself a link out of its folder is not read either.
+    root.write("outside/away.gltf", testing::one_triangle_gltf("secret.bin"));
+    fs::create_symlink(root.file("outside/away.gltf"), root.path() / "model" / "away.gltf");
+    opened.take();
+    const ImportedModel away = import_model("away.gltf");
+    EXPECT_EQ(away.failure, "away.gltf: a link to a file outside its folder");
+    EXPECT_TRUE(away.triangles.empty());
+    EXPECT_EQ(opened.take(), std::vector<std::string>{});
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
