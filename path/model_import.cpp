@@ -1,7 +1,7 @@
 // Importing models through the Open Asset Import Library: which names are
 // models, the child process the library reads in (confined to the model's
-// folder, bounded in time and memory, ended with the program), the
-// library's file access held to ordinary files in that
+// folder, bounded in time and memory, ended with the program or at the
+// caller's word), the library's file access held to ordinary files in that
 // folder and a budget of bytes, the walk of the model's nodes that joins
 // its meshes in world coordinates, the triangles sent back through a pipe,
 // and the free name for the triangle file that holds them.
@@ -443,11 +443,12 @@ bool send_model(int out, const ImportedModel& model) {
     ::_exit(send_model(out, model) ? 0 : 1);
 }
 
-// Reads what the child sends; false when the child ended first or ran out
-// of time.
+// Reads what the child sends; false when the child ended first, ran out of
+// time or the caller ended it. Looks at the caller's go_on between reads.
 class ChildReader {
 public:
-    ChildReader(int fd, std::chrono::milliseconds time) : fd_(fd), end_(std::chrono::steady_clock::now() + time) {}
+    ChildReader(int fd, std::chrono::milliseconds time, const std::function<bool()>& go_on)
+        : fd_(fd), end_(std::chrono::steady_clock::now() + time), go_on_(go_on) {}
     bool read(void* into, std::size_t size) {
         char* at = static_cast<char*>(into);
         while (size > 0) {
@@ -461,10 +462,21 @@ public:
         return true;
     }
     bool out_of_time = false;
+    bool cancelled = false;
 
 private:
+    // How often the caller's go_on is asked: about a frame's time.
+    static constexpr auto look_interval = std::chrono::milliseconds(20);
+
     bool wait_for_bytes() {
         for (;;) {
+            if (go_on_ && std::chrono::steady_clock::now() >= next_look_) {
+                if (!go_on_()) {
+                    cancelled = true;
+                    return false;
+                }
+                next_look_ = std::chrono::steady_clock::now() + look_interval;
+            }
             const auto left = end_ - std::chrono::steady_clock::now();
             if (left <= left.zero()) {
                 out_of_time = true;
@@ -473,8 +485,10 @@ private:
             struct pollfd ready {
                 fd_, POLLIN, 0
             };
-            const auto left_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count() + 1;
-            const int n = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left_ms, 1000)));
+            const auto wait = std::min<std::chrono::steady_clock::duration>(
+                left, go_on_ ? std::chrono::steady_clock::duration(look_interval) : std::chrono::seconds(1));
+            const auto wait_ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count() + 1;
+            const int n = ::poll(&ready, 1, static_cast<int>(wait_ms));
             if (n > 0) return true;
             if (n < 0 && errno != EINTR) return false;
         }
@@ -482,6 +496,8 @@ private:
 
     int fd_;
     std::chrono::steady_clock::time_point end_;
+    const std::function<bool()>& go_on_;
+    std::chrono::steady_clock::time_point next_look_{};
 };
 
 // The parent's side of the data path: the model as the child sent it, or
@@ -504,7 +520,8 @@ bool receive_model(ChildReader& reader, std::string_view name, std::size_t max_t
 }
 
 // The child from the parent's side: ended and reaped on every way out of
-// the import, so that none outlives it.
+// the import (done, refused, cancelled, or the end of the program thrown
+// from the caller's go_on), so that none outlives it.
 class RunningChild {
 public:
     RunningChild(pid_t pid, int pipe) : pid_(pid), pipe_(pipe) {}
@@ -541,7 +558,7 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
+ImportedModel import_model(std::string_view name, const ImportLimits& limits, const std::function<bool()>& go_on) {
     ImportedModel model;
     ImportTask task;
     task.name = name;
@@ -591,12 +608,15 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits) {
     }
 
     bool received = false;
-    ChildReader reader(ends[0], limits.time);
+    ChildReader reader(ends[0], limits.time, go_on);
     {
         const RunningChild running(child, ends[0]);
         received = receive_model(reader, name, task.max_triangles, model);
     }
-    if (!received && model.failure.empty()) {
+    if (reader.cancelled) {
+        model.cancelled = true;
+        model.failure = reason(name, "import ended");
+    } else if (!received && model.failure.empty()) {
         model.failure =
             reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");
     }

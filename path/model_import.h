@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,9 @@ struct ImportLimits {
 struct ImportedModel {
     // Empty when the model was read; else one line that says why not.
     std::string failure;
+    // Whether the caller ended the import (go_on answered false); the
+    // failure says so then.
+    bool cancelled = false;
     std::vector<Triangle> triangles;
     // The box around every corner of the triangles.
     Point3 low{0, 0, 0}, high{0, 0, 0};
@@ -55,8 +59,13 @@ bool is_model_to_import(std::string_view name);
 // outside it (an absolute name, a ".." step, a link that leads out) is not
 // opened, and a model that cannot be read without it is refused with a
 // reason that names it. The kernel holds the child to this where it offers
-// Landlock. The child ends with the program whatever ends it.
-ImportedModel import_model(std::string_view name, const ImportLimits& limits = {});
+// Landlock. go_on, when given, is called at least every few hundredths of
+// a second while the child runs, first at once: false ends the child and
+// the import comes back cancelled; an exception thrown from it (the end of
+// the program) ends the child before it leaves. The child ends with the
+// program whatever ends it.
+ImportedModel import_model(std::string_view name, const ImportLimits& limits = {},
+                           const std::function<bool()>& go_on = {});
 
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and

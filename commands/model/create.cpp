@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
+#include "platform/end_request.h"
 #include "platform/outcome.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
@@ -196,17 +197,18 @@ struct ImportedFile {
     Point3 size{0, 0, 0};
 };
 
-// Reads the model and writes its triangles as a new triangle file in the
+// Writes the imported model's triangles as a new triangle file in the
 // current folder. Everything is checked before the file is written, so a
 // failure leaves the folder as it was.
-Result<ImportedFile> import_into_triangle_file(App& app, std::string_view name) {
-    const ImportedModel model = import_model(name);
-    if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
+Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedModel& model) {
     ImportedFile file;
     file.name = free_triangle_file_name(name, word_chars);
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
     if (!can_append(app.scene, file_object_record("RAW", file.name)))
         return Result<ImportedFile>::failed("The scene is full");
+    // An end asked for during the import ends the program before anything
+    // is written.
+    end_if_requested();
     if (!write_mesh_file(app.meshes, file.name, model.triangles))
         return Result<ImportedFile>::failed(file.name + ": cannot be written");
     file.triangles = model.triangles.size();
@@ -217,13 +219,21 @@ Result<ImportedFile> import_into_triangle_file(App& app, std::string_view name) 
 // Imports a model made by another tool and adds the RAW record naming its
 // triangle file, or refuses it with the bell and the reason, changing
 // nothing. Reading and writing a large model take seconds: a notice says
-// what the program is doing meanwhile.
+// what the program is doing meanwhile, the window stays drawn, and Escape
+// ends the import (nothing is written then, and no bell rings); the end of
+// the program ends it too.
 void import_raw_object(App& app, std::string_view name) {
-    const Result<ImportedFile> file = [&] {
-        const NoticeBox working(app.io, "Importing " + std::string(name) + "...");
-        app.io.devices->delay(0);
-        return import_into_triangle_file(app, name);
+    constexpr int look_ms = 1;
+    bool cancelled = false;
+    const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
+        const NoticeBox working(app.io, "Importing " + std::string(name) + "...  Escape cancels");
+        const ImportedModel model =
+            import_model(name, {}, [&] { return !escape_typed_while_waiting(app.io, look_ms); });
+        cancelled = model.cancelled;
+        if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
+        return write_triangle_file(app, name, model);
     }();
+    if (cancelled) return;
     if (!file) return refuse_with_notice(app.io, file.failure());
     if (!add_new_object(app, file_object_record("RAW", file->name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);

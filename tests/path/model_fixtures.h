@@ -158,6 +158,21 @@ inline std::string one_triangle_gltf(const std::string& uri) {
 )";
 }
 
+// An OBJ of one face with the given number of corners, a star of short
+// and long points: cutting it into triangles takes the library minutes.
+inline std::string one_face_obj(int corners) {
+    std::string text;
+    char line[80];
+    for (int i = 0; i < corners; ++i) {
+        const double turn = 2 * 3.14159265358979 * i / corners, radius = i % 2 ? 1.0 : 0.5;
+        std::snprintf(line, sizeof line, "v %.7f %.7f 0\n", radius * std::cos(turn), radius * std::sin(turn));
+        text += line;
+    }
+    text += "f";
+    for (int i = 1; i <= corners; ++i) text += " " + std::to_string(i);
+    return text + "\n";
+}
+
 // A triangle file's line for a triangle, as the mesh writer prints it.
 inline std::string mesh_line(const Triangle& t) {
     std::string line;

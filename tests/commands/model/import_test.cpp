@@ -4,7 +4,9 @@
 // stay as they were, and the render of an imported model where the view
 // draws it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "path/point_files.h"
 #include "shell/command_line.h"
 #include "tests/path/model_fixtures.h"
+#include "tests/support/child.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"
@@ -139,7 +142,7 @@ TEST(ImportModel, NoticeIsShownWhileTheModelIsImported) {
     testing::BasicSession<ScreenAtEachDelay> s("answer part.stl\nclick 320 240\n");
     std::vector<uint8_t> expected;
     {
-        const NoticeBox notice(s.app.io, "Importing part.stl...");
+        const NoticeBox notice(s.app.io, "Importing part.stl...  Escape cancels");
         expected = testing::screen_copy(s.app.io.gfx);
     }
     s.devices.screen = &s.app.io.gfx;
@@ -148,6 +151,72 @@ TEST(ImportModel, NoticeIsShownWhileTheModelIsImported) {
     EXPECT_EQ(s.devices.screens.back(), expected);
     EXPECT_FALSE(s.devices.file_there.back()) << "the notice stands before the triangle file is written";
     EXPECT_TRUE(fs::exists(folder.path() / "part.RAW"));
+}
+
+// The processes of this one's that run (zombies left by other tests aside).
+std::vector<pid_t> running_children() {
+    std::vector<pid_t> running;
+    for (const pid_t child : testing::children_of(::getpid()))
+        if (testing::process_runs(child)) running.push_back(child);
+    return running;
+}
+
+// A model the library takes minutes over: one face of 150,000 corners.
+constexpr int long_import_corners = 150'000;
+
+// Escape typed while a long import runs ends it at once: the importer is
+// gone, nothing is written or added, no bell rings; the notice stood while
+// it ran.
+TEST(ImportModel, EscapeEndsALongImport) {
+    TempDir folder;
+    folder.enter();
+    folder.write("star.obj", testing::one_face_obj(long_import_corners));
+    testing::BasicSession<ScreenAtEachDelay> s("answer star.obj\nkey escape\n");
+    std::vector<uint8_t> expected;
+    {
+        const NoticeBox notice(s.app.io, "Importing star.obj...  Escape cancels");
+        expected = testing::screen_copy(s.app.io.gfx);
+    }
+    const std::vector<uint8_t> before = testing::screen_copy(s.app.io.gfx);
+    s.devices.screen = &s.app.io.gfx;
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.devices.bells(), 0);
+    EXPECT_EQ(s.app.scene.count, 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"star.obj"});
+    EXPECT_EQ(running_children(), std::vector<pid_t>{}) << "the importer still runs";
+    ASSERT_FALSE(s.devices.screens.empty());
+    EXPECT_EQ(s.devices.screens.front(), expected) << "the notice stands while the import runs";
+    EXPECT_EQ(testing::screen_copy(s.app.io.gfx), before) << "the notice went with the import";
+    EXPECT_TRUE(s.devices.finished());
+}
+
+// SIGTERM and SIGHUP during a long import end the program as File/Exit does
+// and the importer with it, and no triangle file is written; killed
+// outright, the program takes the importer with it too.
+TEST(ImportModel, TheImportEndsWithTheProgram) {
+    const struct {
+        int signal_number;
+        const char* name;
+        int code;
+    } cases[] = {{SIGTERM, "SIGTERM", 0}, {SIGHUP, "SIGHUP", 0}, {SIGKILL, "SIGKILL", 128 + SIGKILL}};
+    TempDir folder;
+    folder.enter();
+    folder.write("star.obj", testing::one_face_obj(long_import_corners));
+    const std::string script = folder.write("s.txt", "menu 2 10\nanswer star.obj\nmove 300 300\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::StartedProgram molvex = testing::start_program({"--headless", "--script", script}, {}, "");
+        std::vector<pid_t> importer;
+        ASSERT_TRUE(testing::eventually(30, [&] { return !(importer = testing::children_of(molvex.pid)).empty(); }));
+        ::kill(molvex.pid, c.signal_number);
+        const testing::ChildResult run = testing::finish_program(molvex, 30);
+        EXPECT_TRUE(run.finished);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_TRUE(testing::eventually(10, [&] { return !testing::process_runs(importer[0]); }))
+            << "the importer outlived the program";
+        ::kill(importer[0], SIGKILL);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"s.txt", "star.obj"}));
+    }
 }
 
 TEST(ImportModel, TakenNamesAreLeftAloneAndANewNameIsChosen) {
