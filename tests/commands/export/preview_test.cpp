@@ -290,6 +290,11 @@ TEST(Preview, TheRenderRunsUnderAShareOfTheMachinesMemory) {
 // stays within), and the notice says so.
 TEST(Preview, APovrayOutOfMemorySaysSo) {
     MOLVEX_NEEDS_POVRAY();
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer sets aside terabytes of address space for itself: no
+    // address-space limit can hold this process, nor leave it room.
+    GTEST_SKIP() << "an address-space limit cannot hold a process under AddressSanitizer";
+#endif
     testing::TempDir work, temporary;
     const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.write("HUGE.GIF", testing::gif_declaring(16000, 16000));
