@@ -1,0 +1,641 @@
+// Running the bands: GNU parallel (with --sshloginfile for other machines)
+// or sbatch, each a child process started from an argument vector and
+// watched a little at a time; what they report is read from the files they
+// write (parallel's job log and output, the bands' markers) for the
+// progress line. Standard error gets the progress: one line rewritten in
+// place on a terminal, else a line whenever a band is done.
+#include "commands/export/render_runs.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "platform/child_process.h"
+#include "platform/end_request.h"
+#include "platform/files.h"
+#include "platform/script.h"
+
+namespace molvex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The script that renders one band, in the folder that travels, run in the
+// folder above it on whatever machine the band goes to. It is POSIX sh,
+// whatever the login shell there, and takes only numbers.
+constexpr const char* band_script_name = "job/BAND.SH";
+constexpr const char* band_script =
+    "#!/bin/sh\n"
+    "# One band of a MOLVEX render: its number, the first row rendered and\n"
+    "# the last. Run in the folder that holds \"job\"; leaves band-NUMBER.png\n"
+    "# beside it, and band-NUMBER.done once the picture is whole.\n"
+    "echo \"molvex-start ${PARALLEL_SSHLOGIN:-${SLURMD_NODENAME:-}}\"\n"
+    "cd job || exit 2\n"
+    "povray RENDER.INI \"+SR$2\" \"+ER$3\" \"+O../band-$1.png\" >\"../band-$1.log\" 2>&1\n"
+    "status=$?\n"
+    "if [ \"$status\" -ne 0 ] || [ ! -s \"../band-$1.png\" ]; then\n"
+    "    grep -m 1 Error \"../band-$1.log\" >&2 || tail -n 1 \"../band-$1.log\" >&2\n"
+    "    [ \"$status\" -ne 0 ] || status=1\n"
+    "    exit \"$status\"\n"
+    "fi\n"
+    ": >\"../band-$1.done\"\n";
+
+// A task of the Slurm job array: the band on its line of the list.
+constexpr const char* slurm_script_name = "SLURM.SH";
+constexpr const char* slurm_script = "#!/bin/sh\n"
+                                     "# One task of a MOLVEX render's job array: the band on line\n"
+                                     "# SLURM_ARRAY_TASK_ID + 1 of bands.txt, run in the job's folder.\n"
+                                     "set -- $(sed -n \"$((SLURM_ARRAY_TASK_ID + 1))p\" bands.txt)\n"
+                                     "exec sh job/BAND.SH \"$@\"\n";
+
+constexpr const char* band_list_name = "bands.txt";
+constexpr int poll_ms = 100;
+// A failed band runs again this often more.
+constexpr int retries = 2;
+
+std::string two_digits(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string clock_text(double seconds) {
+    const long s = static_cast<long>(seconds + 0.5);
+    if (s >= 3600) return std::to_string(s / 3600) + ":" + two_digits(s / 60 % 60) + ":" + two_digits(s % 60);
+    return std::to_string(s / 60) + ":" + two_digits(s % 60);
+}
+
+std::string band_tag(int number) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%04d", number);
+    return tag;
+}
+
+// The progress on standard error.
+class Progress {
+public:
+    explicit Progress(const std::vector<Band>& bands) : bands_(bands), start_(Clock::now()) {
+        terminal_ = ::isatty(STDERR_FILENO) == 1;
+    }
+    ~Progress() { end_line(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void started(int band, const std::string& where) { working_[band] = where; }
+    void done(int band) {
+        working_.erase(band);
+        done_.insert(band);
+    }
+    // A line of its own (a host that failed), above the progress line.
+    void tell(const std::string& line) {
+        end_line();
+        std::fprintf(stderr, "molvex: %s\n", line.c_str());
+        shown_.clear();
+    }
+    void show() {
+        long rows = 0;
+        for (const Band& band : bands_)
+            if (done_.count(band.number)) rows += band.last_row - band.first_row + 1;
+        long all_rows = 0;
+        for (const Band& band : bands_) all_rows += band.last_row - band.first_row + 1;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
+        std::string line = std::to_string(done_.size()) + " of " + std::to_string(bands_.size()) + " bands";
+        if (elapsed > 0.5 && rows > 0) {
+            const double rate = rows / elapsed;
+            char text[32];
+            std::snprintf(text, sizeof text, "%.1f", rate);
+            line += ", " + std::string(text) + " rows/s";
+        }
+        line += ", " + clock_text(elapsed) + " elapsed";
+        if (rows > 0 && rows < all_rows)
+            line += ", about " + clock_text(elapsed * (all_rows - rows) / rows) + " left";
+        std::map<std::string, std::string> by_place;
+        for (const auto& [band, where] : working_)
+            by_place[where] += (by_place[where].empty() ? "" : " ") + std::to_string(band);
+        for (const auto& [where, list] : by_place) line += "; " + where + ": band " + list;
+        if (line == shown_) return;
+        const bool count_changed = done_.size() != shown_count_;
+        shown_ = line;
+        shown_count_ = done_.size();
+        if (terminal_) {
+            std::fprintf(stderr, "\rmolvex: %s\x1b[K", line.c_str());
+            open_line_ = true;
+        } else if (count_changed) {
+            std::fprintf(stderr, "molvex: %s\n", line.c_str());
+        }
+        std::fflush(stderr);
+    }
+    std::size_t done_count() const { return done_.size(); }
+    bool is_done(int band) const { return done_.count(band) != 0; }
+
+private:
+    void end_line() {
+        if (open_line_) std::fputc('\n', stderr);
+        open_line_ = false;
+    }
+    const std::vector<Band>& bands_;
+    Clock::time_point start_;
+    bool terminal_ = false, open_line_ = false;
+    std::map<int, std::string> working_;
+    std::set<int> done_;
+    std::string shown_;
+    std::size_t shown_count_ = static_cast<std::size_t>(-1);
+};
+
+// A file another program appends to, read a line at a time as it grows.
+class GrowingFile {
+public:
+    explicit GrowingFile(std::string path) : path_(std::move(path)) {}
+    // The whole lines written since the last call.
+    std::vector<std::string> new_lines() {
+        std::vector<std::string> lines;
+        InputFile file = open_input_file(path_);
+        if (!file.is_open()) return lines;
+        std::string text;
+        char buffer[1 << 14];
+        std::size_t got = 0;
+        while ((got = file.read_at(buffer, sizeof buffer, offset_ + text.size())) > 0) text.append(buffer, got);
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            std::string line = text.substr(start, end - start);
+            std::erase(line, '\r');
+            lines.push_back(line);
+        }
+        offset_ += start;
+        return lines;
+    }
+
+private:
+    std::string path_;
+    std::uint64_t offset_ = 0;
+};
+
+std::vector<std::string> split_tabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+        fields.push_back(line.substr(start, tab - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    return text.substr(start);
+}
+
+// A host's name as the progress shows it: the last word of its login.
+std::string host_name(const std::string& login) {
+    const std::size_t blank = login.find_last_of(' ');
+    const std::string name = blank == std::string::npos ? login : login.substr(blank + 1);
+    return name == ":" || name.empty() ? "this machine" : visible_text(name, 60);
+}
+
+// The names the progress gives the hosts: each login's host name, with its
+// line of the hosts file where several lines name the same host.
+std::map<std::string, std::string> shown_names(const std::vector<HostLine>& hosts) {
+    std::map<std::string, int> uses;
+    for (const HostLine& host : hosts) ++uses[host_name(host.login)];
+    std::map<std::string, std::string> names;
+    for (const HostLine& host : hosts) {
+        const std::string name = host_name(host.login);
+        names[host.login] = uses[name] > 1 ? name + " (line " + std::to_string(host.number) + ")" : name;
+    }
+    return names;
+}
+
+// Writes a small text file of the job through the program's file writer.
+bool write_job_file(const std::string& path, const std::string& text) {
+    return write_whole_file(path, [&](std::FILE* out) { std::fputs(text.c_str(), out); });
+}
+
+// Waits for a short child (a probe, a clean-up, squeue) at most timeout_ms;
+// false when it did not end in time (it is then ended) or, unless it is
+// part of the ending itself, the end of the program was asked meanwhile.
+enum class WhenEnding { stop, go_on };
+bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
+    const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!child.wait_for_end(poll_ms)) {
+        if (Clock::now() >= until || (ending == WhenEnding::stop && end_requested())) {
+            child.send_signal(SIGINT);
+            if (!child.wait_for_end(2000)) child.kill();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string read_text(const std::string& path, std::size_t most = 1 << 20) {
+    std::string text;
+    read_named_text(path, most, text);
+    return text;
+}
+
+// The first line of a text that says something, for a reason in one line.
+std::string first_line_of(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        std::erase(line, '\r');
+        line = trimmed(line);
+        if (!line.empty()) return visible_text(line, 160);
+        start = end + 1;
+    }
+    return "";
+}
+
+// ---- GNU parallel ----
+
+// The hosts of the login file that answer and have POV-Ray. A host that
+// does not answer is told and left out; none answering fails; a host
+// without POV-Ray fails, named.
+Outcome probe_hosts(const std::string& parallel, const BandRuns& runs, const std::vector<HostLine>& hosts,
+                    std::vector<HostLine>& answering, Progress& progress) {
+    const std::string log = runs.job_folder + "/probe.out", joblog = runs.job_folder + "/probe.log";
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = runs.job_folder;
+    const std::vector<std::string> arguments = {parallel,
+                                                "--will-cite",
+                                                "--nonall",
+                                                "--slf",
+                                                runs.hosts_file,
+                                                "--joblog",
+                                                joblog,
+                                                "--tag",
+                                                "--timeout",
+                                                "60",
+                                                "povray --version >/dev/null 2>&1"};
+    if (const Outcome started = child.start(arguments, log, setting); !started)
+        return Outcome::failure("GNU parallel could not start: " + started.why());
+    if (!wait_briefly(child, 120000)) {
+        if (end_requested()) return Outcome::failure("ended before the render began");
+        return Outcome::failure("the hosts did not all answer within two minutes");
+    }
+    std::map<std::string, int> exit_of;
+    for (const std::string& line : GrowingFile(joblog).new_lines()) {
+        const std::vector<std::string> fields = split_tabs(line);
+        if (fields.size() < 9 || fields[0] == "Seq") continue;
+        exit_of[fields[1]] = std::atoi(fields[6].c_str());
+    }
+    // What ssh said of a host that failed, tagged with its login.
+    std::map<std::string, std::string> said;
+    for (const std::string& line : GrowingFile(log).new_lines()) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string login = line.substr(0, tab);
+        std::string what = line.substr(tab + 1);
+        // A message without its line end runs into the next tagged line.
+        if (const std::size_t next = what.find(login); next != std::string::npos) what.resize(next);
+        what = trimmed(what);
+        if (!what.empty() && said[login].empty()) said[login] = what;
+    }
+    const std::map<std::string, std::string> names = shown_names(hosts);
+    for (const HostLine& host : hosts) {
+        const auto found = exit_of.find(host.login);
+        const std::string name = names.at(host.login);
+        if (found == exit_of.end() || found->second == 255) {
+            std::string why = said[host.login];
+            if (why.empty()) why = "no answer";
+            progress.tell("host " + name + " does not answer (" + visible_text(why, 160) +
+                          "): its bands go to the other hosts");
+            continue;
+        }
+        if (found->second != 0)
+            return Outcome::failure("host '" + name + "' has no POV-Ray (no povray on its PATH)");
+        answering.push_back(host);
+    }
+    if (answering.empty())
+        return Outcome::failure("no host of '" + visible_text(runs.hosts_file, max_name_chars) + "' answers");
+    return Outcome::success();
+}
+
+// Removes what the run left on the hosts: the job's working folder there.
+void clean_hosts(const std::string& parallel, const BandRuns& runs, const std::string& workdir) {
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = runs.job_folder;
+    const std::vector<std::string> arguments = {
+        parallel,    "--will-cite", "--nonall",         "--slf", runs.job_folder + "/hosts",
+        "--timeout", "60",          "rm -rf " + workdir};
+    if (child.start(arguments, runs.job_folder + "/clean.out", setting))
+        wait_briefly(child, 90000, WhenEnding::go_on);
+}
+
+Outcome run_with_parallel(const BandRuns& runs) {
+    Progress progress(runs.bands);
+    const std::string parallel = find_on_path("parallel");
+    if (parallel.empty()) return Outcome::failure("GNU parallel is not installed: no parallel on the PATH");
+    const bool remote = !runs.hosts_file.empty();
+    if (!remote && find_on_path("povray").empty())
+        return Outcome::failure("POV-Ray is not installed: no povray on the PATH");
+
+    // The working folder on the hosts: the job folder's own name, made of
+    // letters, digits and dashes only, in the login folder there.
+    const std::string workdir = runs.job_folder.substr(runs.job_folder.find_last_of('/') + 1);
+    std::map<std::string, std::string> name_of_login;
+    if (remote) {
+        std::string text;
+        switch (read_named_text(runs.hosts_file, 1 << 20, text)) {
+        case TextRead::done: break;
+        case TextRead::too_long: return Outcome::failure("the hosts file is longer than 1 MiB");
+        default: return Outcome::failure("cannot read the hosts file");
+        }
+        const std::vector<HostLine> hosts = read_host_lines(text);
+        if (hosts.empty()) return Outcome::failure("the hosts file names no host");
+        std::vector<HostLine> answering;
+        if (const Outcome probed = probe_hosts(parallel, runs, hosts, answering, progress); !probed) return probed;
+        std::string kept;
+        for (const HostLine& host : answering) kept += host.line + "\n";
+        name_of_login = shown_names(hosts);
+        if (!write_job_file(runs.job_folder + "/hosts", kept))
+            return Outcome::failure("cannot write the hosts into the render's folder");
+    }
+
+    const std::string joblog = runs.job_folder + "/joblog", log = runs.job_folder + "/parallel.out";
+    std::vector<std::string> arguments = {parallel,
+                                          "--will-cite",
+                                          "--joblog",
+                                          joblog,
+                                          "--colsep",
+                                          " ",
+                                          "--line-buffer",
+                                          "--tagstring",
+                                          "{1}",
+                                          "--retries",
+                                          std::to_string(remote ? retries + 1 : 1)};
+    if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
+    if (remote) {
+        arguments.insert(arguments.end(), {"--slf", runs.job_folder + "/hosts", "--workdir", workdir, "--basefile",
+                                           "job", "--return", "band-{1}.png", "--cleanup"});
+    }
+    arguments.insert(arguments.end(), {"sh job/BAND.SH {1} {2} {3}", "::::", band_list_name});
+
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = runs.job_folder;
+    if (!remote) {
+        // On this machine POV-Ray and parallel run with a home and a
+        // temporary folder of their own in the job folder, so that no
+        // settings of the user's own POV-Ray files change the picture. The
+        // export holds nothing that writes (texture names are identifiers
+        // only), and parallel's shell needs /dev/null: no write confinement.
+        const std::string home = runs.job_folder + "/home";
+        std::error_code ignored;
+        std::filesystem::create_directory(home, ignored);
+        setting.environment = {"HOME=" + home, "TMPDIR=" + runs.job_folder, "POVINI"};
+    }
+    if (const Outcome started = child.start(arguments, log, setting); !started)
+        return Outcome::failure("GNU parallel could not start: " + started.why());
+
+    GrowingFile joblog_lines(joblog), output(log);
+    std::map<int, std::string> last_said;  // a band's last line of errors
+    std::map<int, std::string> where;      // a band's host
+    std::string first_failure;
+    auto take_news = [&] {
+        for (const std::string& line : output.new_lines()) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            const int band = std::atoi(line.c_str());
+            const std::string what = trimmed(line.substr(tab + 1));
+            if (what.rfind("molvex-start", 0) == 0) {
+                const std::string login = trimmed(what.substr(12));
+                const auto named = name_of_login.find(login);
+                where[band] = named != name_of_login.end() ? named->second : host_name(login);
+                progress.started(band, where[band]);
+            } else if (!what.empty()) {
+                last_said[band] = what;
+            }
+        }
+        for (const std::string& line : joblog_lines.new_lines()) {
+            const std::vector<std::string> fields = split_tabs(line);
+            if (fields.size() < 9 || fields[0] == "Seq") continue;
+            const std::vector<std::string> words = [&] {
+                std::vector<std::string> w;
+                std::size_t start = 0;
+                const std::string& command = fields[8];
+                for (std::size_t blank; (blank = command.find(' ', start)) != std::string::npos; start = blank + 1)
+                    w.push_back(command.substr(start, blank - start));
+                w.push_back(command.substr(start));
+                return w;
+            }();
+            // "sh job/BAND.SH NUMBER FIRST LAST"
+            const int band = words.size() >= 3 ? std::atoi(words[2].c_str()) : 0;
+            const int status = std::atoi(fields[6].c_str()), signal_number = std::atoi(fields[7].c_str());
+            if (status == 0 && signal_number == 0) {
+                progress.done(band);
+                continue;
+            }
+            const auto named = name_of_login.find(fields[1]);
+            const std::string host = named != name_of_login.end() ? named->second : host_name(fields[1]);
+            std::string why = last_said[band];
+            if (why.empty()) why = status == 255 ? "its connection failed" : "exit code " + std::to_string(status);
+            const std::string failure = "band " + std::to_string(band) + " failed on " + host + ": " + why;
+            if (first_failure.empty()) first_failure = failure;
+            progress.tell(failure + (remote ? "; it runs again on another host" : ""));
+        }
+        progress.show();
+    };
+
+    while (!child.wait_for_end(poll_ms)) {
+        if (end_requested()) {
+            // parallel ends its jobs on every host when interrupted.
+            child.send_signal(SIGINT);
+            if (!child.wait_for_end(10000)) child.kill();
+            if (remote) clean_hosts(parallel, runs, workdir);
+            return Outcome::failure("ended: every band stopped");
+        }
+        take_news();
+    }
+    take_news();
+    if (remote) clean_hosts(parallel, runs, workdir);
+    if (progress.done_count() == runs.bands.size()) return Outcome::success();
+    if (!first_failure.empty()) return Outcome::failure(first_failure);
+    return Outcome::failure("GNU parallel failed: " + first_line_of(read_text(log)));
+}
+
+// ---- Slurm ----
+
+// The array's tasks on their nodes, from squeue: task index and node.
+std::map<int, std::string> running_tasks(const std::string& squeue, const std::string& folder,
+                                         const std::string& job_id) {
+    std::map<int, std::string> running;
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = folder;
+    const std::string log = folder + "/squeue.out";
+    if (!child.start({squeue, "--noheader", "--jobs", job_id, "--states", "RUNNING", "--format", "%K %N"}, log,
+                     setting))
+        return running;
+    if (!wait_briefly(child, 10000)) return running;
+    std::string text = read_text(log);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = trimmed(text.substr(start, end - start));
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string::npos) continue;
+        running[std::atoi(line.c_str())] = visible_text(trimmed(line.substr(blank + 1)), 60);
+    }
+    return running;
+}
+
+void cancel_job(const std::string& folder, const std::string& job_id) {
+    const std::string scancel = find_on_path("scancel");
+    if (scancel.empty() || job_id.empty()) return;
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = folder;
+    if (child.start({scancel, job_id}, folder + "/scancel.out", setting))
+        wait_briefly(child, 20000, WhenEnding::go_on);
+}
+
+Outcome run_with_slurm(const BandRuns& runs) {
+    Progress progress(runs.bands);
+    const std::string sbatch = find_on_path("sbatch");
+    if (sbatch.empty()) return Outcome::failure("Slurm is not installed: no sbatch on the PATH");
+    const std::string squeue = find_on_path("squeue");
+    if (!write_job_file(runs.job_folder + "/" + slurm_script_name, slurm_script))
+        return Outcome::failure("cannot write the job script into the render's folder");
+
+    auto band_done = [&](int number) {
+        return ::access((runs.job_folder + "/band-" + band_tag(number) + ".done").c_str(), F_OK) == 0;
+    };
+    std::map<int, std::string> node_of;  // a band's last node
+    for (int round = 0; round <= retries; ++round) {
+        std::vector<int> tasks;
+        for (std::size_t i = 0; i < runs.bands.size(); ++i)
+            if (!band_done(runs.bands[i].number)) tasks.push_back(static_cast<int>(i));
+        if (tasks.empty()) break;
+        std::string array;
+        for (const int task : tasks) array += (array.empty() ? "" : ",") + std::to_string(task);
+        std::vector<std::string> arguments = {sbatch,
+                                              "--parsable",
+                                              "--wait",
+                                              "--requeue",
+                                              "--job-name=molvex-render",
+                                              "--ntasks=1",
+                                              "--cpus-per-task=1",
+                                              "--array=" + array,
+                                              "--chdir=" + runs.job_folder,
+                                              "--output=slurm-%a.log"};
+        if (!runs.partition.empty()) arguments.push_back("--partition=" + runs.partition);
+        arguments.push_back(runs.job_folder + "/" + slurm_script_name);
+        const std::string log = runs.job_folder + "/sbatch-" + std::to_string(round) + ".out";
+        ChildProcess child;
+        ChildProcess::Setting setting;
+        setting.folder = runs.job_folder;
+        if (const Outcome started = child.start(arguments, log, setting); !started)
+            return Outcome::failure("sbatch could not start: " + started.why());
+        std::string job_id;
+        auto last_look = Clock::now() - std::chrono::seconds(10);
+        auto look = [&] {
+            for (const Band& band : runs.bands)
+                if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);
+            if (job_id.empty()) {
+                const std::string first = first_line_of(read_text(log, 4096));
+                if (!first.empty() && std::isdigit(static_cast<unsigned char>(first[0])))
+                    job_id = first.substr(0, first.find_first_not_of("0123456789"));
+            }
+            if (!job_id.empty() && !squeue.empty() && Clock::now() - last_look > std::chrono::seconds(2)) {
+                last_look = Clock::now();
+                for (const auto& [task, node] : running_tasks(squeue, runs.job_folder, job_id)) {
+                    if (task < 0 || task >= static_cast<int>(runs.bands.size())) continue;
+                    const int number = runs.bands[static_cast<std::size_t>(task)].number;
+                    node_of[number] = node;
+                    if (!progress.is_done(number)) progress.started(number, node);
+                }
+            }
+            progress.show();
+        };
+        while (!child.wait_for_end(poll_ms)) {
+            if (end_requested()) {
+                look();
+                cancel_job(runs.job_folder, job_id);
+                child.send_signal(SIGINT);
+                if (!child.wait_for_end(5000)) child.kill();
+                return Outcome::failure("ended: the job array is cancelled");
+            }
+            look();
+        }
+        look();
+        if (job_id.empty()) {
+            const std::string said = first_line_of(read_text(log, 1 << 16));
+            return Outcome::failure("sbatch refused the job: " + (said.empty() ? "no reason given" : said));
+        }
+        for (const int task : tasks) {
+            const int number = runs.bands[static_cast<std::size_t>(task)].number;
+            if (band_done(number)) continue;
+            std::string why = first_line_of(read_text(runs.job_folder + "/slurm-" + std::to_string(task) + ".log"));
+            // The band's first line says where it started; the reason follows.
+            const std::string all = read_text(runs.job_folder + "/slurm-" + std::to_string(task) + ".log");
+            std::size_t second = all.find('\n');
+            if (second != std::string::npos) why = first_line_of(all.substr(second + 1));
+            if (why.empty()) why = "no reason given";
+            const std::string node = node_of.count(number) ? node_of[number] : "its node";
+            const std::string failure = "band " + std::to_string(number) + " failed on " + node + ": " + why;
+            if (round == retries) return Outcome::failure(failure);
+            progress.tell(failure + "; it runs again");
+        }
+    }
+    for (const Band& band : runs.bands)
+        if (!band_done(band.number)) return Outcome::failure("band " + std::to_string(band.number) + " did not end");
+    return Outcome::success();
+}
+
+}  // namespace
+
+std::string band_picture_name(int number) { return "band-" + band_tag(number) + ".png"; }
+
+std::vector<HostLine> read_host_lines(std::string_view text) {
+    std::vector<HostLine> hosts;
+    std::size_t start = 0;
+    int number = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        start = end + 1;
+        ++number;
+        std::erase(line, '\r');
+        line = trimmed(line);
+        if (line.empty() || line[0] == '#') continue;
+        HostLine host;
+        host.line = line;
+        host.number = number;
+        std::string login = line;
+        // "@group+group/" first, then the count of cores and its "/".
+        if (login[0] == '@') {
+            const std::size_t slash = login.find('/');
+            login = slash == std::string::npos ? "" : login.substr(slash + 1);
+        }
+        std::size_t digits = 0;
+        while (digits < login.size() && std::isdigit(static_cast<unsigned char>(login[digits]))) ++digits;
+        if (digits > 0 && digits < login.size() && login[digits] == '/') {
+            host.cores = std::atoi(login.substr(0, digits).c_str());
+            login = login.substr(digits + 1);
+        }
+        host.login = login;
+        if (!login.empty()) hosts.push_back(host);
+    }
+    return hosts;
+}
+
+Outcome run_bands(const BandRuns& runs) {
+    std::string list;
+    for (const Band& band : runs.bands)
+        list += band_tag(band.number) + " " + std::to_string(band.render_from) + " " +
+                std::to_string(band.render_to) + "\n";
+    if (!write_job_file(runs.job_folder + "/" + band_list_name, list) ||
+        !write_job_file(runs.job_folder + "/" + band_script_name, band_script))
+        return Outcome::failure("cannot write the bands into the render's folder");
+    return runs.slurm ? run_with_slurm(runs) : run_with_parallel(runs);
+}
+
+}  // namespace molvex
