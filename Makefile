@@ -9,7 +9,8 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
             console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
-            libassimp-dev libdraco-dev strace
+            libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server \
+            munge slurmctld slurmd slurm-client
 
 .PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers lint example docs clean
 

@@ -308,8 +308,7 @@ Outcome probe_hosts(const std::string& parallel, const BandRuns& runs, const std
                           "): its bands go to the other hosts");
             continue;
         }
-        if (found->second != 0)
-            return Outcome::failure("host '" + name + "' has no POV-Ray (no povray on its PATH)");
+        if (found->second != 0) return Outcome::failure("host " + name + " has no POV-Ray (no povray on its PATH)");
         answering.push_back(host);
     }
     if (answering.empty())
