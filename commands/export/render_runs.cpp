@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "platform/end_request.h"
@@ -485,21 +487,75 @@ std::map<int, std::string> running_tasks(const std::string& squeue, const std::s
     return running;
 }
 
-void cancel_job(const std::string& folder, const std::string& job_id) {
+// Whether the job still has tasks in the queue (pending, running or
+// ending); nullopt when squeue gave no answer.
+std::optional<bool> job_in_queue(const std::string& squeue, const std::string& folder, const std::string& job_id) {
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = folder;
+    const std::string log = folder + "/queue.out";
+    if (!child.start({squeue, "--noheader", "--jobs", job_id, "--format", "%i"}, log, setting)) return std::nullopt;
+    if (!wait_briefly(child, 10000, WhenEnding::go_on) || child.exit_code() != 0) return std::nullopt;
+    return !first_line_of(read_text(log)).empty();
+}
+
+// Waits (a while at most) until the job has left the queue.
+void wait_until_gone(const std::string& squeue, const std::string& folder, const std::string& job_id) {
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < until && job_in_queue(squeue, folder, job_id).value_or(true))
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+// Cancels the job array and waits until its tasks have left the nodes, so
+// that none writes into the folder about to be removed.
+void cancel_job(const std::string& squeue, const std::string& folder, const std::string& job_id) {
     const std::string scancel = find_on_path("scancel");
     if (scancel.empty() || job_id.empty()) return;
     ChildProcess child;
     ChildProcess::Setting setting;
     setting.folder = folder;
-    if (child.start({scancel, job_id}, folder + "/scancel.out", setting))
-        wait_briefly(child, 20000, WhenEnding::go_on);
+    if (!child.start({scancel, job_id}, folder + "/scancel.out", setting)) return;
+    wait_briefly(child, 20000, WhenEnding::go_on);
+    wait_until_gone(squeue, folder, job_id);
+}
+
+// Submits the array of the bands not done yet and watches it until it has
+// left the queue. The job's id, or the reason sbatch gave for refusing it.
+Result<std::string> submit_array(const std::string& sbatch, const BandRuns& runs, const std::string& array,
+                                 int round) {
+    std::vector<std::string> arguments = {sbatch,
+                                          "--parsable",
+                                          "--requeue",
+                                          "--job-name=molvex-render",
+                                          "--ntasks=1",
+                                          "--cpus-per-task=1",
+                                          "--array=" + array,
+                                          "--chdir=" + runs.job_folder,
+                                          "--output=slurm-%a.log"};
+    if (!runs.partition.empty()) arguments.push_back("--partition=" + runs.partition);
+    arguments.push_back(runs.job_folder + "/" + slurm_script_name);
+    const std::string log = runs.job_folder + "/sbatch-" + std::to_string(round) + ".out";
+    ChildProcess child;
+    ChildProcess::Setting setting;
+    setting.folder = runs.job_folder;
+    if (const Outcome started = child.start(arguments, log, setting); !started)
+        return Result<std::string>::failed("sbatch could not start: " + started.why());
+    if (!wait_briefly(child, 120000)) {
+        // sbatch may have submitted the job before it was ended.
+        return Result<std::string>::failed(end_requested() ? "ended before the job array was submitted"
+                                                           : "sbatch did not answer within two minutes");
+    }
+    const std::string said = first_line_of(read_text(log, 1 << 16));
+    if (child.exit_code() != 0 || said.empty() || !std::isdigit(static_cast<unsigned char>(said[0])))
+        return Result<std::string>::failed("sbatch refused the job: " + (said.empty() ? "no reason given" : said));
+    return said.substr(0, said.find_first_not_of("0123456789"));
 }
 
 Outcome run_with_slurm(const BandRuns& runs) {
     Progress progress(runs.bands);
-    const std::string sbatch = find_on_path("sbatch");
+    const std::string sbatch = find_on_path("sbatch"), squeue = find_on_path("squeue");
     if (sbatch.empty()) return Outcome::failure("Slurm is not installed: no sbatch on the PATH");
-    const std::string squeue = find_on_path("squeue");
+    if (squeue.empty()) return Outcome::failure("Slurm is not installed: no squeue on the PATH");
     if (!write_job_file(runs.job_folder + "/" + slurm_script_name, slurm_script))
         return Outcome::failure("cannot write the job script into the render's folder");
 
@@ -514,68 +570,40 @@ Outcome run_with_slurm(const BandRuns& runs) {
         if (tasks.empty()) break;
         std::string array;
         for (const int task : tasks) array += (array.empty() ? "" : ",") + std::to_string(task);
-        std::vector<std::string> arguments = {sbatch,
-                                              "--parsable",
-                                              "--wait",
-                                              "--requeue",
-                                              "--job-name=molvex-render",
-                                              "--ntasks=1",
-                                              "--cpus-per-task=1",
-                                              "--array=" + array,
-                                              "--chdir=" + runs.job_folder,
-                                              "--output=slurm-%a.log"};
-        if (!runs.partition.empty()) arguments.push_back("--partition=" + runs.partition);
-        arguments.push_back(runs.job_folder + "/" + slurm_script_name);
-        const std::string log = runs.job_folder + "/sbatch-" + std::to_string(round) + ".out";
-        ChildProcess child;
-        ChildProcess::Setting setting;
-        setting.folder = runs.job_folder;
-        if (const Outcome started = child.start(arguments, log, setting); !started)
-            return Outcome::failure("sbatch could not start: " + started.why());
-        std::string job_id;
-        auto last_look = Clock::now() - std::chrono::seconds(10);
-        auto look = [&] {
-            for (const Band& band : runs.bands)
-                if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);
-            if (job_id.empty()) {
-                const std::string first = first_line_of(read_text(log, 4096));
-                if (!first.empty() && std::isdigit(static_cast<unsigned char>(first[0])))
-                    job_id = first.substr(0, first.find_first_not_of("0123456789"));
-            }
-            if (!job_id.empty() && !squeue.empty() && Clock::now() - last_look > std::chrono::seconds(2)) {
-                last_look = Clock::now();
-                for (const auto& [task, node] : running_tasks(squeue, runs.job_folder, job_id)) {
-                    if (task < 0 || task >= static_cast<int>(runs.bands.size())) continue;
-                    const int number = runs.bands[static_cast<std::size_t>(task)].number;
-                    node_of[number] = node;
-                    if (!progress.is_done(number)) progress.started(number, node);
-                }
-            }
-            progress.show();
-        };
-        while (!child.wait_for_end(poll_ms)) {
+        const Result<std::string> job = submit_array(sbatch, runs, array, round);
+        if (!job) return Outcome::failure(job.failure());
+        const std::string& job_id = *job;
+        // Watched until the job has left the queue: the bands' markers
+        // tell what is done, squeue where each task runs.
+        for (;;) {
             if (end_requested()) {
-                look();
-                cancel_job(runs.job_folder, job_id);
-                child.send_signal(SIGINT);
-                if (!child.wait_for_end(5000)) child.kill();
+                cancel_job(squeue, runs.job_folder, job_id);
                 return Outcome::failure("ended: the job array is cancelled");
             }
-            look();
+            for (const Band& band : runs.bands)
+                if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);
+            for (const auto& [task, node] : running_tasks(squeue, runs.job_folder, job_id)) {
+                if (task < 0 || task >= static_cast<int>(runs.bands.size())) continue;
+                const int number = runs.bands[static_cast<std::size_t>(task)].number;
+                node_of[number] = node;
+                if (!progress.is_done(number)) progress.started(number, node);
+            }
+            progress.show();
+            if (!job_in_queue(squeue, runs.job_folder, job_id).value_or(true)) break;
+            for (int wait = 0; wait < 5 && !end_requested(); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
         }
-        look();
-        if (job_id.empty()) {
-            const std::string said = first_line_of(read_text(log, 1 << 16));
-            return Outcome::failure("sbatch refused the job: " + (said.empty() ? "no reason given" : said));
-        }
+        for (const Band& band : runs.bands)
+            if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);
+        progress.show();
         for (const int task : tasks) {
             const int number = runs.bands[static_cast<std::size_t>(task)].number;
             if (band_done(number)) continue;
-            std::string why = first_line_of(read_text(runs.job_folder + "/slurm-" + std::to_string(task) + ".log"));
-            // The band's first line says where it started; the reason follows.
+            // The task's output: the line saying where it started, then
+            // the reason it failed.
             const std::string all = read_text(runs.job_folder + "/slurm-" + std::to_string(task) + ".log");
-            std::size_t second = all.find('\n');
-            if (second != std::string::npos) why = first_line_of(all.substr(second + 1));
+            const std::size_t second = all.find('\n');
+            std::string why = second == std::string::npos ? "" : first_line_of(all.substr(second + 1));
             if (why.empty()) why = "no reason given";
             const std::string node = node_of.count(number) ? node_of[number] : "its node";
             const std::string failure = "band " + std::to_string(number) + " failed on " + node + ": " + why;
