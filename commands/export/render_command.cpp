@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -45,6 +46,11 @@ int job_slots(const RenderRequest& request) {
 }  // namespace
 
 int render_from_command_line(const std::string& scene_file, const RenderRequest& request) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto seconds_since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     // Folders of renders whose program was killed.
     remove_abandoned_folders(render_folder_prefix);
     // A Slurm job's folder must be seen by every node: it is made beside
@@ -57,6 +63,7 @@ int render_from_command_line(const std::string& scene_file, const RenderRequest&
 
     const Result<PreparedJob> job = prepare_render_job(scene_file, folder.path(), request.look);
     if (!job) return fail(job.failure());
+    const double export_seconds = seconds_since(started);
     for (const std::string& warning : job->warnings) std::fprintf(stderr, "molvex: warning: %s\n", warning.c_str());
     if (request.bands > job->height)
         return fail("--bands " + std::to_string(request.bands) + " is more than the picture's " +
@@ -74,14 +81,24 @@ int render_from_command_line(const std::string& scene_file, const RenderRequest&
     runs.hosts_file = request.hosts_file;
     runs.slurm = request.slurm;
     runs.partition = request.partition;
-    if (const Outcome ran = run_bands(runs); !ran) return fail(ran.why());
+    BandTimes times;
+    const auto bands_started = Clock::now();
+    if (const Outcome ran = run_bands(runs, times); !ran) return fail(ran.why());
     if (end_requested()) return fail("ended: every band stopped");
+    const double band_seconds = seconds_since(bands_started);
+    const auto stitch_started = Clock::now();
 
     std::vector<std::string> pictures;
     for (const Band& band : runs.bands) pictures.push_back(folder.file(band_picture_name(band.number)));
     if (const Outcome stitched = stitch_bands(runs.bands, job->width, job->height, pictures, request.picture);
         !stitched)
         return fail(stitched.why() + " '" + visible_text(request.picture, max_name_chars) + "'");
+    // Where the time went: what is not POV-Ray's is the cost of the bands.
+    std::fprintf(stderr,
+                 "molvex: %s written in %.2f s: export %.2f s, %zu bands %.2f s (the longest POV-Ray run %.2f s, "
+                 "all runs %.2f s), stitch %.2f s\n",
+                 visible_text(request.picture, max_name_chars).c_str(), seconds_since(started), export_seconds,
+                 runs.bands.size(), band_seconds, times.longest, times.total, seconds_since(stitch_started));
     return 0;
 }
 

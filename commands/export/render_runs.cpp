@@ -37,11 +37,19 @@ constexpr const char* band_script =
     "#!/bin/sh\n"
     "# One band of a MOLVEX render: its number, the first row rendered and\n"
     "# the last. Run in the folder that holds \"job\"; leaves band-NUMBER.png\n"
-    "# beside it, and band-NUMBER.done once the picture is whole.\n"
+    "# beside it, and band-NUMBER.done once the picture is whole; says where\n"
+    "# it runs and how long POV-Ray took.\n"
     "echo \"molvex-start ${PARALLEL_SSHLOGIN:-${SLURMD_NODENAME:-}}\"\n"
     "cd job || exit 2\n"
-    "povray RENDER.INI \"+SR$2\" \"+ER$3\" \"+O../band-$1.png\" >\"../band-$1.log\" 2>&1\n"
+    "start=$(date +%s.%N 2>/dev/null)\n"
+    "# POV-Ray runs as a child of its own that an ending script takes along:\n"
+    "# a scheduler that stops the script may not find it otherwise.\n"
+    "povray RENDER.INI \"+SR$2\" \"+ER$3\" \"+O../band-$1.png\" >\"../band-$1.log\" 2>&1 &\n"
+    "pid=$!\n"
+    "trap 'kill $pid 2>/dev/null; exit 143' HUP INT TERM\n"
+    "wait $pid\n"
     "status=$?\n"
+    "echo \"molvex-seconds $start $(date +%s.%N 2>/dev/null)\"\n"
     "if [ \"$status\" -ne 0 ] || [ ! -s \"../band-$1.png\" ]; then\n"
     "    grep -m 1 Error \"../band-$1.log\" >&2 || tail -n 1 \"../band-$1.log\" >&2\n"
     "    [ \"$status\" -ne 0 ] || status=1\n"
@@ -131,6 +139,14 @@ public:
         std::fflush(stderr);
     }
     std::size_t done_count() const { return done_.size(); }
+    // A line "molvex-seconds START END" of a band's output: the time its
+    // POV-Ray run took.
+    void note_seconds(const std::string& line, BandTimes& times) {
+        double start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "molvex-seconds %lf %lf", &start, &end) != 2 || end < start) return;
+        times.longest = std::max(times.longest, end - start);
+        times.total += end - start;
+    }
     bool is_done(int band) const { return done_.count(band) != 0; }
 
 private:
@@ -330,7 +346,7 @@ void clean_hosts(const std::string& parallel, const BandRuns& runs, const std::s
         wait_briefly(child, 90000, WhenEnding::go_on);
 }
 
-Outcome run_with_parallel(const BandRuns& runs) {
+Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
     Progress progress(runs.bands);
     const std::string parallel = find_on_path("parallel");
     if (parallel.empty()) return Outcome::failure("GNU parallel is not installed: no parallel on the PATH");
@@ -411,6 +427,8 @@ Outcome run_with_parallel(const BandRuns& runs) {
                 const auto named = name_of_login.find(login);
                 where[band] = named != name_of_login.end() ? named->second : host_name(login);
                 progress.started(band, where[band]);
+            } else if (what.rfind("molvex-seconds", 0) == 0) {
+                progress.note_seconds(what, times);
             } else if (!what.empty()) {
                 last_said[band] = what;
             }
@@ -551,7 +569,7 @@ Result<std::string> submit_array(const std::string& sbatch, const BandRuns& runs
     return said.substr(0, said.find_first_not_of("0123456789"));
 }
 
-Outcome run_with_slurm(const BandRuns& runs) {
+Outcome run_with_slurm(const BandRuns& runs, BandTimes& times) {
     Progress progress(runs.bands);
     const std::string sbatch = find_on_path("sbatch"), squeue = find_on_path("squeue");
     if (sbatch.empty()) return Outcome::failure("Slurm is not installed: no sbatch on the PATH");
@@ -580,8 +598,14 @@ Outcome run_with_slurm(const BandRuns& runs) {
                 cancel_job(squeue, runs.job_folder, job_id);
                 return Outcome::failure("ended: the job array is cancelled");
             }
-            for (const Band& band : runs.bands)
-                if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);
+            for (std::size_t i = 0; i < runs.bands.size(); ++i) {
+                const int number = runs.bands[i].number;
+                if (progress.is_done(number) || !band_done(number)) continue;
+                progress.done(number);
+                const std::string log = read_text(runs.job_folder + "/slurm-" + std::to_string(i) + ".log", 4096);
+                const std::size_t at = log.find("molvex-seconds");
+                if (at != std::string::npos) progress.note_seconds(log.substr(at, log.find('\n', at) - at), times);
+            }
             for (const auto& [task, node] : running_tasks(squeue, runs.job_folder, job_id)) {
                 if (task < 0 || task >= static_cast<int>(runs.bands.size())) continue;
                 const int number = runs.bands[static_cast<std::size_t>(task)].number;
@@ -654,7 +678,7 @@ std::vector<HostLine> read_host_lines(std::string_view text) {
     return hosts;
 }
 
-Outcome run_bands(const BandRuns& runs) {
+Outcome run_bands(const BandRuns& runs, BandTimes& times) {
     std::string list;
     for (const Band& band : runs.bands)
         list += band_tag(band.number) + " " + std::to_string(band.render_from) + " " +
@@ -662,7 +686,7 @@ Outcome run_bands(const BandRuns& runs) {
     if (!write_job_file(runs.job_folder + "/" + band_list_name, list) ||
         !write_job_file(runs.job_folder + "/" + band_script_name, band_script))
         return Outcome::failure("cannot write the bands into the render's folder");
-    return runs.slurm ? run_with_slurm(runs) : run_with_parallel(runs);
+    return runs.slurm ? run_with_slurm(runs, times) : run_with_parallel(runs, times);
 }
 
 }  // namespace molvex

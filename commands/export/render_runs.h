@@ -51,7 +51,12 @@ std::vector<HostLine> read_host_lines(std::string_view text);
 // is one). Success once every band's picture is back. A failure says in
 // one line what failed and why. Ends every band, on every machine, and
 // removes what the run left on other machines when the end of the program
-// is asked (end_requested) or the run fails.
-Outcome run_bands(const BandRuns& runs);
+// is asked (end_requested) or the run fails. The times of the POV-Ray runs
+// that succeeded are noted where the machines could tell them.
+struct BandTimes {
+    double longest = 0;  // the longest POV-Ray run of a band, in seconds
+    double total = 0;    // all of them added up
+};
+Outcome run_bands(const BandRuns& runs, BandTimes& times);
 
 }  // namespace molvex

@@ -117,6 +117,62 @@ interrupt_render() {
     [ -z "$(povray_below "$below")" ] || fail "POV-Ray still runs after Ctrl-C"
 }
 
+# An sshd on a free loopback port (in $port) with a host key of its own,
+# letting in three throwaway keys, each forced into a working folder of its
+# own ($work/hostA, hostB, hostC), so that each key is a host of its own
+# whose files must travel. Host C has every program but POV-Ray. Every
+# command a host runs is noted in $work/hostX.commands. login X PORT is
+# the line of a hosts file for host X.
+#   start_ssh_hosts SSHD
+start_ssh_hosts() {
+    local sshd=$1
+    user=$(id -un)
+    port=$(free_port)
+    ssh_folder=$work/ssh
+    mkdir -p "$ssh_folder" "$work/hostA" "$work/hostB" "$work/hostC" "$work/nopovray"
+    ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/host_key"
+    for key in A B C; do ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/key$key"; done
+    # A host without POV-Ray: a PATH of every program but povray.
+    for entry in /usr/bin/* /bin/*; do
+        [ "$(basename "$entry")" = povray ] || ln -sf "$entry" "$work/nopovray/" 2>/dev/null || true
+    done
+    # Each key's commands run in its own folder; each command is noted there,
+    # so the test sees that the job folder travelled (rsync) and the bands ran.
+    forced() {
+        printf 'command="cd %s && echo \\"$SSH_ORIGINAL_COMMAND\\" >>../host%s.commands && %sexec /bin/sh -c \\"$SSH_ORIGINAL_COMMAND\\"",no-pty,no-port-forwarding %s\n' \
+            "$work/host$1" "$1" "$2" "$(cat "$ssh_folder/key$1.pub")"
+    }
+    {
+        forced A ''
+        forced B ''
+        forced C "PATH=$work/nopovray "
+    } >"$ssh_folder/authorized_keys"
+    cat >"$ssh_folder/sshd_config" <<CONFIG
+Port $port
+ListenAddress 127.0.0.1
+HostKey $ssh_folder/host_key
+PidFile $ssh_folder/sshd.pid
+AuthorizedKeysFile $ssh_folder/authorized_keys
+AllowUsers $user
+StrictModes no
+UsePAM no
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+PermitRootLogin prohibit-password
+CONFIG
+    echo "[127.0.0.1]:$port $(cat "$ssh_folder/host_key.pub")" >"$ssh_folder/known_hosts"
+    # sshd run by root keeps its privilege separation in /run/sshd.
+    if [ "$(id -u)" = 0 ]; then mkdir -p /run/sshd; fi
+    "$sshd" -f "$ssh_folder/sshd_config" -E "$ssh_folder/sshd.log"
+    on_exit 'kill "$(cat "$ssh_folder/sshd.pid")" 2>/dev/null'
+    wait_for_port "$port" || { cat "$ssh_folder/sshd.log" >&2; fail "sshd did not start"; verdict; }
+
+    login() {
+        echo "1/ssh -p $2 -i $ssh_folder/key$1 -o UserKnownHostsFile=$ssh_folder/known_hosts -o BatchMode=yes -o IdentitiesOnly=yes -o ConnectTimeout=10 $user@127.0.0.1"
+    }
+    { login A "$port"; login B "$port"; } >"$work/hosts"
+}
+
 # The end of a test: its verdict as the exit code.
 verdict() {
     if [ "$failures" -gt 0 ]; then
