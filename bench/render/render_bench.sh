@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The render on two machines as a user waits for it, against one POV-Ray
 # run of the whole picture on one core: a scene of 90 glass and chrome
-# spheres on a marble floor at 1280 x 720, antialiased (about 20 s on one
+# spheres on a chrome floor at 1280 x 720, antialiased (15 to 20 s on one
 # core), rendered
 #   - whole by one POV-Ray run with one work thread (what one machine does);
 #   - by molvex --render in 2 bands on two hosts over ssh, each an sshd
@@ -14,8 +14,8 @@
 #   render_bench.sh SSHD MOLVEX SAME_PICTURES [RUNS]
 set -euo pipefail
 sshd=$1
-molvex=$2
-same=$3
+molvex=$(realpath "$2")
+same=$(realpath "$3")
 runs=${4:-3}
 source "$(dirname "$0")/../../tests/render/render_helpers.sh"
 start_ssh_hosts "$sshd"
@@ -31,7 +31,7 @@ mkdir -p "$scene"
     done
 } | sed 's/$/\r/' >"$scene/HEAVY.CAD"
 {
-    printf '"White"\n"White"\n"Red_Marble"\n'
+    printf '"White"\n"White"\n"Polished_Chrome"\n'
     for i in $(seq 0 89); do if [ $((i % 2)) = 0 ]; then echo '"Glass3"'; else echo '"Polished_Chrome"'; fi; done
 } | sed 's/$/\r/' >"$scene/HEAVY.TEX"
 printf -- '-9 -9\r\n9 9\r\n' >"$scene/HEAVY.WRL"

@@ -390,8 +390,10 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
                                           std::to_string(remote ? retries + 1 : 1)};
     if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
     if (remote) {
+        // The working folder on each host goes whole at the end (clean_hosts):
+        // parallel's own --cleanup would cost one more ssh login per band.
         arguments.insert(arguments.end(), {"--slf", runs.job_folder + "/hosts", "--workdir", workdir, "--basefile",
-                                           "job", "--return", "band-{1}.png", "--cleanup"});
+                                           "job", "--return", "band-{1}.png"});
     }
     arguments.insert(arguments.end(), {"sh job/BAND.SH {1} {2} {3}", "::::", band_list_name});
 
