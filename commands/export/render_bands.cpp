@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/rgb_picture.h"
+#include "platform/script.h"
 
 namespace molvex {
 
@@ -80,7 +81,7 @@ Outcome stitch_bands(const std::vector<Band>& bands, int width, int height,
     }
     band_rgb = {};
     if (!write_encoded_file(target, [&](std::FILE* out) { return write_png_picture(out, picture); }))
-        return Outcome::failure("cannot write the picture");
+        return Outcome::failure("cannot write the picture '" + visible_text(target, max_name_chars) + "'");
     return Outcome::success();
 }
 

@@ -81,6 +81,7 @@ int render_from_command_line(const std::string& scene_file, const RenderRequest&
     runs.hosts_file = request.hosts_file;
     runs.slurm = request.slurm;
     runs.partition = request.partition;
+    if (end_requested()) return fail("ended before the render began");
     BandTimes times;
     const auto bands_started = Clock::now();
     if (const Outcome ran = run_bands(runs, times); !ran) return fail(ran.why());
@@ -92,7 +93,7 @@ int render_from_command_line(const std::string& scene_file, const RenderRequest&
     for (const Band& band : runs.bands) pictures.push_back(folder.file(band_picture_name(band.number)));
     if (const Outcome stitched = stitch_bands(runs.bands, job->width, job->height, pictures, request.picture);
         !stitched)
-        return fail(stitched.why() + " '" + visible_text(request.picture, max_name_chars) + "'");
+        return fail(stitched.why());
     // Where the time went: what is not POV-Ray's is the cost of the bands.
     std::fprintf(stderr,
                  "molvex: %s written in %.2f s: export %.2f s, %zu bands %.2f s (the longest POV-Ray run %.2f s, "

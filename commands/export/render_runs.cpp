@@ -374,6 +374,10 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
         name_of_login = shown_names(hosts);
         if (!write_job_file(runs.job_folder + "/hosts", kept))
             return Outcome::failure("cannot write the hosts into the render's folder");
+        // A line ":" is this machine, where parallel goes into the working
+        // folder too: there it is the job folder itself.
+        std::error_code ignored;
+        std::filesystem::create_directory_symlink(".", runs.job_folder + "/" + workdir, ignored);
     }
 
     const std::string joblog = runs.job_folder + "/joblog", log = runs.job_folder + "/parallel.out";
