@@ -81,9 +81,10 @@ wait_for_end() {
 
 # POV-Ray processes working in a folder below the named one.
 povray_below() {
-    local pid
-    for pid in $(pgrep -x povray || true); do
-        case $(readlink "/proc/$pid/cwd" 2>/dev/null) in "$1"/*) echo "$pid" ;; esac
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$(cat "$process/comm" 2>/dev/null)" = povray ] || continue
+        case $(readlink "$process/cwd" 2>/dev/null) in "$1"/*) echo "${process#/proc/}" ;; esac
     done
 }
 
