@@ -351,6 +351,9 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
     const std::string parallel = find_on_path("parallel");
     if (parallel.empty()) return Outcome::failure("GNU parallel is not installed: no parallel on the PATH");
     const bool remote = !runs.hosts_file.empty();
+    // A band that fails on one host runs again on another; here it would
+    // only fail again.
+    const int tries = remote ? retries + 1 : 1;
     if (!remote && find_on_path("povray").empty())
         return Outcome::failure("POV-Ray is not installed: no povray on the PATH");
 
@@ -381,17 +384,9 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
     }
 
     const std::string joblog = runs.job_folder + "/joblog", log = runs.job_folder + "/parallel.out";
-    std::vector<std::string> arguments = {parallel,
-                                          "--will-cite",
-                                          "--joblog",
-                                          joblog,
-                                          "--colsep",
-                                          " ",
-                                          "--line-buffer",
-                                          "--tagstring",
-                                          "{1}",
-                                          "--retries",
-                                          std::to_string(remote ? retries + 1 : 1)};
+    std::vector<std::string> arguments = {parallel,   "--will-cite", "--joblog",           joblog,
+                                          "--colsep", " ",           "--line-buffer",      "--tagstring",
+                                          "{1}",      "--retries",   std::to_string(tries)};
     if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
     if (remote) {
         // The working folder on each host goes whole at the end (clean_hosts):
@@ -420,7 +415,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
 
     GrowingFile joblog_lines(joblog), output(log);
     std::map<int, std::string> last_said;  // a band's last line of errors
-    std::map<int, std::string> where;      // a band's host
+    std::map<int, int> failures;           // how often a band failed
     std::string first_failure;
     auto take_news = [&] {
         for (const std::string& line : output.new_lines()) {
@@ -431,8 +426,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
             if (what.rfind("molvex-start", 0) == 0) {
                 const std::string login = trimmed(what.substr(12));
                 const auto named = name_of_login.find(login);
-                where[band] = named != name_of_login.end() ? named->second : host_name(login);
-                progress.started(band, where[band]);
+                progress.started(band, named != name_of_login.end() ? named->second : host_name(login));
             } else if (what.rfind("molvex-seconds", 0) == 0) {
                 progress.note_seconds(what, times);
             } else if (!what.empty()) {
@@ -464,7 +458,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
             if (why.empty()) why = status == 255 ? "its connection failed" : "exit code " + std::to_string(status);
             const std::string failure = "band " + std::to_string(band) + " failed on " + host + ": " + why;
             if (first_failure.empty()) first_failure = failure;
-            progress.tell(failure + (remote ? "; it runs again on another host" : ""));
+            progress.tell(failure + (++failures[band] < tries ? "; it runs again on another host" : ""));
         }
         progress.show();
     };
