@@ -65,7 +65,7 @@ constexpr const char* slurm_script = "#!/bin/sh\n"
                                      "set -- $(sed -n \"$((SLURM_ARRAY_TASK_ID + 1))p\" bands.txt)\n"
                                      "exec sh job/BAND.SH \"$@\"\n";
 
-constexpr const char* band_list_name = "bands.txt";
+const std::string band_list_name = "bands.txt";
 constexpr int poll_ms = 100;
 // A failed band runs again this often more.
 constexpr int retries = 2;
@@ -99,6 +99,7 @@ public:
         working_.erase(band);
         done_.insert(band);
     }
+    void stopped(int band) { working_.erase(band); }
     // A line of its own (a host that failed), above the progress line.
     void tell(const std::string& line) {
         end_line();
@@ -346,14 +347,30 @@ void clean_hosts(const std::string& parallel, const BandRuns& runs, const std::s
         wait_briefly(child, 90000, WhenEnding::go_on);
 }
 
+// The list of bands for a run: number, first and last row rendered.
+std::string band_list(const std::vector<Band>& bands) {
+    std::string list;
+    for (const Band& band : bands)
+        list += band_tag(band.number) + " " + std::to_string(band.render_from) + " " +
+                std::to_string(band.render_to) + "\n";
+    return list;
+}
+
+// The words of a job log's command, "sh job/BAND.SH NUMBER FIRST LAST".
+int band_of_command(const std::string& command) {
+    const std::size_t number = command.find("BAND.SH ");
+    return number == std::string::npos ? 0 : std::atoi(command.c_str() + number + 8);
+}
+
+// parallel's --retries would run a failed band again without a word of
+// where or why: each round here runs the bands still to do once, says
+// which failed where, and the next round runs them on the hosts whose
+// connection held.
 Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
     Progress progress(runs.bands);
     const std::string parallel = find_on_path("parallel");
     if (parallel.empty()) return Outcome::failure("GNU parallel is not installed: no parallel on the PATH");
     const bool remote = !runs.hosts_file.empty();
-    // A band that fails on one host runs again on another; here it would
-    // only fail again.
-    const int tries = remote ? retries + 1 : 1;
     if (!remote && find_on_path("povray").empty())
         return Outcome::failure("POV-Ray is not installed: no povray on the PATH");
 
@@ -361,6 +378,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
     // letters, digits and dashes only, in the login folder there.
     const std::string workdir = runs.job_folder.substr(runs.job_folder.find_last_of('/') + 1);
     std::map<std::string, std::string> name_of_login;
+    std::vector<HostLine> hosts;
     if (remote) {
         std::string text;
         switch (read_named_text(runs.hosts_file, 1 << 20, text)) {
@@ -368,116 +386,135 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
         case TextRead::too_long: return Outcome::failure("the hosts file is longer than 1 MiB");
         default: return Outcome::failure("cannot read the hosts file");
         }
-        const std::vector<HostLine> hosts = read_host_lines(text);
-        if (hosts.empty()) return Outcome::failure("the hosts file names no host");
-        std::vector<HostLine> answering;
-        if (const Outcome probed = probe_hosts(parallel, runs, hosts, answering, progress); !probed) return probed;
-        std::string kept;
-        for (const HostLine& host : answering) kept += host.line + "\n";
-        name_of_login = shown_names(hosts);
-        if (!write_job_file(runs.job_folder + "/hosts", kept))
-            return Outcome::failure("cannot write the hosts into the render's folder");
+        const std::vector<HostLine> listed = read_host_lines(text);
+        if (listed.empty()) return Outcome::failure("the hosts file names no host");
+        if (const Outcome probed = probe_hosts(parallel, runs, listed, hosts, progress); !probed) return probed;
+        name_of_login = shown_names(listed);
         // A line ":" is this machine, where parallel goes into the working
         // folder too: there it is the job folder itself.
         std::error_code ignored;
         std::filesystem::create_directory_symlink(".", runs.job_folder + "/" + workdir, ignored);
     }
-
-    const std::string joblog = runs.job_folder + "/joblog", log = runs.job_folder + "/parallel.out";
-    std::vector<std::string> arguments = {parallel,   "--will-cite", "--joblog",           joblog,
-                                          "--colsep", " ",           "--line-buffer",      "--tagstring",
-                                          "{1}",      "--retries",   std::to_string(tries)};
-    if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
-    if (remote) {
-        // The working folder on each host goes whole at the end (clean_hosts):
-        // parallel's own --cleanup would cost one more ssh login per band.
-        arguments.insert(arguments.end(), {"--slf", runs.job_folder + "/hosts", "--workdir", workdir, "--basefile",
-                                           "job", "--return", "band-{1}.png"});
-    }
-    arguments.insert(arguments.end(), {"sh job/BAND.SH {1} {2} {3}", "::::", band_list_name});
-
-    ChildProcess child;
-    ChildProcess::Setting setting;
-    setting.folder = runs.job_folder;
-    if (!remote) {
-        // On this machine POV-Ray and parallel run with a home and a
-        // temporary folder of their own in the job folder, so that no
-        // settings of the user's own POV-Ray files change the picture. The
-        // export holds nothing that writes (texture names are identifiers
-        // only), and parallel's shell needs /dev/null: no write confinement.
-        const std::string home = runs.job_folder + "/home";
-        std::error_code ignored;
-        std::filesystem::create_directory(home, ignored);
-        setting.environment = {"HOME=" + home, "TMPDIR=" + runs.job_folder, "POVINI"};
-    }
-    if (const Outcome started = child.start(arguments, log, setting); !started)
-        return Outcome::failure("GNU parallel could not start: " + started.why());
-
-    GrowingFile joblog_lines(joblog), output(log);
-    std::map<int, std::string> last_said;  // a band's last line of errors
-    std::map<int, int> failures;           // how often a band failed
-    std::string first_failure;
-    auto take_news = [&] {
-        for (const std::string& line : output.new_lines()) {
-            const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos) continue;
-            const int band = std::atoi(line.c_str());
-            const std::string what = trimmed(line.substr(tab + 1));
-            if (what.rfind("molvex-start", 0) == 0) {
-                const std::string login = trimmed(what.substr(12));
-                const auto named = name_of_login.find(login);
-                progress.started(band, named != name_of_login.end() ? named->second : host_name(login));
-            } else if (what.rfind("molvex-seconds", 0) == 0) {
-                progress.note_seconds(what, times);
-            } else if (!what.empty()) {
-                last_said[band] = what;
-            }
-        }
-        for (const std::string& line : joblog_lines.new_lines()) {
-            const std::vector<std::string> fields = split_tabs(line);
-            if (fields.size() < 9 || fields[0] == "Seq") continue;
-            const std::vector<std::string> words = [&] {
-                std::vector<std::string> w;
-                std::size_t start = 0;
-                const std::string& command = fields[8];
-                for (std::size_t blank; (blank = command.find(' ', start)) != std::string::npos; start = blank + 1)
-                    w.push_back(command.substr(start, blank - start));
-                w.push_back(command.substr(start));
-                return w;
-            }();
-            // "sh job/BAND.SH NUMBER FIRST LAST"
-            const int band = words.size() >= 3 ? std::atoi(words[2].c_str()) : 0;
-            const int status = std::atoi(fields[6].c_str()), signal_number = std::atoi(fields[7].c_str());
-            if (status == 0 && signal_number == 0) {
-                progress.done(band);
-                continue;
-            }
-            const auto named = name_of_login.find(fields[1]);
-            const std::string host = named != name_of_login.end() ? named->second : host_name(fields[1]);
-            std::string why = last_said[band];
-            if (why.empty()) why = status == 255 ? "its connection failed" : "exit code " + std::to_string(status);
-            const std::string failure = "band " + std::to_string(band) + " failed on " + host + ": " + why;
-            if (first_failure.empty()) first_failure = failure;
-            progress.tell(failure + (++failures[band] < tries ? "; it runs again on another host" : ""));
-        }
-        progress.show();
+    auto shown = [&](const std::string& login) {
+        const auto named = name_of_login.find(login);
+        return named != name_of_login.end() ? named->second : host_name(login);
+    };
+    // Every host that was sent the job folder is cleaned, whatever happens.
+    std::string cleaned_hosts;
+    for (const HostLine& host : hosts) cleaned_hosts += host.line + "\n";
+    auto clean = [&] {
+        if (remote && write_job_file(runs.job_folder + "/hosts", cleaned_hosts))
+            clean_hosts(parallel, runs, workdir);
     };
 
-    while (!child.wait_for_end(poll_ms)) {
-        if (end_requested()) {
-            // parallel ends its jobs on every host when interrupted.
-            child.send_signal(SIGINT);
-            if (!child.wait_for_end(10000)) child.kill();
-            if (remote) clean_hosts(parallel, runs, workdir);
-            return Outcome::failure("ended: every band stopped");
+    std::string last_failure;
+    for (int round = 0; round <= (remote ? retries : 0); ++round) {
+        std::vector<Band> left;
+        for (const Band& band : runs.bands)
+            if (!progress.is_done(band.number)) left.push_back(band);
+        if (left.empty()) break;
+        const std::string suffix = "-" + std::to_string(round);
+        const std::string list = band_list_name + suffix;
+        std::string kept;
+        for (const HostLine& host : hosts) kept += host.line + "\n";
+        if (!write_job_file(runs.job_folder + "/" + list, band_list(left)) ||
+            (remote && !write_job_file(runs.job_folder + "/hosts" + suffix, kept)))
+            return Outcome::failure("cannot write the bands into the render's folder");
+
+        const std::string joblog = runs.job_folder + "/joblog" + suffix,
+                          log = runs.job_folder + "/parallel" + suffix + ".out";
+        std::vector<std::string> arguments = {parallel, "--will-cite",   "--joblog",    joblog, "--colsep",
+                                              " ",      "--line-buffer", "--tagstring", "{1}"};
+        if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
+        if (remote) {
+            // The working folder on each host goes whole at the end (clean):
+            // parallel's own --cleanup would cost one more ssh login per band.
+            arguments.insert(arguments.end(), {"--slf", runs.job_folder + "/hosts" + suffix, "--workdir", workdir,
+                                               "--basefile", "job", "--return", "band-{1}.png"});
+        }
+        arguments.insert(arguments.end(), {"sh job/BAND.SH {1} {2} {3}", "::::", list});
+
+        ChildProcess child;
+        ChildProcess::Setting setting;
+        setting.folder = runs.job_folder;
+        if (!remote) {
+            // On this machine POV-Ray and parallel run with a home and a
+            // temporary folder of their own in the job folder, so that no
+            // settings of the user's own POV-Ray files change the picture.
+            // The export holds nothing that writes (texture names are
+            // identifiers only), and parallel's shell needs /dev/null: no
+            // write confinement.
+            const std::string home = runs.job_folder + "/home";
+            std::error_code ignored;
+            std::filesystem::create_directory(home, ignored);
+            setting.environment = {"HOME=" + home, "TMPDIR=" + runs.job_folder, "POVINI"};
+        }
+        if (const Outcome started = child.start(arguments, log, setting); !started) {
+            clean();
+            return Outcome::failure("GNU parallel could not start: " + started.why());
+        }
+
+        GrowingFile joblog_lines(joblog), output(log);
+        std::map<int, std::string> first_said;  // a band's first line of errors
+        std::set<std::string> gone;             // hosts whose connection failed
+        auto take_news = [&] {
+            for (const std::string& line : output.new_lines()) {
+                const std::size_t tab = line.find('\t');
+                if (tab == std::string::npos) continue;
+                const int band = std::atoi(line.c_str());
+                const std::string what = trimmed(line.substr(tab + 1));
+                if (what.rfind("molvex-start", 0) == 0) {
+                    progress.started(band, shown(trimmed(what.substr(12))));
+                } else if (what.rfind("molvex-seconds", 0) == 0) {
+                    progress.note_seconds(what, times);
+                } else if (!what.empty() && first_said[band].empty()) {
+                    first_said[band] = what;
+                }
+            }
+            for (const std::string& line : joblog_lines.new_lines()) {
+                const std::vector<std::string> fields = split_tabs(line);
+                if (fields.size() < 9 || fields[0] == "Seq") continue;
+                const int band = band_of_command(fields[8]);
+                const int status = std::atoi(fields[6].c_str()), signal_number = std::atoi(fields[7].c_str());
+                if (status == 0 && signal_number == 0) {
+                    progress.done(band);
+                    continue;
+                }
+                progress.stopped(band);
+                // ssh itself fails with 255: the host, not the band.
+                if (status == 255) gone.insert(fields[1]);
+                std::string why = first_said[band];
+                if (why.empty())
+                    why = status == 255 ? "its connection failed" : "exit code " + std::to_string(status);
+                last_failure = "band " + std::to_string(band) + " failed on " + shown(fields[1]) + ": " + why;
+                progress.tell(last_failure + (remote && round < retries ? "; it runs again on another host" : ""));
+            }
+            progress.show();
+        };
+
+        while (!child.wait_for_end(poll_ms)) {
+            if (end_requested()) {
+                // parallel ends its jobs on every host when interrupted.
+                child.send_signal(SIGINT);
+                if (!child.wait_for_end(10000)) child.kill();
+                clean();
+                return Outcome::failure("ended: every band stopped");
+            }
+            take_news();
         }
         take_news();
+        if (progress.done_count() == runs.bands.size()) break;
+        if (last_failure.empty()) {
+            clean();
+            return Outcome::failure("GNU parallel failed: " + first_line_of(read_text(log)));
+        }
+        // The next round goes to the hosts whose connection held.
+        std::erase_if(hosts, [&](const HostLine& host) { return gone.count(host.login) != 0; });
+        if (hosts.empty()) break;
     }
-    take_news();
-    if (remote) clean_hosts(parallel, runs, workdir);
+    clean();
     if (progress.done_count() == runs.bands.size()) return Outcome::success();
-    if (!first_failure.empty()) return Outcome::failure(first_failure);
-    return Outcome::failure("GNU parallel failed: " + first_line_of(read_text(log)));
+    return Outcome::failure(last_failure.empty() ? "not every band was rendered" : last_failure);
 }
 
 // ---- Slurm ----
@@ -679,11 +716,7 @@ std::vector<HostLine> read_host_lines(std::string_view text) {
 }
 
 Outcome run_bands(const BandRuns& runs, BandTimes& times) {
-    std::string list;
-    for (const Band& band : runs.bands)
-        list += band_tag(band.number) + " " + std::to_string(band.render_from) + " " +
-                std::to_string(band.render_to) + "\n";
-    if (!write_job_file(runs.job_folder + "/" + band_list_name, list) ||
+    if (!write_job_file(runs.job_folder + "/" + band_list_name, band_list(runs.bands)) ||
         !write_job_file(runs.job_folder + "/" + band_script_name, band_script))
         return Outcome::failure("cannot write the bands into the render's folder");
     return runs.slurm ? run_with_slurm(runs, times) : run_with_parallel(runs, times);

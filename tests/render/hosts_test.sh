@@ -5,8 +5,9 @@
 # the hosts file are two hosts whose files must travel. The stitched
 # picture equals one POV-Ray render of the whole; then one line is a closed
 # port (the render goes on on the other host and says which failed), one a
-# host without POV-Ray (named), and Ctrl-C ends the bands on the hosts and
-# removes everything there.
+# host that goes down once the job folder is there (its bands run again on
+# the other), one a host without POV-Ray (named), and Ctrl-C ends the bands
+# on the hosts and removes everything there.
 #   hosts_test.sh SSHD MOLVEX SAME_PICTURES
 set -euo pipefail
 sshd=$1
@@ -50,6 +51,21 @@ else
     cat "$work/closed.err" >&2
     fail "the render with one host down failed"
 fi
+
+# A host that goes down once the job folder is there: the bands sent to it
+# fail and run again on the other host; the picture is whole.
+{ login D "$port"; login A "$port"; } >"$work/hosts-down"
+if "$molvex" --render "$work/down.png" --size 320x240 --bands 4 --hosts "$work/hosts-down" \
+    "$work/scene/STILL.CAD" 2>"$work/down.err"; then
+    "$same" "$work/whole.png" "$work/down.png" || fail "the bands run again differ from the whole render"
+    grep -q "failed on $user@127.0.0.1 (line 1): host D went down; it runs again on another host" \
+        "$work/down.err" || fail "the host that went down is not told: $(cat "$work/down.err")"
+    grep -q "4 of 4 bands" "$work/down.err" || fail "not every band was done"
+else
+    cat "$work/down.err" >&2
+    fail "the render with a host going down failed"
+fi
+[ -z "$(ls -A "$work/hostA")" ] || fail "the render left $(ls "$work/hostA") on host A"
 
 # A host without POV-Ray fails the render, named.
 { login B "$port"; login C "$port"; } >"$work/hosts-nopovray"

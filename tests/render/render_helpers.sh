@@ -119,9 +119,10 @@ interrupt_render() {
 }
 
 # An sshd on a free loopback port (in $port) with a host key of its own,
-# letting in three throwaway keys, each forced into a working folder of its
-# own ($work/hostA, hostB, hostC), so that each key is a host of its own
-# whose files must travel. Host C has every program but POV-Ray. Every
+# letting in four throwaway keys, each forced into a working folder of its
+# own ($work/hostA to hostD), so that each key is a host of its own whose
+# files must travel. Host C has every program but POV-Ray; host D goes down
+# once the job folder is there. Every
 # command a host runs is noted in $work/hostX.commands. login X PORT is
 # the line of a hosts file for host X.
 #   start_ssh_hosts SSHD
@@ -130,9 +131,9 @@ start_ssh_hosts() {
     user=$(id -un)
     port=$(free_port)
     ssh_folder=$work/ssh
-    mkdir -p "$ssh_folder" "$work/hostA" "$work/hostB" "$work/hostC" "$work/nopovray"
+    mkdir -p "$ssh_folder" "$work/hostA" "$work/hostB" "$work/hostC" "$work/hostD" "$work/nopovray"
     ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/host_key"
-    for key in A B C; do ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/key$key"; done
+    for key in A B C D; do ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/key$key"; done
     # A host without POV-Ray: a PATH of every program but povray.
     for entry in /usr/bin/* /bin/*; do
         [ "$(basename "$entry")" = povray ] || ln -sf "$entry" "$work/nopovray/" 2>/dev/null || true
@@ -143,10 +144,14 @@ start_ssh_hosts() {
         printf 'command="cd %s && echo \\"$SSH_ORIGINAL_COMMAND\\" >>../host%s.commands && %sexec /bin/sh -c \\"$SSH_ORIGINAL_COMMAND\\"",no-pty,no-port-forwarding %s\n' \
             "$work/host$1" "$1" "$2" "$(cat "$ssh_folder/key$1.pub")"
     }
+    # Host D answers the first three logins (the probe, and the job folder's
+    # folder and transfer), then goes down: every band sent to it fails.
+    local down='n=$(cat ../hostD.logins 2>/dev/null || echo 0); echo $((n + 1)) >../hostD.logins; if [ $n -ge 3 ]; then echo host D went down >&2; exit 255; fi; '
     {
         forced A ''
         forced B ''
         forced C "PATH=$work/nopovray "
+        forced D "$down"
     } >"$ssh_folder/authorized_keys"
     cat >"$ssh_folder/sshd_config" <<CONFIG
 Port $port
