@@ -9,9 +9,10 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
             console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
-            libassimp-dev libdraco-dev strace
+            libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server \
+            munge slurmctld slurmd slurm-client
 
-.PHONY: run test build configure deps packages check-deps install bench sanitize fuzz layers lint example docs clean
+.PHONY: run test build configure deps packages check-deps install bench bench-render sanitize fuzz layers lint example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
 # wait for `make test`.
@@ -40,6 +41,13 @@ bench: build
 	      ./$(BUILD)/molvex || exit 1; \
 	  done; \
 	done
+
+# molvex --render as a user waits for it: a heavy scene at 1280 x 720 whole
+# on one core against 2 bands on two ssh hosts of this machine (an sshd the
+# script starts on loopback), the speed-up and MOLVEX's own overhead.
+BENCH_RENDER_RUNS ?= 3
+bench-render: build
+	bench/render/render_bench.sh /usr/sbin/sshd ./$(BUILD)/molvex ./$(BUILD)/same_pictures $(BENCH_RENDER_RUNS)
 
 # The still life of examples/, built by its script through the menus in
 # $(BUILD)/example: the scene files, the vase's mesh, both exports, and the

@@ -290,6 +290,10 @@ bool ChildProcess::wait_for_end(int wait_ms) {
     }
 }
 
+void ChildProcess::send_signal(int signal_number) {
+    if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
 void ChildProcess::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -299,8 +303,9 @@ void ChildProcess::kill() {
     end_signal_ = SIGKILL;
 }
 
-TemporaryFolder::TemporaryFolder(std::string_view prefix) {
-    const std::string base = temporary_base();
+TemporaryFolder::TemporaryFolder(std::string_view prefix) : TemporaryFolder(prefix, temporary_base()) {}
+
+TemporaryFolder::TemporaryFolder(std::string_view prefix, const std::string& base) {
     std::string name = base + "/" + std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
         failure_ = std::string(std::strerror(errno)) + " (" + base + ")";

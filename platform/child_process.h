@@ -108,6 +108,10 @@ public:
     bool wait_for_end(int wait_ms);
     // Ends the child at once and reaps it; nothing when none runs.
     void kill();
+    // Sends the child a signal and leaves it running to act on it (a
+    // program that must stop children of its own is asked with SIGINT or
+    // SIGTERM first); nothing when none runs.
+    void send_signal(int signal_number);
 
     // How the ended child ended: its exit code, or nullopt when a signal
     // ended it (or its status could not be had).
@@ -130,6 +134,9 @@ bool write_confinement_available();
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(std::string_view prefix);
+    // The same made in the given folder instead (a folder that other
+    // machines see as well); its name may be any.
+    TemporaryFolder(std::string_view prefix, const std::string& base);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "commands/export/preview.h"
+#include "commands/export/render_runs.h"
 #include "commands/scene/scene_file_commands.h"
 #include "platform/files.h"
 #include "platform/png_writer.h"
@@ -21,6 +22,7 @@
 #include "platform/sdl_window.h"
 #include "scene/records.h"
 #include "scene/recovery_copy.h"
+#include "shell/end_signals.h"
 #include "shell/help.h"
 #include "shell/main_loop.h"
 #include "version.h"
@@ -81,6 +83,95 @@ std::string enter_scene_folder(const std::string& scene, std::string& file) {
     return "";
 }
 
+// A whole number from low to high, the whole text.
+bool whole_number(const std::string& text, long long low, long long high, int& out) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+// "WxH", each side a whole number from 1 to the largest side.
+std::string parse_size(const std::string& text, RenderLook& look) {
+    const std::string wrong = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(max_picture_side) +
+                              ", not '" + visible_text(text) + "'";
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return wrong;
+    if (!whole_number(text.substr(0, x), 1, max_picture_side, look.width) ||
+        !whole_number(text.substr(x + 1), 1, max_picture_side, look.height))
+        return wrong;
+    if (static_cast<long long>(look.width) * look.height > max_picture_pixels)
+        return "--size " + visible_text(text) + " is more than " + std::to_string(max_picture_pixels >> 20) +
+               " million pixels";
+    return "";
+}
+
+// A threshold from 0 to 3 as POV-Ray's +A takes it, or "off".
+std::string parse_antialias(const std::string& text, RenderLook& look) {
+    if (text == "off") {
+        look.antialias = -1;
+        return "";
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !(value >= 0 && value <= 3))
+        return "--antialias needs a threshold from 0 to 3 or 'off', not '" + visible_text(text) + "'";
+    look.antialias = value;
+    return "";
+}
+
+// What the render options say together, once all are read.
+std::string check_render_options(const CommandLine& options) {
+    const RenderRequest& r = options.render_options;
+    if (options.render.empty()) {
+        if (options.render_option_seen)
+            return "--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render";
+        return "";
+    }
+    if (options.scene.empty()) return "--render needs a scene to render";
+    if (!options.script.empty() || options.headless || !options.screenshot.empty() || options.fullscreen ||
+        options.scale != 0)
+        return "--render runs without a window: it takes no --script, --headless, --screenshot, --fullscreen or "
+               "--scale";
+    if (r.slurm && !r.hosts_file.empty()) return "--hosts and --slurm cannot go together";
+    if (!r.partition.empty() && !r.slurm) return "--partition needs --slurm";
+    if (r.look.height > 0 && r.bands > r.look.height)
+        return "--bands " + std::to_string(r.bands) + " is more than the picture's " +
+               std::to_string(r.look.height) + " rows";
+    return "";
+}
+
+// The picture's name can be written: its folder is there, and a file of
+// that name is an ordinary file that may be written.
+std::string check_picture_name(const std::string& picture) {
+    const std::string shown = "'" + visible_text(picture, max_name_chars) + "'";
+    const std::filesystem::path path(picture);
+    std::error_code error;
+    if (path.filename().empty()) return "cannot write the picture " + shown + ": no file name";
+    if (!std::filesystem::is_directory(path.parent_path(), error))
+        return "cannot write the picture " + shown + ": no such folder";
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) &&
+        (!std::filesystem::is_regular_file(status) || ::access(picture.c_str(), W_OK) != 0))
+        return "cannot write the picture " + shown + ": not a writable file";
+    return "";
+}
+
+// The hosts file can be read and names a host.
+std::string check_hosts_file(const std::string& hosts) {
+    const std::string shown = "hosts file '" + visible_text(hosts, max_name_chars) + "'";
+    std::string text;
+    switch (read_named_text(hosts, 1 << 20, text)) {
+    case TextRead::done: break;
+    case TextRead::too_long: return shown + " is longer than 1 MiB";
+    case TextRead::not_a_file: return "cannot read the " + shown + ": not a file";
+    default: return "cannot read the " + shown;
+    }
+    if (read_host_lines(text).empty()) return "the " + shown + " names no host";
+    return "";
+}
+
 }  // namespace
 
 std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options) {
@@ -112,6 +203,37 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
             if (!value(options.script)) return "--script needs a file name";
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return "--screenshot needs a file name";
+        } else if (arg == "--render") {
+            if (!value(options.render) || options.render.empty()) return "--render needs a picture's file name";
+        } else if (arg == "--size") {
+            options.render_option_seen = true;
+            if (!value(text)) return "--size needs WIDTHxHEIGHT";
+            if (const std::string wrong = parse_size(text, options.render_options.look); !wrong.empty())
+                return wrong;
+        } else if (arg == "--antialias") {
+            options.render_option_seen = true;
+            if (!value(text)) return "--antialias needs a threshold from 0 to 3 or 'off'";
+            if (const std::string wrong = parse_antialias(text, options.render_options.look); !wrong.empty())
+                return wrong;
+        } else if (arg == "--bands" || arg == "--jobs") {
+            options.render_option_seen = true;
+            int& number = arg == "--bands" ? options.render_options.bands : options.render_options.jobs;
+            const std::string wrong = arg + " needs a whole number from 1 to " +
+                                      std::to_string(arg == "--bands" ? max_picture_side : 1024);
+            if (!value(text)) return wrong;
+            if (!whole_number(text, 1, arg == "--bands" ? max_picture_side : 1024, number))
+                return wrong + ", not '" + visible_text(text) + "'";
+        } else if (arg == "--hosts") {
+            options.render_option_seen = true;
+            if (!value(options.render_options.hosts_file) || options.render_options.hosts_file.empty())
+                return "--hosts needs a file name";
+        } else if (arg == "--slurm") {
+            options.render_option_seen = true;
+            options.render_options.slurm = true;
+        } else if (arg == "--partition") {
+            options.render_option_seen = true;
+            if (!value(options.render_options.partition) || options.render_options.partition.empty())
+                return "--partition needs a name";
         } else if (arg.empty() || arg[0] != '-') {
             if (!options.scene.empty()) return "one scene at a time, not '" + visible_text(arg) + "' as well";
             options.scene = arg;
@@ -120,9 +242,40 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
         }
     }
     if (options.help || options.version) return "";
+    if (const std::string wrong = check_render_options(options); !wrong.empty()) return wrong;
     if (options.headless && options.script.empty()) return "--headless needs --script";
     return "";
 }
+
+namespace {
+
+// molvex --render: the names given are taken from where the program was
+// started, then the scene's folder becomes the current one.
+int run_render(CommandLine& options) {
+    RenderRequest& request = options.render_options;
+    request.picture = std::filesystem::absolute(options.render).lexically_normal().string();
+    if (const std::string wrong = check_picture_name(request.picture); !wrong.empty()) {
+        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        return 2;
+    }
+    if (!request.hosts_file.empty()) {
+        if (const std::string wrong = check_hosts_file(request.hosts_file); !wrong.empty()) {
+            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+            return 2;
+        }
+        request.hosts_file = std::filesystem::absolute(request.hosts_file).lexically_normal().string();
+    }
+    std::string scene_file;
+    if (const std::string wrong = enter_scene_folder(options.scene, scene_file); !wrong.empty()) {
+        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        return 2;
+    }
+    // Ctrl-C, SIGTERM and SIGHUP end every band and remove the job folders.
+    const EndSignals signals(true);
+    return render_from_command_line(scene_file, request);
+}
+
+}  // namespace
 
 int run_molvex(const std::vector<std::string>& args) {
     CommandLine options;
@@ -138,6 +291,7 @@ int run_molvex(const std::vector<std::string>& args) {
         std::printf("MOLVEX %s\n", molvex_version);
         return 0;
     }
+    if (!options.render.empty()) return run_render(options);
 
     std::unique_ptr<ScriptDevices> script;
     if (!options.script.empty()) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/export/render_command.h"
+
 namespace molvex {
 
 struct CommandLine {
@@ -16,6 +18,10 @@ struct CommandLine {
     std::string script;  // "-" for standard input
     std::string screenshot;
     std::string scene;  // a scene file to open at start, "" for none
+    // --render and its options: "" for none.
+    std::string render;
+    RenderRequest render_options;
+    bool render_option_seen = false;  // an option that only --render takes
 };
 
 // Fills options from the arguments (without the program name). Returns ""

@@ -34,14 +34,16 @@ bool ignored(int signal_number) {
 
 }  // namespace
 
-EndSignals::EndSignals() {
+EndSignals::EndSignals(bool with_interrupt) {
     clear_end_request();
     stopping.store(false);
     sigemptyset(&watched_);
-    for (int signal_number : {SIGTERM, SIGHUP})
-        if (!ignored(signal_number)) sigaddset(&watched_, signal_number);
+    for (int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        if (!ignored(signal_number) && (signal_number != SIGINT || with_interrupt))
+            sigaddset(&watched_, signal_number);
     pthread_sigmask(SIG_BLOCK, &watched_, &previous_mask_);
-    if (sigismember(&watched_, SIGTERM) == 1 || sigismember(&watched_, SIGHUP) == 1)
+    if (sigismember(&watched_, SIGTERM) == 1 || sigismember(&watched_, SIGHUP) == 1 ||
+        sigismember(&watched_, SIGINT) == 1)
         started_ = pthread_create(&watcher_, nullptr, watch, &watched_) == 0;
     // Without a watcher the signals keep their default action: they end the
     // program at once, leaving the recovery copy as a crash does.
@@ -55,7 +57,10 @@ EndSignals::~EndSignals() {
     if (started_) {
         // One of the watched signals, sent to the watcher alone, ends its wait.
         stopping.store(true);
-        pthread_kill(watcher_, sigismember(&watched_, SIGTERM) == 1 ? SIGTERM : SIGHUP);
+        const int wake = sigismember(&watched_, SIGTERM) == 1  ? SIGTERM
+                         : sigismember(&watched_, SIGHUP) == 1 ? SIGHUP
+                                                               : SIGINT;
+        pthread_kill(watcher_, wake);
         pthread_join(watcher_, nullptr);
     }
     // A signal that came after the watcher stopped finds the program ending

@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP end the program the way File/Exit does, so that the
+// SIGTERM and SIGHUP (and, where asked, SIGINT) end the program the way File/Exit does, so that the
 // recovery copy is left as a clean end leaves it. No signal handler runs:
 // both signals are blocked in every thread, and one small thread waits for
 // them with sigwait, which makes the work it then does safe in any context.
@@ -21,7 +21,9 @@ namespace molvex {
 // having been taken.
 class EndSignals {
 public:
-    EndSignals();
+    // with_interrupt: SIGINT (Ctrl-C) is watched too, for work without a
+    // window that the terminal's user ends (a render from the command line).
+    explicit EndSignals(bool with_interrupt = false);
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;

@@ -7,6 +7,8 @@ namespace molvex {
 
 std::string_view help_text() {
     return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version] [SCENE.CAD]
+       molvex --render PICTURE.png [--size WxH] [--antialias T] [--bands N]
+              [--hosts FILE | --slurm [--partition P]] [--jobs N] SCENE.CAD
 
 A mouse-driven 3D modeller for raytracers: builds scenes of solids and lights
 and exports them for rendering. Without options it opens its window.
@@ -28,6 +30,25 @@ Options:
                      640 x 480 PNG
   --help             print this help and exit (-h too)
   --version          print the version and exit
+
+Rendering without a window (the second form): SCENE.CAD is exported as
+File/Export writes it, with the camera of the scene as it opens, and
+rendered by POV-Ray into PICTURE.png, its rows cut into bands that run at
+once, on this machine's cores through GNU parallel unless told otherwise:
+  --render PICTURE.png  the picture to write, whole or not at all
+  --size WxH         the picture's size (default: the drawing area's size)
+  --antialias T      antialiasing threshold from 0 to 3, or off (default 0.3)
+  --bands N          the number of bands (default: 3 for each job slot, at
+                     most one for each 32 rows)
+  --jobs N           bands at once on each machine (default: one for each
+                     core)
+  --hosts FILE       run the bands on the hosts of FILE, a GNU parallel ssh
+                     login file (lines such as 4/user@host)
+  --slurm            run the bands as a Slurm job array; the picture's
+                     folder must be one that every node sees
+  --partition P      the Slurm partition to submit to
+Progress goes to standard error. Exit code 0 when the picture is whole, 1
+when the render failed, 2 for a wrong command line; Ctrl-C ends every band.
 
 Script lines (one event a line; blank lines and lines starting with # are
 skipped; X Y are screen pixels from the top left of the 640 x 480 screen):

@@ -65,8 +65,8 @@ grep -qx "X-MOLVEX-Version=$version" "$prefix/share/applications/molvex.desktop"
 grep -q "^\.TH MOLVEX 1 .*\"MOLVEX $version\"" "$prefix/share/man/man1/molvex.1" ||
     fail "the manual page does not carry version $version"
 
-# Every option of the usage line has its place in the manual page.
-for option in $("$prefix/bin/molvex" --help | head -n 1 | grep -o -- '--[a-z]*'); do
+# Every option of the two usage lines has its place in the manual page.
+for option in $("$prefix/bin/molvex" --help | head -n 3 | grep -o -- '--[a-z]*'); do
     grep -qF -- "\\-\\-${option#--}" "$prefix/share/man/man1/molvex.1" ||
         fail "the manual page does not describe $option"
 done

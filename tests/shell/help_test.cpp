@@ -69,6 +69,30 @@ TEST(Help, OptionsOfTheUsageLineAreDescribedAndAccepted) {
     EXPECT_EQ(described, in_usage);
 }
 
+// The render's options, each with a sample value, parse in a render's
+// command line (the partition beside --slurm, which it needs).
+TEST(Help, RenderOptionsAreAccepted) {
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"PICTURE.png", "p.png"}, {"WxH", "64x48"}, {"T", "0.5"}, {"N", "2"}, {"FILE", "hosts"}, {"P", "main"}};
+    const std::vector<std::string> lines = section("Rendering without a window");
+    ASSERT_FALSE(lines.empty());
+    int options = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::vector<std::string> args = {"--render", "p.png"};
+        const std::vector<std::string> w = words(line);
+        if (w[0] != "--render") args.push_back(w[0]);
+        for (const auto& [placeholder, value] : values)
+            if (w.size() > 1 && w[1] == placeholder && w[0] != "--render") args.push_back(value);
+        if (w[0] == "--partition") args.push_back("--slurm");
+        args.push_back("s.cad");
+        CommandLine options_read;
+        EXPECT_EQ(parse_command_line(args, options_read), "") << line;
+        ++options;
+    }
+    EXPECT_EQ(options, 8);
+}
+
 TEST(Help, ScriptLinesAndKeyNamesParse) {
     // Sample values for the placeholders of the script lines.
     const std::vector<std::pair<std::string, std::string>> values = {
