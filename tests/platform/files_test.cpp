@@ -339,15 +339,22 @@ TEST(FileWriter, TemporaryFilesOfKilledSessionsGoAtTheNextWrite) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".molvex-" + std::to_string(child) + "-")) << left[0];
 
-    // Temporary files of processes that still run, of another machine, or
-    // not named by this system stay.
+    // Temporary files of processes that still run, of another machine
+    // (whose name may be as long as this one's), or not named by this
+    // system stay.
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
+    std::string twin_host = host;
+    twin_host[0] = twin_host[0] == 'x' ? 'y' : 'x';
+    const std::string dead = std::to_string(child);
     const std::vector<std::string> kept = {
         ".molvex-" + std::to_string(::getpid()) + "-" + host + "-aB3dE9",
-        ".molvex-" + std::to_string(child) + "-another.host-aB3dE9",
+        ".molvex-" + dead + "-another.host-aB3dE9",
+        ".molvex-" + dead + "-" + twin_host + "-aB3dE9",
         ".molvex-aB3dE9",
-        ".molvex-" + std::to_string(child) + "-" + host + "-notes.txt",
+        ".molvex-" + dead + "-" + host + "-notes.txt",
+        ".molvex-" + dead + "_" + host + "-aB3dE9",
+        ".molvex-" + dead + "-" + host + "_aB3dE9",
     };
     for (const std::string& name : kept) dir.write(name, "busy");
 
