@@ -1,7 +1,8 @@
 // Work done in a child process, for tests of faults that would hang or
 // exhaust the test program itself: a function run in a forked child, or the
 // molvex program run with its own environment and standard input. Either is
-// ended when it runs past its time, and the result says so.
+// ended when it runs past its time, and the result says so. And the
+// processes this one has started, for a test that checks on them.
 #pragma once
 
 #include <fcntl.h>
@@ -13,9 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace molvex::testing {
@@ -145,6 +149,30 @@ inline ChildResult run_program(const std::vector<std::string>& args, const std::
     ChildResult result;
     child_detail::collect(pid, out[0], err[0], seconds, result);
     return result;
+}
+
+// The processes whose parent is this process, running or ended and not
+// yet reaped.
+inline std::vector<pid_t> child_processes() {
+    std::vector<pid_t> children;
+    const pid_t self = ::getpid();
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry->path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+        const std::size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos) continue;
+        std::istringstream rest(line.substr(name_end + 1));
+        char state = 0;
+        long parent = 0;
+        if (rest >> state >> parent && parent == self) children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
 }
 
 }  // namespace molvex::testing
