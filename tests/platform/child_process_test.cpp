@@ -52,7 +52,7 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
     const std::string script =
         "echo a >here; mkdir sub && echo b >sub/deeper; cat \"$OUT/victim\" >read;"
         " echo c >\"$OUT/new\"; echo d >>\"$OUT/victim\"; rm -f \"$OUT/victim\"; mkdir \"$OUT/dir\";"
-        " ln -s here \"$OUT/link\"; mv here \"$OUT/moved\"; exit 0";
+        " ln -s here \"$OUT/link\"; mv here \"$OUT/moved\"; ln \"$OUT/victim\" linked; echo e >>linked; exit 0";
     EXPECT_EQ(run_shell(script, setting, inside.file("log")), 0) << testing::read_file(inside.file("log"));
     EXPECT_EQ(testing::read_file(inside.file("here")), "a\n");
     EXPECT_EQ(testing::read_file(inside.file("sub/deeper")), "b\n");
@@ -62,6 +62,32 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
 }
 
 // The real POV-Ray, confined, cannot follow a scene that opens a file
+// Cutting a file short is a write too: a confined child cuts a file of its
+// folder, by name or through a descriptor, and neither way a file outside.
+TEST(ChildProcess, AConfinedChildTruncatesOnlyInsideItsFolder) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    testing::TempDir inside, outside;
+    ChildProcess::Setting setting;
+    setting.folder = inside.path().string();
+    setting.writable_folder = inside.path().string();
+    for (const char* way : {"name", "descriptor"}) {
+        SCOPED_TRACE(way);
+        const std::string own = inside.write("own", "cut me"), victim = outside.write("victim", "kept");
+        auto truncate = [&](const std::string& file) {
+            ChildProcess child;
+            const Outcome started = child.start({MOLVEX_TRUNCATE_FILE, way, file}, inside.file("log"), setting);
+            EXPECT_TRUE(started) << started.why();
+            while (!child.wait_for_end(100)) {
+            }
+            return child.exit_code().value_or(-1);
+        };
+        EXPECT_EQ(truncate(own), 0) << testing::read_file(inside.file("log"));
+        EXPECT_EQ(testing::read_file(own), "");
+        EXPECT_EQ(truncate(victim), 1) << testing::read_file(inside.file("log"));
+        EXPECT_EQ(testing::read_file(victim), "kept");
+    }
+}
+
 // outside its folder for writing.
 TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
