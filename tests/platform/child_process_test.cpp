@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/env.h"
@@ -61,7 +62,6 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
     EXPECT_EQ(testing::read_file(victim), "kept");
 }
 
-// The real POV-Ray, confined, cannot follow a scene that opens a file
 // Cutting a file short is a write too: a confined child cuts a file of its
 // folder, by name or through a descriptor, and neither way a file outside.
 TEST(ChildProcess, AConfinedChildTruncatesOnlyInsideItsFolder) {
@@ -88,6 +88,7 @@ TEST(ChildProcess, AConfinedChildTruncatesOnlyInsideItsFolder) {
     }
 }
 
+// The real POV-Ray, confined, cannot follow a scene that opens a file
 // outside its folder for writing.
 TEST(ChildProcess, AConfinedPovrayCannotWriteWhereASceneSays) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
@@ -161,6 +162,44 @@ TEST(TemporaryFolders, OnlyThoseOfEndedProcessesAreRemoved) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(temporary.entries(), expected);
     EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"kept"});
+}
+
+// A program run as root may remove any folder: the folders of another
+// user stay all the same, though their names are those of ours.
+TEST(TemporaryFolders, AnotherUsersFoldersStay) {
+    testing::TempDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const std::string dead = std::to_string(ended_process());
+    const fs::path ours = temporary.path() / ("molvex-test-" + dead + "-ours");
+    const fs::path theirs = temporary.path() / ("molvex-test-" + dead + "-theirs");
+    fs::create_directories(ours);
+    fs::create_directories(theirs / "sub");
+    if (::chown(theirs.c_str(), ::getuid() + 1, ::getgid()) != 0)
+        GTEST_SKIP() << "only a privileged user can give a folder away";
+    EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 1);
+    EXPECT_FALSE(fs::exists(ours));
+    EXPECT_TRUE(fs::exists(theirs / "sub"));
+}
+
+// TMPDIR holds the temporary folders when its name is plain: letters,
+// digits, "/", ".", "_" and "-" only, as outside programs take it in one
+// option word; else they go into /tmp.
+TEST(TemporaryFolders, TmpdirIsTakenOnlyWhenItsNameIsPlain) {
+    testing::TempDir parent;
+    const std::pair<const char*, bool> cases[] = {
+        {"AZaz09_.-", true}, {"a b", false}, {"a@b", false}, {"a[b", false},
+        {"a`b", false},      {"a{b", false}, {"a:b", false}, {"a\"b", false},
+    };
+    for (const auto& [name, taken] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = parent.path() / name;
+        fs::create_directory(folder);
+        const ScopedEnv tmpdir("TMPDIR", folder.string());
+        const TemporaryFolder made("molvex-test-");
+        ASSERT_FALSE(made.path().empty());
+        EXPECT_EQ(fs::path(made.path()).parent_path() == folder, taken) << made.path();
+        EXPECT_EQ(fs::path(made.path()).parent_path() == "/tmp", !taken) << made.path();
+    }
 }
 
 }  // namespace
