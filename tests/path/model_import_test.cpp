@@ -303,6 +303,12 @@ TEST(ModelImport, TheImportersChildHasLimits) {
         const std::string report = folder.file("limits");
         const testing::ChildResult result = testing::run_in_child(60, [&] {
             const struct rlimit start { hard, hard };
+            // Cores allowed as far as they may be, as after "ulimit -c
+            // unlimited", so that the child's own limit shows.
+            struct rlimit cores {};
+            ::getrlimit(RLIMIT_CORE, &cores);
+            cores.rlim_cur = cores.rlim_max;
+            ::setrlimit(RLIMIT_CORE, &cores);
             std::ofstream out(report);
             if (::setrlimit(RLIMIT_AS, &start) != 0) {
                 out << "cannot";
