@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
@@ -332,6 +333,45 @@ TEST(ModelImport, TheImportersChildHasLimits) {
         EXPECT_LT(memory, own_size + child_memory + (rlim_t{256} << 20));
         EXPECT_EQ(core, 0u);
     }
+}
+
+// A program killed while it imports leaves no importer behind: the child
+// ends with it, whatever ends it.
+TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
+    TempDir folder;
+    folder.enter();
+    folder.write("endless.ply", endless_ply);
+    struct rlimit own {};
+    ::getrlimit(RLIMIT_AS, &own);
+    std::fflush(nullptr);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        import_model("endless.ply", {.time = std::chrono::seconds(60)});
+        ::_exit(0);
+    }
+    // The importer, once it has set its limits: it is set up by then.
+    pid_t importer = 0;
+    for (int tries = 0; tries < 1000 && importer == 0; ++tries) {
+        for (const pid_t child : testing::child_processes(program)) {
+            struct rlimit memory {};
+            if (::prlimit(child, RLIMIT_AS, nullptr, &memory) == 0 && memory.rlim_cur != own.rlim_cur)
+                importer = child;
+        }
+        if (importer == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_NE(importer, 0) << "no importer seen";
+    // Gone, or ended and waiting to be reaped by whoever took it over.
+    bool ended = false;
+    for (int tries = 0; tries < 1000 && !ended; ++tries) {
+        const char state = testing::process_state(importer).state;
+        ended = state == 0 || state == 'Z' || state == 'X';
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) ::kill(importer, SIGKILL);
+    EXPECT_TRUE(ended) << "the importer still ran when the program was gone";
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {

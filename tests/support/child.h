@@ -151,26 +151,39 @@ inline ChildResult run_program(const std::vector<std::string>& args, const std::
     return result;
 }
 
-// The processes whose parent is this process, running or ended and not
-// yet reaped.
-inline std::vector<pid_t> child_processes() {
+// What /proc says of a process: its state letter ('R' running, 'S'
+// sleeping, 'Z' ended and not yet reaped, ...) and its parent. State 0
+// when there is no such process.
+struct ProcessState {
+    char state = 0;
+    pid_t parent = 0;
+};
+inline ProcessState process_state(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end == std::string::npos) return {};
+    std::istringstream rest(line.substr(name_end + 1));
+    ProcessState process;
+    long parent = 0;
+    if (!(rest >> process.state >> parent)) return {};
+    process.parent = static_cast<pid_t>(parent);
+    return process;
+}
+
+// The processes whose parent is the given one (this process by default),
+// running or ended and not yet reaped.
+inline std::vector<pid_t> child_processes(pid_t parent = ::getpid()) {
     std::vector<pid_t> children;
-    const pid_t self = ::getpid();
     std::error_code error;
     for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry->path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // "PID (NAME) STATE PPID ...": the name may hold blanks and parentheses.
-        const std::size_t name_end = line.rfind(')');
-        if (name_end == std::string::npos) continue;
-        std::istringstream rest(line.substr(name_end + 1));
-        char state = 0;
-        long parent = 0;
-        if (rest >> state >> parent && parent == self) children.push_back(static_cast<pid_t>(std::stol(name)));
+        const auto pid = static_cast<pid_t>(std::stol(name));
+        if (process_state(pid).parent == parent) children.push_back(pid);
     }
     return children;
 }
