@@ -261,7 +261,7 @@ TEST(FileWriter, AFullDiskChangesNoFileOfASaveWrittenInPlace) {
     // Room for the new .CAD, not for the new .TEX.
     dir.write("FILLER", std::string(40 << 10, 'f'));
     const std::vector<FileToWrite> save = {
-        {dir.file("S.CAD"), text(std::string(4096, 'c'))},
+        {dir.file("S.CAD"), text(std::string(12 << 10, 'c'))},
         {dir.file("S.TEX"), text(std::string(32 << 10, 't'))},
         {dir.file("S.WRL"), text("new wrl\r\n")},
     };
