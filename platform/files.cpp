@@ -201,9 +201,14 @@ struct Target {
     Target& operator=(const Target&) = delete;
     ~Target() {
         if (!temp.empty()) ::unlink(temp.c_str());
-        // A save given up after the room was reserved hands the room back.
-        if (reserved && !placed && spool_size > old_size)
+        // A save given up after the room was reserved hands the room back:
+        // punched out past the end, and the file cut at its own length,
+        // which is how ext4 gives back blocks kept past the end.
+        if (reserved && !placed && spool_size > old_size) {
             ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, old_size, spool_size - old_size);
+            struct stat now {};
+            [[maybe_unused]] const bool cut = ::fstat(fd, &now) == 0 && ::ftruncate(fd, now.st_size) == 0;
+        }
         for (const int open_fd : {spool, fd, backup})
             if (open_fd >= 0) ::close(open_fd);
     }

@@ -52,7 +52,7 @@ TEST(TextureNames, OnlyIdentifiersAreWritten) {
             SCOPED_TRACE(std::string(writer) + ": " + name);
             EXPECT_EQ(exported(write, named(name)), unnamed);
         }
-        for (const char* name : {"Jade", "_x", "White_Marble", "T2"}) {
+        for (const char* name : {"Jade", "_x", "White_Marble", "T2", "Zinc", "zebra_Z9"}) {
             SCOPED_TRACE(std::string(writer) + ": " + name);
             const std::string text = exported(write, named(name));
             EXPECT_NE(text, unnamed);
@@ -61,10 +61,14 @@ TEST(TextureNames, OnlyIdentifiersAreWritten) {
     }
 }
 
+// Among the cases, the first and last character of each range and the
+// characters just outside them.
 TEST(TextureNames, IdentifierIsALetterOrUnderscoreThenWordCharacters) {
     const std::pair<const char*, bool> cases[] = {
-        {"Jade", true}, {"_", true},    {"a1_B", true}, {"", false},   {"1a", false},
-        {"a b", false}, {"a-b", false}, {"a}", false},  {"#a", false}, {"a\"", false},
+        {"Jade", true}, {"_", true},   {"a1_B", true}, {"", false},    {"1a", false}, {"a b", false},
+        {"a-b", false}, {"a}", false}, {"#a", false},  {"a\"", false}, {"A", true},   {"Z", true},
+        {"a", true},    {"z", true},   {"Zinc", true}, {"x0", true},   {"x9", true},  {"@", false},
+        {"[", false},   {"`", false},  {"{", false},   {"x/", false},  {"x:", false}, {"0", false},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(is_scene_identifier(name), expected) << name;
 }

@@ -5,17 +5,27 @@
 #include "path/model_import.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/path/model_fixtures.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -43,6 +53,50 @@ std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
     std::sort(triangles.begin(), triangles.end(),
               [&](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
     return triangles;
+}
+
+// A PLY header the library reads for ever.
+constexpr const char* endless_ply = "ply\nformat ascii 1.0\nend_headr\n";
+
+// A line "Name:   1234 kB" of /proc/self/status, in kilobytes.
+long status_kb(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    return 0;
+}
+
+// The soft limits of the importer's child, read from outside while it
+// reads the model: those it sets, or those it started with when it sets no
+// memory limit before the import ends. The child is stopped once read.
+struct ChildLimits {
+    rlim_t memory = RLIM_INFINITY, core = RLIM_INFINITY;
+};
+ChildLimits importers_limits(const std::string& model) {
+    struct rlimit own {};
+    ::getrlimit(RLIMIT_AS, &own);
+    std::atomic<bool> imported{false};
+    ChildLimits seen;
+    std::thread watcher([&] {
+        while (!imported) {
+            for (const pid_t child : testing::child_processes()) {
+                struct rlimit memory {};
+                struct rlimit core {};
+                if (::prlimit(child, RLIMIT_AS, nullptr, &memory) != 0 || memory.rlim_cur == own.rlim_cur ||
+                    ::prlimit(child, RLIMIT_CORE, nullptr, &core) != 0)
+                    continue;
+                seen = {memory.rlim_cur, core.rlim_cur};
+                ::kill(child, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    import_model(model, {.time = std::chrono::seconds(5)});
+    imported = true;
+    watcher.join();
+    if (seen.memory == RLIM_INFINITY) seen.memory = own.rlim_cur;
+    return seen;
 }
 
 struct FormatCase {
@@ -220,14 +274,105 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
 }
 
-// A header the library reads for ever: the import ends at its time limit.
+// A header the library reads for ever: the import ends at its time limit
+// and its child with it. Ending it takes a moment past the limit, never a
+// multiple of it: the bound is a third of sixty times the limit.
 TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
     TempDir folder;
     folder.enter();
-    folder.write("endless.ply", "ply\nformat ascii 1.0\nend_headr\n");
-    const ImportedModel model = import_model("endless.ply", {.time = std::chrono::milliseconds(300)});
+    folder.write("endless.ply", endless_ply);
+    const auto limit = std::chrono::milliseconds(300);
+    const auto start = std::chrono::steady_clock::now();
+    const ImportedModel model = import_model("endless.ply", {.time = limit});
+    const auto taken = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
     EXPECT_TRUE(model.triangles.empty());
+    EXPECT_LT(taken, 20 * limit);
+    EXPECT_TRUE(testing::children_of(::getpid()).empty()) << "the importer's child is gone";
+}
+
+// The memory the importer's child may take is bounded whatever the hard
+// limit: unlimited, as it usually is, or above what the child asks for; and
+// a library that stops leaves no core. The limits are read from the child
+// while it reads a model that never ends.
+TEST(ModelImport, TheImportersChildHasLimits) {
+    TempDir folder;
+    folder.enter();
+    folder.write("endless.ply", endless_ply);
+    const rlim_t own_size = static_cast<rlim_t>(status_kb("VmPeak")) << 10;
+    const rlim_t child_memory = rlim_t{6} << 30;
+    for (const rlim_t hard : {own_size + (rlim_t{64} << 30), RLIM_INFINITY}) {
+        SCOPED_TRACE(hard == RLIM_INFINITY ? "the hard limit unlimited" : "a hard limit above the need");
+        const std::string report = folder.file("limits");
+        const testing::ChildResult result = testing::run_in_child(60, [&] {
+            const struct rlimit start { hard, hard };
+            // Cores allowed as far as they may be, as after "ulimit -c
+            // unlimited", so that the child's own limit shows.
+            struct rlimit cores {};
+            ::getrlimit(RLIMIT_CORE, &cores);
+            cores.rlim_cur = cores.rlim_max;
+            ::setrlimit(RLIMIT_CORE, &cores);
+            std::ofstream out(report);
+            if (::setrlimit(RLIMIT_AS, &start) != 0) {
+                out << "cannot";
+                return true;
+            }
+            const ChildLimits limits = importers_limits("endless.ply");
+            out << (limits.memory == RLIM_INFINITY ? "unlimited" : std::to_string(limits.memory)) << ' '
+                << limits.core;
+            return true;
+        });
+        ASSERT_TRUE(result.finished);
+        ASSERT_EQ(result.code, 0);
+        const std::string seen = testing::read_file(report);
+        if (seen == "cannot") GTEST_SKIP() << "the hard limit cannot be raised here";
+        ASSERT_FALSE(seen.starts_with("unlimited")) << "no memory limit";
+        std::istringstream read(seen);
+        rlim_t memory = 0, core = 1;
+        read >> memory >> core;
+        // What the child held when it set the limit, and what it may take.
+        EXPECT_GT(memory, child_memory);
+        EXPECT_LT(memory, own_size + child_memory + (rlim_t{256} << 20));
+        EXPECT_EQ(core, 0u);
+    }
+}
+
+// A program killed while it imports leaves no importer behind: the child
+// ends with it, whatever ends it.
+TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
+    TempDir folder;
+    folder.enter();
+    folder.write("endless.ply", endless_ply);
+    struct rlimit own {};
+    ::getrlimit(RLIMIT_AS, &own);
+    std::fflush(nullptr);
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        import_model("endless.ply", {.time = std::chrono::seconds(60)});
+        ::_exit(0);
+    }
+    // The importer, once it has set its limits: it is set up by then.
+    pid_t importer = 0;
+    for (int tries = 0; tries < 1000 && importer == 0; ++tries) {
+        for (const pid_t child : testing::children_of(program)) {
+            struct rlimit memory {};
+            if (::prlimit(child, RLIMIT_AS, nullptr, &memory) == 0 && memory.rlim_cur != own.rlim_cur)
+                importer = child;
+        }
+        if (importer == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+    ASSERT_NE(importer, 0) << "no importer seen";
+    // Gone, or ended and waiting to be reaped by whoever took it over.
+    bool ended = false;
+    for (int tries = 0; tries < 1000 && !ended; ++tries) {
+        ended = !testing::process_runs(importer);
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) ::kill(importer, SIGKILL);
+    EXPECT_TRUE(ended) << "the importer still ran when the program was gone";
 }
 
 // The names of the files opened in a folder since the watch began (or the

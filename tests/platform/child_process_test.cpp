@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child.h"
@@ -57,13 +58,39 @@ TEST(ChildProcess, AConfinedChildWritesOnlyInsideItsFolder) {
     const std::string script =
         "echo a >here; mkdir sub && echo b >sub/deeper; cat \"$OUT/victim\" >read;"
         " echo c >\"$OUT/new\"; echo d >>\"$OUT/victim\"; rm -f \"$OUT/victim\"; mkdir \"$OUT/dir\";"
-        " ln -s here \"$OUT/link\"; mv here \"$OUT/moved\"; exit 0";
+        " ln -s here \"$OUT/link\"; mv here \"$OUT/moved\"; ln \"$OUT/victim\" linked; echo e >>linked; exit 0";
     EXPECT_EQ(run_shell(script, setting, inside.file("log")), 0) << testing::read_file(inside.file("log"));
     EXPECT_EQ(testing::read_file(inside.file("here")), "a\n");
     EXPECT_EQ(testing::read_file(inside.file("sub/deeper")), "b\n");
     EXPECT_EQ(testing::read_file(inside.file("read")), "kept") << "reading is not confined";
     EXPECT_EQ(outside.entries(), std::vector<std::string>{"victim"});
     EXPECT_EQ(testing::read_file(victim), "kept");
+}
+
+// Cutting a file short is a write too: a confined child cuts a file of its
+// folder, by name or through a descriptor, and neither way a file outside.
+TEST(ChildProcess, AConfinedChildTruncatesOnlyInsideItsFolder) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
+    testing::TempDir inside, outside;
+    ChildProcess::Setting setting;
+    setting.folder = inside.path().string();
+    setting.writable_folder = inside.path().string();
+    for (const char* way : {"name", "descriptor"}) {
+        SCOPED_TRACE(way);
+        const std::string own = inside.write("own", "cut me"), victim = outside.write("victim", "kept");
+        auto truncate = [&](const std::string& file) {
+            ChildProcess child;
+            const Outcome started = child.start({MOLVEX_TRUNCATE_FILE, way, file}, inside.file("log"), setting);
+            EXPECT_TRUE(started) << started.why();
+            while (!child.wait_for_end(100)) {
+            }
+            return child.exit_code().value_or(-1);
+        };
+        EXPECT_EQ(truncate(own), 0) << testing::read_file(inside.file("log"));
+        EXPECT_EQ(testing::read_file(own), "");
+        EXPECT_EQ(truncate(victim), 1) << testing::read_file(inside.file("log"));
+        EXPECT_EQ(testing::read_file(victim), "kept");
+    }
 }
 
 // The real POV-Ray, confined, cannot follow a scene that opens a file
@@ -213,6 +240,44 @@ TEST(TemporaryFolders, OneARunningProcessWorksInStays) {
     worker.kill();
     EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 1);
     EXPECT_TRUE(temporary.entries().empty());
+}
+
+// A program run as root may remove any folder: the folders of another
+// user stay all the same, though their names are those of ours.
+TEST(TemporaryFolders, AnotherUsersFoldersStay) {
+    testing::TempDir temporary;
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    const std::string dead = std::to_string(ended_process());
+    const fs::path ours = temporary.path() / ("molvex-test-" + dead + "-ours");
+    const fs::path theirs = temporary.path() / ("molvex-test-" + dead + "-theirs");
+    fs::create_directories(ours);
+    fs::create_directories(theirs / "sub");
+    if (::chown(theirs.c_str(), ::getuid() + 1, ::getgid()) != 0)
+        GTEST_SKIP() << "only a privileged user can give a folder away";
+    EXPECT_EQ(remove_abandoned_folders("molvex-test-"), 1);
+    EXPECT_FALSE(fs::exists(ours));
+    EXPECT_TRUE(fs::exists(theirs / "sub"));
+}
+
+// TMPDIR holds the temporary folders when its name is plain: letters,
+// digits, "/", ".", "_" and "-" only, as outside programs take it in one
+// option word; else they go into /tmp.
+TEST(TemporaryFolders, TmpdirIsTakenOnlyWhenItsNameIsPlain) {
+    testing::TempDir parent;
+    const std::pair<const char*, bool> cases[] = {
+        {"AZaz09_.-", true}, {"a b", false}, {"a@b", false}, {"a[b", false},
+        {"a`b", false},      {"a{b", false}, {"a:b", false}, {"a\"b", false},
+    };
+    for (const auto& [name, taken] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path folder = parent.path() / name;
+        fs::create_directory(folder);
+        const ScopedEnv tmpdir("TMPDIR", folder.string());
+        const TemporaryFolder made("molvex-test-");
+        ASSERT_FALSE(made.path().empty());
+        EXPECT_EQ(fs::path(made.path()).parent_path() == folder, taken) << made.path();
+        EXPECT_EQ(fs::path(made.path()).parent_path() == "/tmp", !taken) << made.path();
+    }
 }
 
 }  // namespace

@@ -261,17 +261,43 @@ TEST(FileWriter, AFullDiskChangesNoFileOfASaveWrittenInPlace) {
     // Room for the new .CAD, not for the new .TEX.
     dir.write("FILLER", std::string(40 << 10, 'f'));
     const std::vector<FileToWrite> save = {
-        {dir.file("S.CAD"), text(std::string(4096, 'c'))},
+        {dir.file("S.CAD"), text(std::string(12 << 10, 'c'))},
         {dir.file("S.TEX"), text(std::string(32 << 10, 't'))},
         {dir.file("S.WRL"), text("new wrl\r\n")},
     };
+    const blkcnt_t blocks = stat_of(dir.file("S.CAD")).st_blocks;
     EXPECT_FALSE(write_files(save));
     for (const std::string& name : names) EXPECT_EQ(testing::read_file(dir.file(name)), "old " + name + "\r\n");
+    EXPECT_EQ(stat_of(dir.file("S.CAD")).st_blocks, blocks) << "the room kept for the new .CAD is given back";
 
     // With the room there, the same save goes through.
     fs::remove(dir.path() / "FILLER");
     ASSERT_TRUE(write_files(save));
     EXPECT_EQ(testing::read_file(dir.file("LINK_S.TEX")), std::string(32 << 10, 't'));
+}
+
+// The room a save written in place keeps on the disk for a file's new
+// text goes back when the save is given up after it was kept: here another
+// program puts a folder where the second file was while the texts are made.
+TEST(FileWriter, ASaveGivenUpInPlaceKeepsNoRoomOnTheDisk) {
+    testing::TempDir dir, links;
+    for (const char* name : {"S.CAD", "S.TEX"}) {
+        dir.write(name, "old\r\n");
+        fs::create_hard_link(dir.file(name), links.path() / name);
+    }
+    const blkcnt_t blocks = stat_of(dir.file("S.CAD")).st_blocks;
+    const std::vector<FileToWrite> save = {
+        {dir.file("S.CAD"), text(std::string(1 << 20, 'c'))},
+        {dir.file("S.TEX"),
+         [&](std::FILE* out) {
+             std::fputs("new\r\n", out);
+             fs::remove(dir.path() / "S.TEX");
+             fs::create_directory(dir.path() / "S.TEX");
+         }},
+    };
+    EXPECT_FALSE(write_files(save));
+    EXPECT_EQ(testing::read_file(dir.file("S.CAD")), "old\r\n");
+    EXPECT_EQ(stat_of(dir.file("S.CAD")).st_blocks, blocks) << "blocks of 512 bytes";
 }
 
 TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
@@ -313,15 +339,22 @@ TEST(FileWriter, TemporaryFilesOfKilledSessionsGoAtTheNextWrite) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".molvex-" + std::to_string(child) + "-")) << left[0];
 
-    // Temporary files of processes that still run, of another machine, or
-    // not named by this system stay.
+    // Temporary files of processes that still run, of another machine
+    // (whose name may be as long as this one's), or not named by this
+    // system stay.
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
+    std::string twin_host = host;
+    twin_host[0] = twin_host[0] == 'x' ? 'y' : 'x';
+    const std::string dead = std::to_string(child);
     const std::vector<std::string> kept = {
         ".molvex-" + std::to_string(::getpid()) + "-" + host + "-aB3dE9",
-        ".molvex-" + std::to_string(child) + "-another.host-aB3dE9",
+        ".molvex-" + dead + "-another.host-aB3dE9",
+        ".molvex-" + dead + "-" + twin_host + "-aB3dE9",
         ".molvex-aB3dE9",
-        ".molvex-" + std::to_string(child) + "-" + host + "-notes.txt",
+        ".molvex-" + dead + "-" + host + "-notes.txt",
+        ".molvex-" + dead + "_" + host + "-aB3dE9",
+        ".molvex-" + dead + "-" + host + "_aB3dE9",
     };
     for (const std::string& name : kept) dir.write(name, "busy");
 

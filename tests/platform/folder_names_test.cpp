@@ -1,6 +1,7 @@
 // Tests of names found whatever their case in a large folder: the folder is
 // read once for any number of lookups while it stays as it is, and a file
-// made, renamed or removed there is seen at the next lookup.
+// made, renamed or removed there is seen at the next lookup, even one made
+// right after a lookup in a folder that has just changed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -65,6 +66,25 @@ TEST_F(LargeFolder, AChangeInTheFolderIsSeenAtTheNextLookup) {
     EXPECT_EQ(find_file_ignoring_case("NEWER.RAW"), "NEWER.RAW") << "removed";
     fs::remove("F7.RAW");
     EXPECT_EQ(find_file_ignoring_case("f7.raw"), "f7.raw") << "an old file removed";
+}
+
+// A folder that changed a moment ago may change again within the same tick
+// of the file system's clock and keep its times: what is read of it is not
+// kept, so each name made right after a lookup is found, and the folder is
+// read afresh at every lookup until it has been left alone for a while.
+TEST(FolderNames, ANameMadeRightAfterALookupIsFound) {
+    testing::TempDir dir;
+    dir.enter();
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = "made" + std::to_string(i) + ".raw";
+        dir.write(name, "");
+        EXPECT_EQ(find_file_ignoring_case("MADE" + std::to_string(i) + ".RAW"), name);
+    }
+    dir.write("last.raw", "");
+    const std::size_t before = folder_name_reads();
+    EXPECT_EQ(find_file_ignoring_case("LAST.RAW"), "last.raw");
+    EXPECT_EQ(find_file_ignoring_case("LAST.RAW"), "last.raw");
+    EXPECT_EQ(folder_name_reads() - before, 2u);
 }
 
 }  // namespace

@@ -118,6 +118,21 @@ TEST(SceneFiles, BaseNamesAndUsableNames) {
     }
 }
 
+// Scenes whose names differ only in case, down to the case of the
+// extension: a name that is there means its own file, though a twin comes
+// before it in byte order; a name that is not there means the file of its
+// base name exactly, then the first in byte order.
+TEST(SceneFiles, ANameMeansItsOwnFileBesideItsTwins) {
+    testing::TempDir dir;
+    dir.enter();
+    for (const char* name : {"Ball.Cad", "ball.CAD", "ball.cad"}) dir.write(name, name);
+    const std::pair<const char*, const char*> cases[] = {
+        {"ball.cad", "ball.cad"}, {"ball.CAD", "ball.CAD"}, {"Ball.Cad", "Ball.Cad"},
+        {"ball.Cad", "ball.CAD"}, {"Ball.CAD", "Ball.Cad"}, {"BALL.CAD", "Ball.Cad"},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(find_scene_file(name), file) << name;
+}
+
 TEST(SceneFiles, WorldLimitsReadAsFarAsTheFileGoes) {
     testing::TempDir dir;
     struct Case {

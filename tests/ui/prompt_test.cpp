@@ -59,6 +59,8 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
          "b\nanswer c\n",
          text_mode, "c"},
         {"the last character below DEL passes", "answer a~b\n", text_mode, "a~b"},
+        {"letters beyond ASCII pass in text mode", "answer Gr\xc3\xbcn\n", text_mode, "Gr\xc3\xbcn"},
+        {"the bytes above DEL pass in text mode", "answer \x80\xa0\xff\n", text_mode, "\x80\xa0\xff"},
         {"escape is rejected in numeric mode", "key escape\nanswer 5\nanswer 6\n", numeric_mode, "6"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pixels.h"
@@ -162,6 +163,25 @@ TEST(EditMenu, EachOperationWritesItsRecords) {
         for (int i = 1; i <= s.app.scene.count; ++i) EXPECT_EQ(s.app.scene.textures[i], "Jade") << i;
         EXPECT_TRUE(s.devices.finished());
         EXPECT_EQ(s.devices.bells(), 0);
+    }
+}
+
+// A count of copies is read in decimal whatever zeros lead it: "010" is
+// ten, not eight, and "08" is eight, not nothing.
+TEST(EditMenu, CopyCountsAreDecimalWhateverZerosLeadThem) {
+    const std::pair<const char*, int> counts[] = {{"010", 10}, {"08", 8}, {"0009", 9}};
+    // Each way of copying with the answers it asks before the count.
+    const std::pair<const char*, const char*> ways[] = {{copy_rotate, "answer 10\n"},
+                                                        {copy_translate, "answer 1\nanswer\nanswer\n"}};
+    for (const auto& [copying, before_count] : ways) {
+        for (const auto& [typed, copies] : counts) {
+            SCOPED_TRACE(std::string(copying) + typed);
+            Session s(std::string(copying) + before_count + "answer " + typed + "\n");
+            set_up(s, ViewCode::yx, {"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"});
+            right_click_at_world(s.app, 0, 0);
+            EXPECT_TRUE(s.devices.finished());
+            EXPECT_EQ(s.app.scene.count, 1 + copies);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -162,6 +163,8 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
         {"Circular, 0 segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer 0\n"},
         {"Circular, empty segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer\n"},
         {"Circular, 40000 segments", 0, path_circular, "answer C\nanswer 1\nanswer 90\nanswer 40000\n"},
+        {"Linear, 32768 segments", 2, path_linear, "answer L\nanswer 32768\n"},
+        {"Linear, -1 segments", 2, path_linear, "answer L\nanswer -1\n"},
         {"Parabol, coefficient 0.0004", 0, path_parabola, "answer P\nanswer 0.0004\n"},
         {"Parabol, empty height", 0, path_parabola, "answer P\nanswer 1\nanswer\n"},
         {"Helix, radius -1", 0, path_helix, "answer H\nanswer -1\n"},
@@ -177,6 +180,7 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
         {"Sweep, 1 segment", 2, sweep_profile, "answer S\nanswer 90\nanswer 1\n"},
         {"Sweep, segments 1e1: the integer value is 1", 2, sweep_profile, "answer S\nanswer 90\nanswer 1e1\n"},
         {"Sweep, empty segments", 2, sweep_profile, "answer S\nanswer 90\nanswer\n"},
+        {"Sweep, 32768 segments", 2, sweep_profile, "answer S\nanswer 90\nanswer 32768\n"},
         {"Extrude with one point asks nothing", 1, extrude_profile, ""},
         {"Extrude, empty name", 2, extrude_profile, "answer\n"},
         {"Extrude, empty length", 2, extrude_profile, "answer E\nanswer\n"},
@@ -196,6 +200,51 @@ TEST(PathGenerators, FailedChecksEndBeforeAnythingIsAdded) {
         EXPECT_EQ(s.app.view.point_entry_flag, 1);
         EXPECT_EQ(s.devices.bells(), 0);
     }
+}
+
+// The bytes of the file a command writes with the answers after the file
+// name, from two entered points; empty when it writes none.
+std::string file_made(const Command& command, const std::string& answers) {
+    testing::TempDir folder;
+    folder.enter();
+    Session s("answer OUT\n" + answers);
+    s.enter_points({{0, 0, 0}, {2, 4, 0}});
+    EXPECT_TRUE(s.command(command));
+    return fs::exists("OUT") ? testing::read_file("OUT") : "";
+}
+
+// A count is read in decimal whatever zeros lead it: "010" is ten, not
+// eight, and "08" is eight, not nothing.
+TEST(PathGenerators, CountsAreDecimalWhateverZerosLeadThem) {
+    struct Case {
+        const char* what;
+        Command command;
+        std::string before_count;  // the answers between the file name and the count
+    };
+    const Case cases[] = {
+        {"Linear", path_linear, ""},
+        {"Circular", path_circular, "answer 1\nanswer 90\n"},
+        {"Parabol", path_parabola, "answer 1\nanswer 4\n"},
+        {"Helix", path_helix, "answer 1\nanswer 2\n"},
+        {"Sweep", sweep_profile, "answer 90\n"},
+    };
+    const std::pair<std::string, std::string> counts[] = {{"010", "10"}, {"08", "8"}, {"0009", "9"}};
+    for (const Case& c : cases) {
+        for (const auto& [typed, plain] : counts) {
+            SCOPED_TRACE(std::string(c.what) + ", " + typed);
+            const std::string expected = file_made(c.command, c.before_count + "answer " + plain + "\n");
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(file_made(c.command, c.before_count + "answer " + typed + "\n"), expected);
+        }
+    }
+}
+
+// Counts are 16-bit: 32767 is the most a command takes.
+TEST(PathGenerators, TheLargestCountIs32767) {
+    const std::string file = file_made(path_linear, "answer 32767\n");
+    // 32768 points, a line end between each two.
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 32767);
+    EXPECT_EQ(file_made(path_linear, "answer 32768\n"), "");
 }
 
 struct WritingCommand {

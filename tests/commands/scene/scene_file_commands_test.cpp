@@ -162,6 +162,25 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
     }
 }
 
+TEST_F(SceneFileCommands, ScenesWhoseExtensionsDifferOnlyInCaseStayApart) {
+    // The browser lists "ball.CAD" first, then "ball.cad".
+    const std::pair<std::string, std::string> files[] = {{"ball.CAD", "\"BOX 1\"\r\n"},
+                                                         {"ball.cad", "\"SPH 1\"\r\n"}};
+    for (int row = 1; row <= 2; ++row) {
+        const auto& [name, bytes] = files[row - 1];
+        const auto& [twin, twin_bytes] = files[2 - row];
+        SCOPED_TRACE(name);
+        for (const auto& [each, each_bytes] : files) dir_.write(each, each_bytes);
+        ASSERT_TRUE(run(open_scene, browser_row(row)));
+        EXPECT_EQ(records(), std::vector<std::string>{bytes.substr(1, 5)});
+        append_record(scene(), "CYL 3");
+        ASSERT_TRUE(session_->command(save_scene));
+        EXPECT_EQ(bells(), 0);
+        EXPECT_EQ(testing::read_file(name), bytes + "\"CYL 3\"\r\n");
+        EXPECT_EQ(testing::read_file(twin), twin_bytes);
+    }
+}
+
 TEST_F(SceneFileCommands, OpenWithoutCompanionsGivesEmptyNamesAndKeepsTheLimits) {
     dir_.write("bare.cad", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
