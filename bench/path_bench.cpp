@@ -45,7 +45,8 @@ struct SweepSession {
     // False when the mesh could not be written.
     bool write() {
         enter_profile();
-        return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps);
+        return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps)
+            .ok();
     }
     void redraw() { redraw_scene(app.io, app.view, app.scene, app.meshes); }
 

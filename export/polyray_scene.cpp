@@ -72,7 +72,8 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
     }
 }
 
-bool write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
+Outcome write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                           CalendarDate date) {
     return write_whole_file(path,
                             [&](std::FILE* out) { write_polyray_scene(out, scene, name_as_typed, date); });
 }

@@ -196,8 +196,8 @@ void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& sc
     }
 }
 
-bool write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
-                      std::string_view name_as_typed, CalendarDate date) {
+Outcome write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
+                         std::string_view name_as_typed, CalendarDate date) {
     const FileToWrite files[] = {
         {path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); }},
         {camera_include_name(path), [&](std::FILE* out) { write_pov_camera(out, view, scene, meshes, path); }},

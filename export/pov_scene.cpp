@@ -46,7 +46,8 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
     }
 }
 
-bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
+Outcome write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                       CalendarDate date) {
     return write_whole_file(path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); });
 }
 

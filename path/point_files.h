@@ -105,15 +105,15 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
 // system's one file writer, the name found as the readers find it; a name
 // from a record is written only where WritePlace::below_current_folder
-// allows. False when the file was not written.
+// allows. A failure, naming the file, when it was not written (see
+// write_files).
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
-[[nodiscard]] bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
-                                   WritePlace place = WritePlace::anywhere);
+Outcome write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                        WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-[[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name,
-                                              const std::vector<Point3>& points,
-                                              WritePlace place = WritePlace::anywhere);
-[[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+Outcome write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                                    WritePlace place = WritePlace::anywhere);
+Outcome write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+                        WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

@@ -195,6 +195,8 @@ struct Target {
     int backup = -1;
     off_t old_size = 0;
     bool reserved = false, placed = false;
+    // A folder of the name that is a symbolic link, when that refused it.
+    fs::path link_folder;
 
     Target() = default;
     Target(const Target&) = delete;
@@ -223,36 +225,65 @@ bool lies_below_current_folder(const fs::path& path) {
     return std::mismatch(here.begin(), here.end(), folder.begin(), folder.end()).first == here.end();
 }
 
-// Decides where and how a file is written, or refuses it: the name is found
-// whatever its case and a link is followed to the file it points to.
-bool plan(const FileToWrite& file, Target& target) {
-    const std::string& name = file.name;
-    if (name.empty()) return false;
-    std::error_code error;
-    fs::path path(file.exact ? name : find_file_ignoring_case(name));
-    if (file.place == WritePlace::below_current_folder && !lies_below_current_folder(path)) return false;
-    if (fs::is_symlink(path, error)) {
-        const fs::path real = fs::weakly_canonical(path, error);
-        if (error) return false;
-        path = real;
+bool is_symbolic_link(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The first folder of a relative name, from the current folder on, that is
+// a symbolic link: the file would land in another folder than the one the
+// name names. None for an absolute name, whose folder was chosen as it
+// resolves (the recovery copy's folder, a private temporary folder, a whole
+// path typed by the user), and none once a part is not there.
+std::optional<fs::path> link_on_the_way(const fs::path& path) {
+    if (path.is_absolute() || !path.has_parent_path()) return std::nullopt;
+    fs::path at;
+    for (const fs::path& part : path.parent_path()) {
+        at /= part;
+        if (part == "." || part == "..") continue;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) return std::nullopt;
+        if (S_ISLNK(info.st_mode)) return at;
     }
+    return std::nullopt;
+}
+
+// Why a target is not written.
+enum class Refusal { none, link, failed };
+
+// Decides where and how a file is written, or refuses it: the name is found
+// whatever its case, and a target that is a symbolic link, or that a link
+// among its folders would put into another folder, is never written. A
+// received folder may hold links planted to lead a save onto the user's
+// other files; a rename would only replace the link, but writing in place
+// or through a linked folder would not.
+Refusal plan(const FileToWrite& file, Target& target) {
+    const std::string& name = file.name;
+    if (name.empty()) return Refusal::failed;
+    const fs::path path(file.exact ? name : find_file_ignoring_case(name));
+    if (is_symbolic_link(path)) return Refusal::link;
+    if (const std::optional<fs::path> link = link_on_the_way(path)) {
+        target.link_folder = *link;
+        return Refusal::link;
+    }
+    if (file.place == WritePlace::below_current_folder && !lies_below_current_folder(path)) return Refusal::failed;
     target.path = path;
     target.folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     const bool folder_writable = ::access(target.folder.c_str(), W_OK | X_OK) == 0;
-    if (::stat(path.c_str(), &target.old) != 0) {
+    if (::lstat(path.c_str(), &target.old) != 0) {
         // Nothing there yet: the folder must take a new file.
-        return errno == ENOENT && folder_writable;
+        return errno == ENOENT && folder_writable ? Refusal::none : Refusal::failed;
     }
     target.exists = true;
     // A file the user may not write is never replaced, and one the user made
     // read-only not even by a user whom the system would let write it (root).
-    if (!S_ISREG(target.old.st_mode) || !has_write_permission(target.old)) return false;
-    if (::access(path.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(target.old.st_mode) || !has_write_permission(target.old)) return Refusal::failed;
+    if (::access(path.c_str(), W_OK) != 0) return Refusal::failed;
     // A rename gives the name a new inode: another hard link would keep the
     // old text, so such a file is written where it is.
     target.in_place = target.old.st_nlink > 1 || !folder_writable;
-    return true;
+    return Refusal::none;
 }
 
 // Makes the text in a temporary file beside the target, flushed and synced.
@@ -706,34 +737,43 @@ private:
 
 }  // namespace
 
-bool write_files(std::span<const FileToWrite> files) {
+Outcome write_files(std::span<const FileToWrite> files) {
     const FileSizeSignalIgnored size_limit_fails_writes;
+    const auto failed = [](const FileToWrite& file) { return Outcome::failure("Could not write " + file.name); };
     std::vector<Target> targets(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Refusal refusal = plan(files[i], targets[i]);
+        if (refusal == Refusal::link && targets[i].link_folder.empty())
+            return Outcome::failure(files[i].name + " is a link: not written");
+        if (refusal == Refusal::link)
+            return Outcome::failure(files[i].name + ": " + targets[i].link_folder.string() +
+                                    " is a link: not written");
+        if (refusal == Refusal::failed) return failed(files[i]);
+    }
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!plan(files[i], targets[i])) return false;
+        if (!prepare(targets[i], files[i].write)) return failed(files[i]);
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!prepare(targets[i], files[i].write)) return false;
-    for (Target& target : targets)
-        if (target.in_place && !reserve(target)) return false;
-    for (Target& target : targets)
-        if (!place(target)) return false;
-    return true;
+        if (targets[i].in_place && !reserve(targets[i])) return failed(files[i]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!place(targets[i])) return failed(files[i]);
+    return Outcome::success();
 }
 
-bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
+Outcome write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
     const FileToWrite file{name, write};
     return write_files(std::span<const FileToWrite>(&file, 1));
 }
 
-bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode) {
+Outcome write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode) {
     char* bytes = nullptr;
     std::size_t size = 0;
     std::FILE* memory = ::open_memstream(&bytes, &size);
-    if (!memory) return false;
+    if (!memory) return Outcome::failure("Could not write " + name);
     const bool encoded = encode(memory);
     const bool made = std::fclose(memory) == 0 && encoded;
     const std::unique_ptr<char, decltype(&std::free)> text(bytes, &std::free);
-    return made && write_whole_file(name, [&](std::FILE* out) { std::fwrite(text.get(), 1, size, out); });
+    if (!made) return Outcome::failure("Could not write " + name);
+    return write_whole_file(name, [&](std::FILE* out) { std::fwrite(text.get(), 1, size, out); });
 }
 
 }  // namespace molvex

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome.h"
+
 namespace molvex {
 
 // Finds a file whatever the case of its name, part by part: the name as
@@ -133,7 +135,7 @@ std::string program_folder();
 // Where a file may be written: wherever the caller names it, or, for a name
 // read from a record (a record may come from someone else's scene), only
 // into the current folder or below it, its folder taken with every link
-// resolved, and never where the name itself is a symbolic link.
+// resolved. Neither place takes a write through a symbolic link.
 enum class WritePlace { anywhere, below_current_folder };
 
 // One file for write_files: its name, found whatever its case unless it is
@@ -158,25 +160,33 @@ struct FileToWrite {
 // the file in place, keeping its inode: the text is made in the temporary
 // folder, never whole in memory, and before any target changes the room of
 // every such file is reserved on its disk and its old text kept aside. A
-// link is followed (unless the place forbids links): the file it points to
-// changes. A replaced file keeps its mode (and its owner where the system
-// allows); a new one gets the mode of a plain create (0666 less the umask).
-// A file with no write permission, a folder, a pipe or a device is never
-// written. A file-size limit makes a write fail; it does not end the
-// program.
+// replaced file keeps its mode (and its owner where the system allows); a
+// new one gets the mode of a plain create (0666 less the umask). A file with
+// no write permission, a folder, a pipe or a device is never written. A
+// file-size limit makes a write fail; it does not end the program.
 //
-// Returns true when every file was written. False when any step failed:
-// then, if the failure came before the first target changed (every check,
-// every text made and stored, every room reserved), no target changed at
-// all; a failure while the targets take their places (a rename or an
-// in-place write refused after every check passed) leaves the targets
-// already placed new and the others as they were, and an in-place write
-// that fails puts the old bytes back.
-[[nodiscard]] bool write_files(std::span<const FileToWrite> files);
-[[nodiscard]] bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
+// Nothing is ever written through a symbolic link: a target that is one
+// (whether it leads into the folder, out of it, to a folder or nowhere), or
+// a relative name one of whose folders is one, so that the file would land
+// in another folder than the one its name names, is refused before anything
+// is made. The folder a relative name names is taken from the current
+// folder as it really is; an absolute name's folder (the recovery copy's,
+// a private temporary folder, a whole path typed) is taken as it resolves.
+//
+// Succeeds when every file was written. Fails, naming the file that refused
+// as the caller named it, with "NAME is a link: not written" for a link,
+// "NAME: FOLDER is a link: not written" for a folder that is one, and "Could
+// not write NAME" for any other fault: then, if the failure came
+// before the first target changed (every check, every text made and stored,
+// every room reserved), no target changed at all; a failure while the
+// targets take their places (a rename or an in-place write refused after
+// every check passed) leaves the targets already placed new and the others
+// as they were, and an in-place write that fails puts the old bytes back.
+Outcome write_files(std::span<const FileToWrite> files);
+Outcome write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
 // The same for a file whose text an encoder makes and may fail to make (a
 // picture): the text is made in memory first, and nothing is written
 // unless the encoder reports success.
-[[nodiscard]] bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
+Outcome write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
 
 }  // namespace molvex

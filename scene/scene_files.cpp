@@ -112,7 +112,7 @@ std::string companion_file(std::string_view cad_name, std::string_view extension
     return "";
 }
 
-bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits) {
+Outcome write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits) {
     const std::string cad = find_scene_file(cad_name);
     // A companion not there yet is made under the scene's base name exactly.
     auto companion = [&](std::string_view extension) {

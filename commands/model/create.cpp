@@ -207,8 +207,8 @@ Result<ImportedFile> import_into_triangle_file(App& app, std::string_view name) 
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
     if (!can_append(app.scene, file_object_record("RAW", file.name)))
         return Result<ImportedFile>::failed("The scene is full");
-    if (!write_mesh_file(app.meshes, file.name, model.triangles))
-        return Result<ImportedFile>::failed(file.name + ": cannot be written");
+    if (const Outcome written = write_mesh_file(app.meshes, file.name, model.triangles); !written)
+        return Result<ImportedFile>::failed(written.why());
     file.triangles = model.triangles.size();
     file.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
     return file;

@@ -13,6 +13,7 @@
 #include "path/point_files.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
+#include "ui/notice.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -122,8 +123,10 @@ void path_save(App& app) {
         std::vector<Point3> baked;
         baked.reserve(path.points.size());
         for (const Point3& p : path.points) baked.push_back(bake_path_point(p, transform));
-        if (!write_path_file_terminated(app.meshes, output, baked, WritePlace::below_current_folder))
-            report_unwritten(app, output);
+        if (const Outcome written =
+                write_path_file_terminated(app.meshes, output, baked, WritePlace::below_current_folder);
+            !written)
+            refuse_with_notice(app.io, written.why());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "scene/scene_files.h"
 #include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -73,15 +74,16 @@ void add_stored_objects(SceneList& scene, const StoredScene& stored) {
     }
 }
 
-// Writes the three files; on success the name is remembered and shown.
-void save_under(App& app, const std::string& name) {
+// Writes the three files; on success the name is remembered and shown. A
+// file that refuses is named in a notice, with the advice after it.
+void save_under(App& app, const std::string& name, std::string_view advice) {
     if (!usable_scene_name(name)) {
         app.io.devices->bell();
         return;
     }
     const std::string file = find_scene_file(name);
-    if (!write_scene_files(file, app.scene, requested_limits(app.view))) {
-        app.io.devices->bell();
+    if (const Outcome written = write_scene_files(file, app.scene, requested_limits(app.view)); !written) {
+        refuse_with_notice(app.io, written.why() + std::string(advice));
         return;
     }
     app.scene.scene_file_name = name;
@@ -182,13 +184,14 @@ void save_scene(App& app) {
         // name the other scene.
         name = app.scene.scene_file_path;
     }
-    save_under(app, name);
+    // Save As gives the scene other files.
+    save_under(app, name, "; use Save As");
 }
 
 void save_scene_as(App& app) {
     const std::string answer = prompt_text(app.io, save_as_question, text_mode);
     if (answer.empty()) return;
-    save_under(app, scene_name_of_answer(answer));
+    save_under(app, scene_name_of_answer(answer), "");
 }
 
 void new_scene(App& app) {

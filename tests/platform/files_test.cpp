@@ -47,7 +47,7 @@ bool with_size_limit(rlim_t bytes, Writes writes) {
     small.rlim_cur = bytes;
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = writes();
+    const bool written = static_cast<bool>(writes());
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     return written;
@@ -56,7 +56,7 @@ bool with_size_limit(rlim_t bytes, Writes writes) {
 TEST(FileWriter, NewAndReplacedFilesGetTheModesOfAPlainWrite) {
     testing::TempDir dir;
     const mode_t old_mask = ::umask(027);
-    const bool created = write_whole_file(dir.file("NEW.TXT"), text("new\r\n"));
+    const bool created = write_whole_file(dir.file("NEW.TXT"), text("new\r\n")).ok();
     ::umask(old_mask);
     ASSERT_TRUE(created);
     EXPECT_EQ(testing::read_file(dir.file("NEW.TXT")), "new\r\n");
@@ -144,8 +144,8 @@ TEST(FileWriter, AFolderThatTakesNoNewFileStillLetsItsFilesBeWritten) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const bool replaced = write_whole_file(file, text("new\r\n"));
-        const bool created = write_whole_file(dir.file("NEW.CAD"), text("new\r\n"));
+        const bool replaced = write_whole_file(file, text("new\r\n")).ok();
+        const bool created = write_whole_file(dir.file("NEW.CAD"), text("new\r\n")).ok();
         ::_exit(replaced && !created ? 0 : 1);
     }
     int status = 0;
@@ -280,10 +280,13 @@ TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
     const std::string file = dir.write("BIG.POV", std::string(megabytes << 20, 'o'));
     fs::create_hard_link(file, dir.path() / "LINK.POV");
     const testing::ChildResult result = testing::run_in_child(60, [&] {
-        return write_whole_file(file, [](std::FILE* out) {
-            const std::string line(1023, 'n');
-            for (std::size_t i = 0; i < (megabytes << 10); ++i) std::fprintf(out, "%s\n", line.c_str());
-        });
+        return write_whole_file(file,
+                                [](std::FILE* out) {
+                                    const std::string line(1023, 'n');
+                                    for (std::size_t i = 0; i < (megabytes << 10); ++i)
+                                        std::fprintf(out, "%s\n", line.c_str());
+                                })
+            .ok();
     });
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.code, 0);
