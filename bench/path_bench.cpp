@@ -60,7 +60,7 @@ void BM_Sweep51PointsWrite(benchmark::State& state) {
     for (auto _ : state)
         if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
     state.counters["triangles"] =
-        static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP")->triangles.size());
+        static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP", OutsideReads::refused)->triangles.size());
 }
 BENCHMARK(BM_Sweep51PointsWrite)->Unit(benchmark::kMillisecond);
 

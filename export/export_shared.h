@@ -4,7 +4,9 @@
 // the header.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,11 +24,14 @@ bool numbers_are_finite(const ParsedRecord& record);
 bool triangle_is_finite(const Triangle& triangle);
 
 // The triangles of the mesh file a record names, found whatever the case of
-// its name and its separators; null when the file cannot be opened.
-std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name);
+// its name and its separators; null when the file cannot be opened or the
+// scene may not read it (reads, see open_record_file).
+std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name, OutsideReads reads);
 // The name of a height field's picture as the raytracer is to find it: with
 // "/" between its parts, and each part in the case of the file that is there.
-std::string height_field_file(std::string_view file_name);
+// None when it lies outside the scene's folder and the scene may not read
+// there: the raytracer is not to read it either, and the record is left out.
+std::optional<std::string> height_field_file(std::string_view file_name, OutsideReads reads);
 
 // A texture or colour name goes into an export only when it is an
 // identifier of the raytracer's language: a letter or underscore, then
@@ -41,7 +46,8 @@ inline std::string_view name_for_export(std::string_view name) {
 // What an export leaves out or cannot find that the user is told of, each
 // the first in scene order: a mesh file (the record is left out) or a
 // height field's picture (the raytracer will not find it) that is not
-// there, and an object whose texture or colour name is not used.
+// there or that the scene may not read (the record is left out), and an
+// object whose texture or colour name is not used.
 struct ExportNotes {
     std::string missing_file;  // as the record names it; "" when none
     int unnamed_object = 0;    // its number in the scene; 0 when none

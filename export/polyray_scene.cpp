@@ -68,7 +68,8 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
         OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
         std::string lead;
         if (group && group->written) lead = std::string(group->joins) + "\n";
-        if (write_polyray_record(w, record, scene.texture(i), depth, lead) && group) group->written = true;
+        if (write_polyray_record(w, record, scene.texture(i), depth, scene.outside_reads, lead) && group)
+            group->written = true;
     }
 }
 

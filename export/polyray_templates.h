@@ -23,12 +23,13 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
 // operators between members. depth counts the open groups, the one the
 // record opens included; only an outermost group opens an object of its own.
 // A type without a Polyray form writes nothing, and so does a record left
-// out (a number that is not finite, a mesh file that cannot be opened).
-// The texture name is written only when it is an identifier. lead (the
-// operator that joins the record to the member before it) is written first
-// when the record writes anything; returns whether it did.
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view texture,
-                          int depth, std::string_view lead = {});
+// out (a number that is not finite, a mesh file that cannot be opened, a
+// mesh or height field whose file the scene may not read: reads). The
+// texture name is written only when it is an identifier. lead (the operator
+// that joins the record to the member before it) is written first when the
+// record writes anything; returns whether it did.
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view texture, int depth,
+                          OutsideReads reads, std::string_view lead = {});
 
 // The transform lines, each written only when it changes something.
 void write_polyray_scale(std::FILE* out, const float scale[3]);

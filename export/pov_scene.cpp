@@ -42,7 +42,7 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
         } else if (is_group_closer(type)) {
             --depth;
         }
-        write_pov_record(w, record, scene.texture(i), bare, depth);
+        write_pov_record(w, record, scene.texture(i), bare, depth, scene.outside_reads);
     }
 }
 

@@ -257,9 +257,9 @@ int print_number(char* out, std::size_t size, float value) {
 
 }  // namespace
 
-PathFile read_path_file(std::string_view name) {
+PathFile read_path_file(std::string_view name, OutsideReads reads) {
     PathFile result;
-    InputFile file = open_input_file(find_record_file(name));
+    InputFile file = open_record_file(name, reads);
     if (!file.is_open()) return result;
     result.opened = true;
     NumberStream numbers(file);
@@ -272,9 +272,9 @@ void MeshCache::forget(const std::string& path) {
     entries_.erase(cache_key(path));
 }
 
-std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name) {
+std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads) {
     const std::string path = find_record_file(name);
-    InputFile file = open_input_file(path);
+    InputFile file = open_record_file(name, reads);
     if (!file.is_open()) return std::make_shared<MeshFile>();
     const std::string key = cache_key(path);
     const struct stat& info = file.info();

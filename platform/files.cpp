@@ -637,6 +637,58 @@ InputFile open_input_file(std::string_view name) {
     return file;
 }
 
+namespace {
+
+// The current folder with every link resolved: the scene's folder. Empty
+// when it cannot be told (it was removed), and then no file lies in it.
+fs::path real_current_folder() {
+    std::error_code error;
+    fs::path here = fs::canonical(fs::current_path(error), error);
+    return error ? fs::path() : here;
+}
+
+// Whether a path with every link resolved is the folder or lies below it,
+// compared part by part ("/a/bc" is not below "/a/b").
+bool lies_within(const fs::path& folder, const fs::path& real) {
+    if (folder.empty() || real.empty()) return false;
+    return std::mismatch(folder.begin(), folder.end(), real.begin(), real.end()).first == folder.end();
+}
+
+}  // namespace
+
+bool lies_outside_scene_folder(std::string_view name) {
+    const std::string path = find_record_file(name);
+    if (path.empty()) return false;
+    // The links resolved as far as the path is there; the rest, a file not
+    // there yet, taken as named with its ".." steps.
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error || !lies_within(real_current_folder(), real);
+}
+
+std::optional<std::string> readable_record_file(std::string_view name, OutsideReads reads) {
+    const std::string path = find_record_file(name);
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    if (reads == OutsideReads::refused && !lies_within(real_current_folder(), real)) return std::nullopt;
+    return real.string();
+}
+
+InputFile open_record_file(std::string_view name, OutsideReads reads) {
+    const std::string path = find_record_file(name);
+    InputFile file = open_input_file(path);
+    if (!file.is_open() || reads == OutsideReads::allowed) return file;
+    // Where the file that was opened really lies, whatever led to it; from
+    // its name where the system does not tell (no /proc).
+    std::error_code error;
+    fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(file.fd_), error);
+    if (error) real = fs::canonical(path, error);
+    if (error || !lies_within(real_current_folder(), real)) return InputFile();
+    return file;
+}
+
 bool matches_pattern(std::string_view name, std::string_view pattern) {
     // The usual two-pointer match: on a mismatch after a "*", the star takes
     // one more character and the rest is tried again.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ std::vector<std::string> find_all_ignoring_case(std::string_view name);
 // Finds a file named in a record, which may come from a DOS scene: "\" and
 // "/" both part the folders, and every part is found whatever its case. The
 // same for reading and writing, so a file written under such a name is the
-// one read back under it.
+// one read back under it. Only the writers take it as it is; a reader goes
+// through readable_record_file or open_record_file below.
 std::string find_record_file(std::string_view name);
 
 // True when the name (links followed) is an ordinary file: not a folder, a
@@ -60,6 +62,8 @@ bool matches_pattern(std::string_view name, std::string_view pattern);
 // (names equal but for case in byte order), so the list is the same on
 // every machine.
 std::vector<std::string> find_matching_files(std::string_view pattern);
+
+enum class OutsideReads;
 
 // An ordinary file opened for reading: its descriptor, closed with it, and
 // what the system says of the file that was opened.
@@ -90,6 +94,7 @@ public:
 
 private:
     friend InputFile open_input_file(std::string_view name);
+    friend InputFile open_record_file(std::string_view name, OutsideReads reads);
     int fd_ = -1;
     struct stat info_ {};
 };
@@ -102,6 +107,35 @@ private:
 // name that may change in between. The file is read as text: a UTF-8
 // byte-order mark at its start is passed over.
 InputFile open_input_file(std::string_view name);
+// The files a scene names: the meshes, paths and height-field pictures of
+// its records, and its own .TEX and .WRL files beside the .CAD file. A scene
+// may come from anyone, and a name may lead anywhere: an absolute name, a
+// ".." step (after "/" or "\"), a symbolic link that leaves the folder. Such
+// a file is read only once the user has said yes for the scene that is open
+// (the scene holds the answer, SceneList::outside_reads). The scene's folder
+// is the current folder: the command line makes a scene's folder the current
+// one before it opens it, and the file browser lists the current folder.
+enum class OutsideReads { refused, allowed };
+
+// Whether the file a record names (found as find_record_file finds it) lies
+// outside the scene's folder: its path, every link resolved as far as the
+// file is there, is not the current folder's own or below it. A name that
+// may be read only with the user's yes.
+bool lies_outside_scene_folder(std::string_view name);
+
+// The one way from a name in a scene to the file it names, for a reader.
+// The real path of the file (every link resolved) when it is there and the
+// scene may read it: it lies in the scene's folder or below it, or anywhere
+// once the user has allowed reads outside. None when it is not there or may
+// not be read. A program that reads a scene for itself (a render from the
+// command line) asks with OutsideReads::refused.
+std::optional<std::string> readable_record_file(std::string_view name, OutsideReads reads);
+// Opens the file a record names as open_input_file opens a file, under the
+// same rule: not open when it may not be read. The place is checked on the
+// file that was opened, so a link changed between a check and the open
+// cannot lead the read out of the folder.
+InputFile open_record_file(std::string_view name, OutsideReads reads);
+
 // The same as a stream, for readers that take a character at a time;
 // nullptr when there is no ordinary file.
 std::FILE* open_file_for_reading(std::string_view name);

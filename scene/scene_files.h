@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,11 @@ std::string find_scene_file(std::string_view name);
 // name exactly (it is then the other scene's). Empty when there is none: a
 // save then makes it under the scene's base name exactly.
 std::string companion_file(std::string_view cad_name, std::string_view extension);
+
+// The first file that the records name (in record order) lying outside the
+// scene's folder (lies_outside_scene_folder), as the record names it; ""
+// when every named file lies in the folder.
+std::string first_named_file_outside_folder(std::span<const std::string> records);
 
 void write_cad_text(std::FILE* out, const SceneList& scene);
 void write_tex_text(std::FILE* out, const SceneList& scene);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "commands/scene/outside_reads.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/outcome.h"
@@ -177,6 +178,7 @@ void create_box(App& app) {
 void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
+    ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("HFL", name))) return;
     draw_new_object(app, [&] { draw_height_field(app.view, app.io.gfx, no_move, unit_scale, no_turn); });
 }
@@ -239,6 +241,7 @@ void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
     if (is_model_to_import(name)) return import_raw_object(app, name);
+    ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);
 }

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -422,6 +423,52 @@ TEST(FileLookup, ALeadingByteOrderMarkIsNoPartOfTheText) {
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, stream)), c.text);
         std::fclose(stream);
+    }
+}
+
+// The one way from a name in a scene to its file: inside the scene's folder
+// (the current one, every link resolved) a file is read whatever its case
+// and separators; outside it, by ".." or an absolute name or a link, only
+// once outside reads are allowed. The real path is the file's, links
+// resolved; a file that is not there is none either way.
+TEST(RecordFiles, AFileOutsideTheScenesFolderIsReadOnlyWhenAllowed) {
+    testing::TempDir root;
+    root.write("OUT.RAW", "1 2 3\r\n");
+    fs::create_directories(root.path() / "scene" / "Sub");
+    const fs::path scene = fs::canonical(root.path() / "scene");
+    root.write("scene/IN.RAW", "4 5 6\r\n");
+    root.write("scene/Sub/Deep.raw", "7 8 9\r\n");
+    fs::create_symlink(root.file("OUT.RAW"), scene / "OUTLINK.RAW");
+    fs::create_symlink("IN.RAW", scene / "INLINK.RAW");
+    fs::create_symlink(root.file("GONE.RAW"), scene / "DANGLING.RAW");
+    fs::create_symlink(root.path(), scene / "UP");
+    root.enter();
+    fs::current_path("scene");
+    const std::string in = (scene / "IN.RAW").string(), deep = (scene / "Sub/Deep.raw").string();
+    const std::string out = fs::canonical(root.file("OUT.RAW")).string();
+    struct Case {
+        std::string name;
+        std::string real;  // "" for none
+        bool outside;
+    };
+    const Case cases[] = {
+        {"in.raw", in, false},        {"sub\\DEEP.RAW", deep, false},
+        {"Sub/../IN.RAW", in, false}, {in, in, false},
+        {"INLINK.RAW", in, false},    {"../OUT.RAW", out, true},
+        {"..\\OUT.RAW", out, true},   {root.file("OUT.RAW"), out, true},
+        {"OUTLINK.RAW", out, true},   {"UP/OUT.RAW", out, true},
+        {"GONE.RAW", "", false},      {"../GONE.RAW", "", true},
+        {"DANGLING.RAW", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lies_outside_scene_folder(c.name), c.outside);
+        const std::optional<std::string> refused = readable_record_file(c.name, OutsideReads::refused);
+        const std::optional<std::string> allowed = readable_record_file(c.name, OutsideReads::allowed);
+        EXPECT_EQ(refused.value_or(""), c.outside ? "" : c.real);
+        EXPECT_EQ(allowed.value_or(""), c.real);
+        EXPECT_EQ(open_record_file(c.name, OutsideReads::refused).is_open(), refused.has_value());
+        EXPECT_EQ(open_record_file(c.name, OutsideReads::allowed).is_open(), allowed.has_value());
     }
 }
 

@@ -199,7 +199,8 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
         Session redrawn("");
         redrawn.app.io.gfx.setcolor(white);
         set_drawing_viewport(redrawn.app.view, redrawn.app.io.gfx);
-        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1], redrawn.app.meshes);
+        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1], redrawn.app.meshes,
+                    OutsideReads::allowed);
         full_screen_viewport(redrawn.app.io);
 
         EXPECT_GT(count_in_drawing_area(created.app.io.gfx, white), 0);

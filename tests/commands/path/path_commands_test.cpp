@@ -440,6 +440,9 @@ TEST(PathSave, WritesOnlyIntoTheCurrentFolderOrBelow) {
     folder.write("sub/INNER.TXT", "1 2 3\r\n");
     folder.write("C:/DRIVE.TXT", "1 2 3\r\n");
     Session s;
+    // The source outside is read (the user said yes to that), the output
+    // beside it is still not written.
+    s.app.scene.outside_reads = OutsideReads::allowed;
     // Filled in directly: a record from someone else's scene file may hold
     // a name longer than the system itself would store.
     for (const std::string& name : {absolute_source, std::string("sub\\INNER.TXT"), std::string("C:\\DRIVE.TXT")}) {
@@ -471,6 +474,7 @@ TEST(PathSave, NeverWritesThroughASymbolicLink) {
         scene.records[static_cast<std::size_t>(++scene.count)] = "PTH " + name + identity;
     }
     fs::copy_file("far.txt", outside.file("far.txt"));
+    s.app.scene.outside_reads = OutsideReads::allowed;
     ASSERT_TRUE(s.command(path_save));
     EXPECT_TRUE(s.devices.finished());
     EXPECT_EQ(s.devices.bells(), 2);
