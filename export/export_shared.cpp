@@ -97,6 +97,18 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
     return notes;
 }
 
+std::uint64_t export_size_estimate(const SceneList& scene) {
+    std::uint64_t bytes = 0;
+    for (const int i : scene.objects()) {
+        bytes += record_template_bytes;
+        const ParsedRecord record = parse_record(scene.record(i));
+        if (!is_mesh(record.type) || !numbers_are_finite(record)) continue;
+        const InputFile file = open_record_file(record_word(record.words, 2), scene.outside_reads);
+        if (file.is_open()) bytes += static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
+    }
+    return bytes;
+}
+
 void write_program_line(TextWriter& w, std::string_view name_as_typed) {
     // The credit follows the version with no blank between.
     w.put("//PROGRAM: %s GENERATED WITH MOLVEX %s%s\n",

@@ -54,6 +54,16 @@ struct ExportNotes {
 };
 ExportNotes export_notes(const SceneList& scene, MeshCache& meshes);
 
+// About how many bytes an export of the scene takes, from the sizes of the
+// mesh files it copies and the count of its records: each mesh file gives
+// at least about its own size for each record that names it (every number's
+// text goes into the export, with the template's words around each
+// triangle, more than the blanks between the numbers), and each record up
+// to a kilobyte of template text. Only files the scene may read count.
+std::uint64_t export_size_estimate(const SceneList& scene);
+// The bytes a record's template text takes at most, a mesh's lines aside.
+inline constexpr std::uint64_t record_template_bytes = 1024;
+
 // "//PROGRAM: <name> GENERATED WITH MOLVEX <version><credit>" and its line end.
 void write_program_line(TextWriter& w, std::string_view name_as_typed);
 

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -757,6 +758,14 @@ TextRead read_named_text(std::string_view name, std::size_t max_bytes, std::stri
 
 TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text) {
     return read_up_to(fd, max_bytes, text);
+}
+
+std::optional<std::uint64_t> free_bytes_beside(const std::string& name) {
+    const fs::path path(find_file_ignoring_case(name));
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
 std::string program_folder() {

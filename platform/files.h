@@ -163,6 +163,10 @@ TextRead read_named_text(std::string_view name, std::size_t max_bytes, std::stri
 // input: a file, a pipe, a terminal or a device).
 TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text);
 
+// The bytes that the file system holding the named file's folder has free
+// for this user; none when it cannot be told.
+std::optional<std::uint64_t> free_bytes_beside(const std::string& name);
+
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();
 

@@ -4,6 +4,7 @@
 #include "commands/export/raytracer_box.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,20 @@ namespace {
 constexpr std::string_view default_export_name = "MOLVEX.OUT";
 constexpr std::string_view default_polyray_name = "MOLVEX.PI";
 
+std::string megabytes(std::uint64_t bytes) {
+    constexpr std::uint64_t megabyte = 1'000'000;
+    return std::to_string((bytes + megabyte - 1) / megabyte) + " MB";
+}
+
 }  // namespace
+
+Outcome export_fits(const std::string& name, const SceneList& scene) {
+    const std::uint64_t needed = export_size_estimate(scene);
+    const std::optional<std::uint64_t> free = free_bytes_beside(name);
+    if (!free || needed <= *free) return Outcome::success();
+    return Outcome::failure(name + " would take about " + megabytes(needed) + ", and its disk has " +
+                            megabytes(*free) + " free: not written");
+}
 
 void tell_what_export_left_out(Services& io, const SceneList& scene, MeshCache& meshes) {
     const ExportNotes notes = export_notes(scene, meshes);
@@ -43,6 +57,7 @@ void export_pov(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
     if (name.empty()) name = default_export_name;
+    if (const Outcome fits = export_fits(name, app.scene); !fits) return refuse_with_notice(app.io, fits.why());
     // The camera include beside the export frames the scene as the view
     // shows it now.
     if (const Outcome written = write_pov_export(name, app.scene, app.meshes, app.view, name, date); !written)
@@ -55,6 +70,7 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
+    if (const Outcome fits = export_fits(name, app.scene); !fits) return refuse_with_notice(app.io, fits.why());
     if (const Outcome written = write_polyray_file(name, app.scene, name, date); !written)
         return refuse_with_notice(app.io, written.why());
     tell_what_export_left_out(app.io, app.scene, app.meshes);
