@@ -97,14 +97,14 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
     return notes;
 }
 
-std::uint64_t export_size_estimate(const SceneList& scene) {
+std::uint64_t export_size_estimate(const SceneList& scene, const MeshLine& line) {
     std::uint64_t bytes = 0;
     for (const int i : scene.objects()) {
         bytes += record_template_bytes;
         const ParsedRecord record = parse_record(scene.record(i));
         if (!is_mesh(record.type) || !numbers_are_finite(record)) continue;
         const InputFile file = open_record_file(record_word(record.words, 2), scene.outside_reads);
-        if (file.is_open()) bytes += static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
+        if (file.is_open()) bytes += estimated_mesh_lines_bytes(file, line);
     }
     return bytes;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "path/point_files.h"
 #include "scene/record_type.h"
@@ -54,13 +55,13 @@ struct ExportNotes {
 };
 ExportNotes export_notes(const SceneList& scene, MeshCache& meshes);
 
-// About how many bytes an export of the scene takes, from the sizes of the
-// mesh files it copies and the count of its records: each mesh file gives
-// at least about its own size for each record that names it (every number's
-// text goes into the export, with the template's words around each
-// triangle, more than the blanks between the numbers), and each record up
-// to a kilobyte of template text. Only files the scene may read count.
-std::uint64_t export_size_estimate(const SceneList& scene);
+// About how many bytes an export of the scene takes, from its mesh files
+// and the count of its records: for each record that names a mesh file, the
+// lines of that file in the raytracer's form (line), as their first part
+// tells them for the file's size (estimated_mesh_lines_bytes), and for each
+// record up to a kilobyte of template text. Only files the scene may read
+// count.
+std::uint64_t export_size_estimate(const SceneList& scene, const MeshLine& line);
 // The bytes a record's template text takes at most, a mesh's lines aside.
 inline constexpr std::uint64_t record_template_bytes = 1024;
 

@@ -85,14 +85,10 @@ void write_height_field(TextWriter& w, const std::string& picture, std::string_v
     write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {std::string_view(picture)}, halved, texture);
 }
 
-// "    polygon 3,\n      <%g, %g, %g>,\n      <%g, %g, %g>,\n      <%g, %g, %g>\n"
-constexpr MeshLine polygon_lines{{"    polygon 3,\r\n      <", ", ", ", ", ">,\r\n      <", ", ", ", ", ">,\r\n      <", ", ",
-                                  ", ", ">\r\n"}};
-
 void write_mesh(TextWriter& w, InputFile& file, std::string_view texture, const Transform& t) {
     w.put("// RAW DATA\n"
           "object{\n");
-    write_mesh_lines(w, file, polygon_lines);
+    write_mesh_lines(w, file, polyray_polygon_line);
     transform_lines(w, t);
     texture_and_close(w, texture);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
 #include "scene/records.h"
@@ -14,6 +15,11 @@
 namespace molvex {
 
 class MeshCache;
+
+// The lines of a mesh's triangle:
+// "    polygon 3,\n      <%g, %g, %g>,\n      <%g, %g, %g>,\n      <%g, %g, %g>\n"
+inline constexpr MeshLine polyray_polygon_line{
+    {"    polygon 3,\r\n      <", ", ", ", ", ">,\r\n      <", ", ", ", ", ">,\r\n      <", ", ", ", ", ">\r\n"}};
 
 // The header: the file name as typed, the date, the includes and a complete
 // viewpoint block for the user to adjust.

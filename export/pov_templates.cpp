@@ -34,9 +34,6 @@ constexpr TransformLineTemplates transform_line_templates{"    scale <%g  %g  %g
 
 void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
 
-// "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
-constexpr MeshLine triangle_line{{"    triangle{<", " ", " ", "> <", " ", " ", "> <", " ", " ", ">}\r\n"}};
-
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     const std::string_view axis = record_word(words, 2);
     head(w, bare, "// PLANE\n");
@@ -150,7 +147,7 @@ void write_mesh(TextWriter& w, const RecordWords& words, std::string_view textur
     if (!file.is_open()) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
-    write_mesh_lines(w, file, triangle_line);
+    write_mesh_lines(w, file, pov_triangle_line);
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});

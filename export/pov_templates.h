@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
 #include "scene/records.h"
@@ -13,6 +14,11 @@
 namespace molvex {
 
 class MeshCache;
+
+// The line of a mesh's triangle:
+// "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
+inline constexpr MeshLine pov_triangle_line{
+    {"    triangle{<", " ", " ", "> <", " ", " ", "> <", " ", " ", ">}\r\n"}};
 
 // The header: the file name as typed, the date, the includes and the camera
 // block left commented out for the user to fill in.

@@ -14,8 +14,10 @@
 #include "app/main_screen.h"
 #include "export/export_shared.h"
 #include "export/polyray_scene.h"
+#include "export/polyray_templates.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
+#include "export/pov_templates.h"
 #include "platform/files.h"
 #include "ui/button_box.h"
 #include "ui/notice.h"
@@ -37,8 +39,8 @@ std::string megabytes(std::uint64_t bytes) {
 
 }  // namespace
 
-Outcome export_fits(const std::string& name, const SceneList& scene) {
-    const std::uint64_t needed = export_size_estimate(scene);
+Outcome export_fits(const std::string& name, const SceneList& scene, const MeshLine& line) {
+    const std::uint64_t needed = export_size_estimate(scene, line);
     const std::optional<std::uint64_t> free = free_bytes_beside(name);
     if (!free || needed <= *free) return Outcome::success();
     return Outcome::failure(name + " would take about " + megabytes(needed) + ", and its disk has " +
@@ -57,7 +59,8 @@ void export_pov(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
     if (name.empty()) name = default_export_name;
-    if (const Outcome fits = export_fits(name, app.scene); !fits) return refuse_with_notice(app.io, fits.why());
+    if (const Outcome fits = export_fits(name, app.scene, pov_triangle_line); !fits)
+        return refuse_with_notice(app.io, fits.why());
     // The camera include beside the export frames the scene as the view
     // shows it now.
     if (const Outcome written = write_pov_export(name, app.scene, app.meshes, app.view, name, date); !written)
@@ -70,7 +73,8 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
-    if (const Outcome fits = export_fits(name, app.scene); !fits) return refuse_with_notice(app.io, fits.why());
+    if (const Outcome fits = export_fits(name, app.scene, polyray_polygon_line); !fits)
+        return refuse_with_notice(app.io, fits.why());
     if (const Outcome written = write_polyray_file(name, app.scene, name, date); !written)
         return refuse_with_notice(app.io, written.why());
     tell_what_export_left_out(app.io, app.scene, app.meshes);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export/mesh_lines.h"
 #include "platform/outcome.h"
 
 namespace molvex {
@@ -23,11 +24,12 @@ void choose_raytracer(App& app);
 void export_pov(App& app);
 void export_polyray(App& app);
 
-// Whether the export of the scene into the named file would fit on the disk
-// that is to hold it, by its size as export_size_estimate tells it against
-// the room the disk has free; a failure names the file and both sizes. A
-// disk whose room cannot be told is taken as having room.
-Outcome export_fits(const std::string& name, const SceneList& scene);
+// Whether the export of the scene into the named file, its meshes' lines of
+// the raytracer's form (line), would fit on the disk that is to hold it, by
+// its size as export_size_estimate tells it against the room the disk has
+// free; a failure names the file and both sizes. A disk whose room cannot be
+// told is taken as having room.
+Outcome export_fits(const std::string& name, const SceneList& scene, const MeshLine& line);
 
 // One notice each, in turn: the first mesh or height-field file that is not
 // there, and the first object whose texture name was not used.

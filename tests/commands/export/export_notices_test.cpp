@@ -16,6 +16,8 @@
 
 #include "commands/export/raytracer_box.h"
 #include "export/export_shared.h"
+#include "export/polyray_templates.h"
+#include "export/pov_templates.h"
 #include "platform/files.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
@@ -168,9 +170,11 @@ TEST(ExportNotices, AnExportThatCannotFitOnItsDiskIsRefusedBeforeItIsWritten) {
     while (mesh.size() < 300'000) mesh += "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5\r\n";
     disk.folder().write("BIG.RAW", mesh);
     const Objects ten(10, {"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade"});
-    const std::uint64_t needed = 10 * (mesh.size() + record_template_bytes);
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
+        const MeshLine& line = command.run == export_pov ? pov_triangle_line : polyray_polygon_line;
+        const std::uint64_t needed = export_size_estimate(testing::scene_of(ten), line);
+        EXPECT_GT(needed, 10 * mesh.size()) << "each triangle's line is longer than its numbers";
         const std::uint64_t free = free_bytes_beside("BIG.RAW").value_or(0);
         ASSERT_LT(free, needed);
         const Outcome refused = run_export(command, ten, 1);
