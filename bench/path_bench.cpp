@@ -45,7 +45,8 @@ struct SweepSession {
     // False when the mesh could not be written.
     bool write() {
         enter_profile();
-        return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps);
+        return write_sweep_mesh(app, "VASE.SWP", static_cast<float>(deg_to_rad(360.0f / sweep_steps)), sweep_steps)
+            .ok();
     }
     void redraw() { redraw_scene(app.io, app.view, app.scene, app.meshes); }
 
@@ -59,7 +60,7 @@ void BM_Sweep51PointsWrite(benchmark::State& state) {
     for (auto _ : state)
         if (!session.write()) return state.SkipWithError("VASE.SWP could not be written");
     state.counters["triangles"] =
-        static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP")->triangles.size());
+        static_cast<double>(read_mesh_file(session.app.meshes, "VASE.SWP", OutsideReads::refused)->triangles.size());
 }
 BENCHMARK(BM_Sweep51PointsWrite)->Unit(benchmark::kMillisecond);
 

@@ -108,8 +108,8 @@ void BM_RepaintTriangleMesh(benchmark::State& state) {
             repaint(session);
             benchmark::DoNotOptimize(session.app.io.gfx.data());
         }
-        state.counters["triangles"] =
-            static_cast<double>(read_mesh_file(session.app.meshes, "surface.raw")->triangles.size());
+        state.counters["triangles"] = static_cast<double>(
+            read_mesh_file(session.app.meshes, "surface.raw", OutsideReads::refused)->triangles.size());
     }
 }
 BENCHMARK(BM_RepaintTriangleMesh)->ArgName("triangles")->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
@@ -140,7 +140,7 @@ void BM_RepaintUnsharedTriangleMesh(benchmark::State& state) {
         state.SkipWithError("cannot make the mesh scene");
         return;
     }
-    const auto mesh = read_mesh_file(session.app.meshes, "soup.raw");
+    const auto mesh = read_mesh_file(session.app.meshes, "soup.raw", OutsideReads::refused);
     if (!mesh->triangles.corner_indices().empty()) {
         state.SkipWithError("the mesh's corners are shared");
         return;
@@ -169,7 +169,7 @@ void BM_ParseHundredThousandTriangleMesh(benchmark::State& state) {
         state.PauseTiming();
         std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(read_mesh_file(meshes, file)->triangles.size());
+        benchmark::DoNotOptimize(read_mesh_file(meshes, file, OutsideReads::allowed)->triangles.size());
     }
 }
 BENCHMARK(BM_ParseHundredThousandTriangleMesh)->Unit(benchmark::kMillisecond);

@@ -56,13 +56,16 @@ bool is_scene_identifier(std::string_view name) {
            std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); });
 }
 
-std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name) {
-    auto mesh = read_mesh_file(meshes, file_name);
+std::shared_ptr<const MeshFile> mesh_for_export(MeshCache& meshes, std::string_view file_name, OutsideReads reads) {
+    auto mesh = read_mesh_file(meshes, file_name, reads);
     if (!mesh->opened) return nullptr;
     return mesh;
 }
 
-std::string height_field_file(std::string_view file_name) { return find_record_file(file_name); }
+std::optional<std::string> height_field_file(std::string_view file_name, OutsideReads reads) {
+    if (reads == OutsideReads::refused && lies_outside_scene_folder(file_name)) return std::nullopt;
+    return find_record_file(file_name);
+}
 
 ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
     ExportNotes notes;
@@ -72,8 +75,13 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
         const RecordType type = record.type;
         const std::string_view file = record_word(record.words, 2);
         if (notes.missing_file.empty()) {
-            const bool missing = is_mesh(type)                      ? !mesh_for_export(meshes, file)
-                                 : type == RecordType::height_field ? !is_regular_file(height_field_file(file))
+            const auto picture_missing = [&] {
+                const std::optional<std::string> picture = height_field_file(file, scene.outside_reads);
+                return !picture || !is_regular_file(*picture);
+            };
+            const auto mesh_missing = [&] { return !mesh_for_export(meshes, file, scene.outside_reads); };
+            const bool missing = is_mesh(type)                      ? mesh_missing()
+                                 : type == RecordType::height_field ? picture_missing()
                                                                     : false;
             if (missing) notes.missing_file = std::string(file);
         }
@@ -87,6 +95,18 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
             notes.unnamed_object = i;
     }
     return notes;
+}
+
+std::uint64_t export_size_estimate(const SceneList& scene, const MeshLine& line) {
+    std::uint64_t bytes = 0;
+    for (const int i : scene.objects()) {
+        bytes += record_template_bytes;
+        const ParsedRecord record = parse_record(scene.record(i));
+        if (!is_mesh(record.type) || !numbers_are_finite(record)) continue;
+        const InputFile file = open_record_file(record_word(record.words, 2), scene.outside_reads);
+        if (file.is_open()) bytes += estimated_mesh_lines_bytes(file, line);
+    }
+    return bytes;
 }
 
 void write_program_line(TextWriter& w, std::string_view name_as_typed) {

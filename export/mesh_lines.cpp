@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace molvex {
@@ -268,6 +271,44 @@ void write_mesh_lines(TextWriter& w, InputFile& file, const MeshLine& line) {
         return file.read_at(into, room, offset);
     };
     write_mesh_lines(w, read_at, file.position(), size, line);
+}
+
+std::uint64_t estimated_mesh_lines_bytes(const InputFile& file, const MeshLine& line, std::size_t sample_bytes) {
+    const std::uint64_t begin = file.position();
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(file.info().st_size, 0));
+    if (size <= begin || sample_bytes == 0) return 0;
+    std::string sample(static_cast<std::size_t>(std::min<std::uint64_t>(size - begin, sample_bytes)), '\0');
+    const ReadAt read_at = [&file](char* into, std::size_t room, std::uint64_t offset) {
+        return file.read_at(into, room, offset);
+    };
+    sample.resize(read_at_most(read_at, sample.data(), sample.size(), begin));
+    const bool whole = begin + sample.size() >= size;
+    if (!whole) sample.resize(sample.find_last_of(" \t\r\n\v\f") + 1);
+    if (sample.empty()) return 0;
+
+    char* text = nullptr;
+    std::size_t bytes = 0;
+    std::FILE* out = ::open_memstream(&text, &bytes);
+    if (out == nullptr) return size - begin;
+    {
+        TextWriter w(out);
+        NumberStream numbers(sample);
+        write_mesh_lines(w, numbers, line);
+    }
+    std::fclose(out);
+    std::free(text);
+    // Text in the sample that is no number ends the lines there, as it ends
+    // them in the whole file: fewer numbers than words tell it.
+    std::size_t numbers = 0, words = 0;
+    {
+        NumberStream counted(sample);
+        for (float value = 0; counted.next(value);) ++numbers;
+    }
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    for (std::size_t i = 0; i < sample.size(); ++i) words += !blank(sample[i]) && (i == 0 || blank(sample[i - 1]));
+    if (whole || numbers < words) return bytes;
+    return static_cast<std::uint64_t>(static_cast<long double>(bytes) * static_cast<long double>(size - begin) /
+                                      static_cast<long double>(sample.size()));
 }
 
 }  // namespace molvex

@@ -49,4 +49,15 @@ void write_mesh_lines(TextWriter& w, const ReadAt& read_at, std::uint64_t begin,
 // for a file of a megabyte or more where there are two processors.
 void write_mesh_lines(TextWriter& w, InputFile& file, const MeshLine& line);
 
+// About how many bytes the lines of an opened mesh file take, from where it
+// stands to its end, without reading it all: the lines of its first
+// sample_bytes (cut after a blank, so that no number is parted), in the
+// proportion of that sample to the whole file. Exact for a file no longer
+// than the sample, and for one whose numbers end within it (text that is
+// no number ends the lines). The file is read with read_at: where it stands
+// stays.
+inline constexpr std::size_t mesh_sample_bytes = std::size_t{1} << 16;
+std::uint64_t estimated_mesh_lines_bytes(const InputFile& file, const MeshLine& line,
+                                         std::size_t sample_bytes = mesh_sample_bytes);
+
 }  // namespace molvex

@@ -68,11 +68,13 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
         OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
         std::string lead;
         if (group && group->written) lead = std::string(group->joins) + "\n";
-        if (write_polyray_record(w, record, scene.texture(i), depth, lead) && group) group->written = true;
+        if (write_polyray_record(w, record, scene.texture(i), depth, scene.outside_reads, lead) && group)
+            group->written = true;
     }
 }
 
-bool write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
+Outcome write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                           CalendarDate date) {
     return write_whole_file(path,
                             [&](std::FILE* out) { write_polyray_scene(out, scene, name_as_typed, date); });
 }

@@ -20,8 +20,9 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
                          CalendarDate date);
 
 // Writes the whole scene into the named file, replacing it only once the
-// text is complete (see write_whole_file). Returns false, writing nothing
-// visible, when any step fails.
-bool write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
+// text is complete (see write_whole_file). A failure, writing nothing
+// visible, names the file.
+Outcome write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                           CalendarDate date);
 
 }  // namespace molvex

@@ -4,6 +4,7 @@
 #include "export/polyray_templates.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,21 +79,16 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
 }
 
 // The height field's transform is written with its scale halved.
-void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, const Transform& t) {
+void write_height_field(TextWriter& w, const std::string& picture, std::string_view texture, const Transform& t) {
     Transform halved = t;
     halved.scale = {t.scale.x / 2, t.scale.y / 2, t.scale.z / 2};
-    const std::string picture = height_field_file(record_word(words, 2));
     write_shape(w, "// HEIGHT_FIELD\n", "    height_field \"%s\"\n", {std::string_view(picture)}, halved, texture);
 }
-
-// "    polygon 3,\n      <%g, %g, %g>,\n      <%g, %g, %g>,\n      <%g, %g, %g>\n"
-constexpr MeshLine polygon_lines{{"    polygon 3,\r\n      <", ", ", ", ", ">,\r\n      <", ", ", ", ", ">,\r\n      <", ", ",
-                                  ", ", ">\r\n"}};
 
 void write_mesh(TextWriter& w, InputFile& file, std::string_view texture, const Transform& t) {
     w.put("// RAW DATA\n"
           "object{\n");
-    write_mesh_lines(w, file, polygon_lines);
+    write_mesh_lines(w, file, polyray_polygon_line);
     transform_lines(w, t);
     texture_and_close(w, texture);
 }
@@ -146,8 +142,8 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name,
-                          int depth, std::string_view lead) {
+bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name, int depth,
+                          OutsideReads reads, std::string_view lead) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
     const RecordType type = record.type;
@@ -155,7 +151,11 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string
     if (!numbers_are_finite(record)) return false;
     // A mesh whose file cannot be opened is left out entirely, comment included.
     InputFile mesh;
-    if (is_mesh(type) && !(mesh = open_input_file(find_record_file(record_word(words, 2)))).is_open()) return false;
+    if (is_mesh(type) && !(mesh = open_record_file(record_word(words, 2), reads)).is_open()) return false;
+    // So is a height field whose picture the scene may not read.
+    std::optional<std::string> picture;
+    if (type == RecordType::height_field && !(picture = height_field_file(record_word(words, 2), reads)))
+        return false;
 
     switch (type) {
     case RecordType::union_group:
@@ -200,7 +200,7 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string
                     {record_number(words, 2), record_number(words, 3)}, t, texture);
         break;
     case RecordType::box: write_shape(w, "// BOX\n", "    box <-1, -1, -1>, <1, 1, 1>\n", {}, t, texture); break;
-    case RecordType::height_field: write_height_field(w, words, texture, t); break;
+    case RecordType::height_field: write_height_field(w, *picture, texture, t); break;
     case RecordType::raw_mesh:
     case RecordType::sweep_mesh: write_mesh(w, mesh, texture, t); break;
     case RecordType::light: write_light(w, t, texture); break;

@@ -54,7 +54,7 @@ void store(double (&out)[3], const Vector& v) { std::copy(v.begin(), v.end(), ou
 // and the unit cube's corner for the shapes sized by their scale). A mesh
 // is measured from its triangles. Planes count their position only, lights
 // nothing: neither has to stand in front of the camera.
-double record_reach(const ParsedRecord& record, MeshCache& meshes) {
+double record_reach(const ParsedRecord& record, MeshCache& meshes, OutsideReads reads) {
     const RecordWords& words = record.words;
     const RecordType type = record.type;
     if (transform_position(type) == 0 || type == RecordType::light || type == RecordType::path) return 0;
@@ -65,7 +65,7 @@ double record_reach(const ParsedRecord& record, MeshCache& meshes) {
 
     double size = 2;
     if (is_mesh(type)) {
-        const auto mesh = mesh_for_export(meshes, record_word(words, 2));
+        const auto mesh = mesh_for_export(meshes, record_word(words, 2), reads);
         if (!mesh) return 0;
         size = 0;
         for (const Triangle& triangle : mesh->triangles) {
@@ -143,7 +143,8 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene, MeshCache&
         u_axis * ((double(window.xmin) + window.xmax) / 2) + v_axis * ((double(window.ymin) + window.ymax) / 2);
 
     double reach = 0;
-    for (const int i : scene.objects()) reach = std::max(reach, record_reach(parse_record(scene.record(i)), meshes));
+    for (const int i : scene.objects())
+        reach = std::max(reach, record_reach(parse_record(scene.record(i)), meshes, scene.outside_reads));
     // Every object lies within reach of the origin, and the centre lies in
     // the plane through the origin, so twice the reach is in front of all.
     const double distance = 2 * reach + 1;
@@ -196,8 +197,8 @@ void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& sc
     }
 }
 
-bool write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
-                      std::string_view name_as_typed, CalendarDate date) {
+Outcome write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
+                         std::string_view name_as_typed, CalendarDate date) {
     const FileToWrite files[] = {
         {path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); }},
         {camera_include_name(path), [&](std::FILE* out) { write_pov_camera(out, view, scene, meshes, path); }},

@@ -58,9 +58,9 @@ void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& sc
                       std::string_view export_name);
 
 // Writes the export into the named file and the camera include beside it,
-// as one save (both or neither; see write_files). Returns false when any
-// step fails.
-bool write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
-                      std::string_view name_as_typed, CalendarDate date);
+// as one save (both or neither; see write_files). A failure names the file
+// that refused.
+Outcome write_pov_export(const std::string& path, const SceneList& scene, MeshCache& meshes, const ViewState& view,
+                         std::string_view name_as_typed, CalendarDate date);
 
 }  // namespace molvex

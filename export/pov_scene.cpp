@@ -42,11 +42,12 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
         } else if (is_group_closer(type)) {
             --depth;
         }
-        write_pov_record(w, record, scene.texture(i), bare, depth);
+        write_pov_record(w, record, scene.texture(i), bare, depth, scene.outside_reads);
     }
 }
 
-bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
+Outcome write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                       CalendarDate date) {
     return write_whole_file(path, [&](std::FILE* out) { write_pov_scene(out, scene, name_as_typed, date); });
 }
 

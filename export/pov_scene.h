@@ -21,7 +21,8 @@ void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view na
 // Writes the whole scene into the named file (found whatever its case)
 // through the system's one file writer, which replaces it only once the
 // text is complete and never replaces a read-only file (see write_files).
-// Returns false, writing nothing visible, when any step fails.
-bool write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
+// A failure, writing nothing visible, names the file.
+Outcome write_pov_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
+                       CalendarDate date);
 
 }  // namespace molvex

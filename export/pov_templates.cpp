@@ -3,6 +3,7 @@
 // ending a line; "%g", "%s" and "%d" take the fields in order.
 #include "export/pov_templates.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,6 @@ constexpr TransformLineTemplates transform_line_templates{"    scale <%g  %g  %g
                                                           "    translate <%g  %g  %g>\n"};
 
 void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
-
-// "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
-constexpr MeshLine triangle_line{{"    triangle{<", " ", " ", "> <", " ", " ", "> <", " ", " ", ">}\r\n"}};
 
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     const std::string_view axis = record_word(words, 2);
@@ -127,11 +125,12 @@ void write_box(TextWriter& w, std::string_view texture, bool bare, const Transfo
 }
 
 void write_height_field(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare,
-                        const Transform& t) {
+                        const Transform& t, OutsideReads reads) {
+    const std::optional<std::string> picture = height_field_file(record_word(words, 2), reads);
+    if (!picture) return;
     head(w, bare, "// HEIGHT_FIELD\n");
     w.put(" // GIF file is assumed, change if necessary\n");
-    const std::string picture = height_field_file(record_word(words, 2));
-    w.put("    height_field { gif \"%s\"  water_level 0\n", {std::string_view(picture)});
+    w.put("    height_field { gif \"%s\"  water_level 0\n", {std::string_view(*picture)});
     w.put("    scale <%g %g %g>\n", {t.scale.x / 2, t.scale.y / 2, t.scale.z / 2});
     w.put("    }\n");
     if (bare) return;
@@ -142,12 +141,13 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
 }
 
 // A mesh whose file cannot be opened is left out entirely, comment included.
-void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
-    InputFile file = open_input_file(find_record_file(record_word(words, 2)));
+void write_mesh(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t,
+                OutsideReads reads) {
+    InputFile file = open_record_file(record_word(words, 2), reads);
     if (!file.is_open()) return;
     head(w, bare, "// RAW DATA\n", "object{\n");
     w.put("  union {\n");
-    write_mesh_lines(w, file, triangle_line);
+    write_mesh_lines(w, file, pov_triangle_line);
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});
@@ -219,8 +219,8 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
           "\n");
 }
 
-void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view name, bool bare,
-                      int depth) {
+void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view name, bool bare, int depth,
+                      OutsideReads reads) {
     const std::string_view texture = name_for_export(name);
     const RecordWords& words = record.words;
     const RecordType type = record.type;
@@ -235,9 +235,9 @@ void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_vie
     case RecordType::ellipsoid: write_ellipsoid(w, words, texture, bare, t); break;
     case RecordType::torus: write_torus(w, words, texture, bare, t); break;
     case RecordType::box: write_box(w, texture, bare, t); break;
-    case RecordType::height_field: write_height_field(w, words, texture, bare, t); break;
+    case RecordType::height_field: write_height_field(w, words, texture, bare, t, reads); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, words, texture, bare, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, words, texture, bare, t, reads); break;
     case RecordType::light: write_light(w, t, texture, bare); break;
     case RecordType::union_group:
     case RecordType::difference_group:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
 #include "scene/records.h"
@@ -13,6 +14,11 @@
 namespace molvex {
 
 class MeshCache;
+
+// The line of a mesh's triangle:
+// "    triangle{<%g %g %g> <%g %g %g> <%g %g %g>}\n"
+inline constexpr MeshLine pov_triangle_line{
+    {"    triangle{<", " ", " ", "> <", " ", " ", "> <", " ", " ", ">}\r\n"}};
 
 // The header: the file name as typed, the date, the includes and the camera
 // block left commented out for the user to fill in.
@@ -22,9 +28,10 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 // written bare: without its comment line, wrapper, texture and (mostly)
 // transform; the group's walk decides. depth counts the open groups, the one
 // the record opens included. A type without a POV-Ray form writes nothing.
-// The texture name is written only when it is an identifier.
-void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view texture,
-                      bool bare, int depth);
+// The texture name is written only when it is an identifier. A mesh or
+// height field whose file the scene may not read (reads) is left out.
+void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view texture, bool bare, int depth,
+                      OutsideReads reads);
 
 // The transform lines, each written only when it changes something.
 void write_pov_scale(std::FILE* out, const float scale[3]);

@@ -243,8 +243,8 @@ std::string cache_key(const std::string& path) {
 // The writers drop the cached mesh of the file that a reader of the name
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
-bool write_points_file(MeshCache& meshes, std::string_view name, WritePlace place,
-                       const std::function<void(std::FILE*)>& write) {
+Outcome write_points_file(MeshCache& meshes, std::string_view name, WritePlace place,
+                          const std::function<void(std::FILE*)>& write) {
     const std::string path = find_record_file(name);
     meshes.forget(path);
     const FileToWrite file{path, write, true, place};
@@ -257,9 +257,9 @@ int print_number(char* out, std::size_t size, float value) {
 
 }  // namespace
 
-PathFile read_path_file(std::string_view name) {
+PathFile read_path_file(std::string_view name, OutsideReads reads) {
     PathFile result;
-    InputFile file = open_input_file(find_record_file(name));
+    InputFile file = open_record_file(name, reads);
     if (!file.is_open()) return result;
     result.opened = true;
     NumberStream numbers(file);
@@ -272,9 +272,9 @@ void MeshCache::forget(const std::string& path) {
     entries_.erase(cache_key(path));
 }
 
-std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name) {
+std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads) {
     const std::string path = find_record_file(name);
-    InputFile file = open_input_file(path);
+    InputFile file = open_record_file(name, reads);
     if (!file.is_open()) return std::make_shared<MeshFile>();
     const std::string key = cache_key(path);
     const struct stat& info = file.info();
@@ -315,8 +315,8 @@ namespace {
 
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
-bool write_points(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points, bool final_line_end,
-                  WritePlace place) {
+Outcome write_points(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                     bool final_line_end, WritePlace place) {
     return write_points_file(meshes, name, place, [&](std::FILE* file) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             char x[32], y[32], z[32];
@@ -331,17 +331,18 @@ bool write_points(MeshCache& meshes, std::string_view name, const std::vector<Po
 
 }  // namespace
 
-bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points, WritePlace place) {
+Outcome write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                        WritePlace place) {
     return write_points(meshes, name, points, false, place);
 }
 
-bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
-                                WritePlace place) {
+Outcome write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                                   WritePlace place) {
     return write_points(meshes, name, points, true, place);
 }
 
-bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
-                     WritePlace place) {
+Outcome write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+                        WritePlace place) {
     return write_points_file(meshes, name, place, [&](std::FILE* file) {
         for (const Triangle& t : triangles) {
             const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};

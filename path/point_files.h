@@ -63,9 +63,10 @@ struct PathFile {
     std::vector<Point3> points;
 };
 // The readers take a name from a record: found whatever its case and its
-// separators (find_record_file). Only an ordinary file opens; it is read in
-// blocks, so its size costs no memory beyond the points it holds.
-PathFile read_path_file(std::string_view name);
+// separators, and opened only where the scene may read it
+// (open_record_file). Only an ordinary file opens; it is read in blocks, so
+// its size costs no memory beyond the points it holds.
+PathFile read_path_file(std::string_view name, OutsideReads reads);
 
 struct MeshFile {
     bool opened = false;
@@ -94,26 +95,28 @@ private:
         FileStamp stamp;
         std::shared_ptr<const MeshFile> mesh;
     };
-    friend std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name);
+    friend std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name,
+                                                          OutsideReads reads);
     std::mutex lock_;
     std::unordered_map<std::string, Entry> entries_;
 };
 
-// Reads a mesh file, through the cache.
-std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name);
+// Reads a mesh file, through the cache; not opened where the scene may not
+// read it.
+std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads);
 
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
 // system's one file writer, the name found as the readers find it; a name
 // from a record is written only where WritePlace::below_current_folder
-// allows. False when the file was not written.
+// allows. A failure, naming the file, when it was not written (see
+// write_files).
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
-[[nodiscard]] bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
-                                   WritePlace place = WritePlace::anywhere);
+Outcome write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
+                        WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
-[[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name,
-                                              const std::vector<Point3>& points,
-                                              WritePlace place = WritePlace::anywhere);
-[[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+Outcome write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                                    WritePlace place = WritePlace::anywhere);
+Outcome write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+                        WritePlace place = WritePlace::anywhere);
 
 }  // namespace molvex

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,6 +196,8 @@ struct Target {
     int backup = -1;
     off_t old_size = 0;
     bool reserved = false, placed = false;
+    // A folder of the name that is a symbolic link, when that refused it.
+    fs::path link_folder;
 
     Target() = default;
     Target(const Target&) = delete;
@@ -228,36 +231,65 @@ bool lies_below_current_folder(const fs::path& path) {
     return std::mismatch(here.begin(), here.end(), folder.begin(), folder.end()).first == here.end();
 }
 
-// Decides where and how a file is written, or refuses it: the name is found
-// whatever its case and a link is followed to the file it points to.
-bool plan(const FileToWrite& file, Target& target) {
-    const std::string& name = file.name;
-    if (name.empty()) return false;
-    std::error_code error;
-    fs::path path(file.exact ? name : find_file_ignoring_case(name));
-    if (file.place == WritePlace::below_current_folder && !lies_below_current_folder(path)) return false;
-    if (fs::is_symlink(path, error)) {
-        const fs::path real = fs::weakly_canonical(path, error);
-        if (error) return false;
-        path = real;
+bool is_symbolic_link(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The first folder of a relative name, from the current folder on, that is
+// a symbolic link: the file would land in another folder than the one the
+// name names. None for an absolute name, whose folder was chosen as it
+// resolves (the recovery copy's folder, a private temporary folder, a whole
+// path typed by the user), and none once a part is not there.
+std::optional<fs::path> link_on_the_way(const fs::path& path) {
+    if (path.is_absolute() || !path.has_parent_path()) return std::nullopt;
+    fs::path at;
+    for (const fs::path& part : path.parent_path()) {
+        at /= part;
+        if (part == "." || part == "..") continue;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0) return std::nullopt;
+        if (S_ISLNK(info.st_mode)) return at;
     }
+    return std::nullopt;
+}
+
+// Why a target is not written.
+enum class Refusal { none, link, failed };
+
+// Decides where and how a file is written, or refuses it: the name is found
+// whatever its case, and a target that is a symbolic link, or that a link
+// among its folders would put into another folder, is never written. A
+// received folder may hold links planted to lead a save onto the user's
+// other files; a rename would only replace the link, but writing in place
+// or through a linked folder would not.
+Refusal plan(const FileToWrite& file, Target& target) {
+    const std::string& name = file.name;
+    if (name.empty()) return Refusal::failed;
+    const fs::path path(file.exact ? name : find_file_ignoring_case(name));
+    if (is_symbolic_link(path)) return Refusal::link;
+    if (const std::optional<fs::path> link = link_on_the_way(path)) {
+        target.link_folder = *link;
+        return Refusal::link;
+    }
+    if (file.place == WritePlace::below_current_folder && !lies_below_current_folder(path)) return Refusal::failed;
     target.path = path;
     target.folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     const bool folder_writable = ::access(target.folder.c_str(), W_OK | X_OK) == 0;
-    if (::stat(path.c_str(), &target.old) != 0) {
+    if (::lstat(path.c_str(), &target.old) != 0) {
         // Nothing there yet: the folder must take a new file.
-        return errno == ENOENT && folder_writable;
+        return errno == ENOENT && folder_writable ? Refusal::none : Refusal::failed;
     }
     target.exists = true;
     // A file the user may not write is never replaced, and one the user made
     // read-only not even by a user whom the system would let write it (root).
-    if (!S_ISREG(target.old.st_mode) || !has_write_permission(target.old)) return false;
-    if (::access(path.c_str(), W_OK) != 0) return false;
+    if (!S_ISREG(target.old.st_mode) || !has_write_permission(target.old)) return Refusal::failed;
+    if (::access(path.c_str(), W_OK) != 0) return Refusal::failed;
     // A rename gives the name a new inode: another hard link would keep the
     // old text, so such a file is written where it is.
     target.in_place = target.old.st_nlink > 1 || !folder_writable;
-    return true;
+    return Refusal::none;
 }
 
 // Makes the text in a temporary file beside the target, flushed and synced.
@@ -611,6 +643,58 @@ InputFile open_input_file(std::string_view name) {
     return file;
 }
 
+namespace {
+
+// The current folder with every link resolved: the scene's folder. Empty
+// when it cannot be told (it was removed), and then no file lies in it.
+fs::path real_current_folder() {
+    std::error_code error;
+    fs::path here = fs::canonical(fs::current_path(error), error);
+    return error ? fs::path() : here;
+}
+
+// Whether a path with every link resolved is the folder or lies below it,
+// compared part by part ("/a/bc" is not below "/a/b").
+bool lies_within(const fs::path& folder, const fs::path& real) {
+    if (folder.empty() || real.empty()) return false;
+    return std::mismatch(folder.begin(), folder.end(), real.begin(), real.end()).first == folder.end();
+}
+
+}  // namespace
+
+bool lies_outside_scene_folder(std::string_view name) {
+    const std::string path = find_record_file(name);
+    if (path.empty()) return false;
+    // The links resolved as far as the path is there; the rest, a file not
+    // there yet, taken as named with its ".." steps.
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error || !lies_within(real_current_folder(), real);
+}
+
+std::optional<std::string> readable_record_file(std::string_view name, OutsideReads reads) {
+    const std::string path = find_record_file(name);
+    if (path.empty()) return std::nullopt;
+    std::error_code error;
+    const fs::path real = fs::canonical(path, error);
+    if (error) return std::nullopt;
+    if (reads == OutsideReads::refused && !lies_within(real_current_folder(), real)) return std::nullopt;
+    return real.string();
+}
+
+InputFile open_record_file(std::string_view name, OutsideReads reads) {
+    const std::string path = find_record_file(name);
+    InputFile file = open_input_file(path);
+    if (!file.is_open() || reads == OutsideReads::allowed) return file;
+    // Where the file that was opened really lies, whatever led to it; from
+    // its name where the system does not tell (no /proc).
+    std::error_code error;
+    fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(file.fd_), error);
+    if (error) real = fs::canonical(path, error);
+    if (error || !lies_within(real_current_folder(), real)) return InputFile();
+    return file;
+}
+
 bool matches_pattern(std::string_view name, std::string_view pattern) {
     // The usual two-pointer match: on a mismatch after a "*", the star takes
     // one more character and the rest is tried again.
@@ -681,6 +765,14 @@ TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text) 
     return read_up_to(fd, max_bytes, text);
 }
 
+std::optional<std::uint64_t> free_bytes_beside(const std::string& name) {
+    const fs::path path(find_file_ignoring_case(name));
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
 std::string program_folder() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
@@ -711,34 +803,43 @@ private:
 
 }  // namespace
 
-bool write_files(std::span<const FileToWrite> files) {
+Outcome write_files(std::span<const FileToWrite> files) {
     const FileSizeSignalIgnored size_limit_fails_writes;
+    const auto failed = [](const FileToWrite& file) { return Outcome::failure("Could not write " + file.name); };
     std::vector<Target> targets(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Refusal refusal = plan(files[i], targets[i]);
+        if (refusal == Refusal::link && targets[i].link_folder.empty())
+            return Outcome::failure(files[i].name + " is a link: not written");
+        if (refusal == Refusal::link)
+            return Outcome::failure(files[i].name + ": " + targets[i].link_folder.string() +
+                                    " is a link: not written");
+        if (refusal == Refusal::failed) return failed(files[i]);
+    }
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!plan(files[i], targets[i])) return false;
+        if (!prepare(targets[i], files[i].write)) return failed(files[i]);
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!prepare(targets[i], files[i].write)) return false;
-    for (Target& target : targets)
-        if (target.in_place && !reserve(target)) return false;
-    for (Target& target : targets)
-        if (!place(target)) return false;
-    return true;
+        if (targets[i].in_place && !reserve(targets[i])) return failed(files[i]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!place(targets[i])) return failed(files[i]);
+    return Outcome::success();
 }
 
-bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
+Outcome write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write) {
     const FileToWrite file{name, write};
     return write_files(std::span<const FileToWrite>(&file, 1));
 }
 
-bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode) {
+Outcome write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode) {
     char* bytes = nullptr;
     std::size_t size = 0;
     std::FILE* memory = ::open_memstream(&bytes, &size);
-    if (!memory) return false;
+    if (!memory) return Outcome::failure("Could not write " + name);
     const bool encoded = encode(memory);
     const bool made = std::fclose(memory) == 0 && encoded;
     const std::unique_ptr<char, decltype(&std::free)> text(bytes, &std::free);
-    return made && write_whole_file(name, [&](std::FILE* out) { std::fwrite(text.get(), 1, size, out); });
+    if (!made) return Outcome::failure("Could not write " + name);
+    return write_whole_file(name, [&](std::FILE* out) { std::fwrite(text.get(), 1, size, out); });
 }
 
 }  // namespace molvex

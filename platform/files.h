@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/outcome.h"
 
 namespace molvex {
 
@@ -42,7 +45,8 @@ std::vector<std::string> find_all_ignoring_case(std::string_view name);
 // Finds a file named in a record, which may come from a DOS scene: "\" and
 // "/" both part the folders, and every part is found whatever its case. The
 // same for reading and writing, so a file written under such a name is the
-// one read back under it.
+// one read back under it. Only the writers take it as it is; a reader goes
+// through readable_record_file or open_record_file below.
 std::string find_record_file(std::string_view name);
 
 // True when the name (links followed) is an ordinary file: not a folder, a
@@ -58,6 +62,8 @@ bool matches_pattern(std::string_view name, std::string_view pattern);
 // (names equal but for case in byte order), so the list is the same on
 // every machine.
 std::vector<std::string> find_matching_files(std::string_view pattern);
+
+enum class OutsideReads;
 
 // An ordinary file opened for reading: its descriptor, closed with it, and
 // what the system says of the file that was opened.
@@ -88,6 +94,7 @@ public:
 
 private:
     friend InputFile open_input_file(std::string_view name);
+    friend InputFile open_record_file(std::string_view name, OutsideReads reads);
     int fd_ = -1;
     struct stat info_ {};
 };
@@ -100,6 +107,35 @@ private:
 // name that may change in between. The file is read as text: a UTF-8
 // byte-order mark at its start is passed over.
 InputFile open_input_file(std::string_view name);
+// The files a scene names: the meshes, paths and height-field pictures of
+// its records, and its own .TEX and .WRL files beside the .CAD file. A scene
+// may come from anyone, and a name may lead anywhere: an absolute name, a
+// ".." step (after "/" or "\"), a symbolic link that leaves the folder. Such
+// a file is read only once the user has said yes for the scene that is open
+// (the scene holds the answer, SceneList::outside_reads). The scene's folder
+// is the current folder: the command line makes a scene's folder the current
+// one before it opens it, and the file browser lists the current folder.
+enum class OutsideReads { refused, allowed };
+
+// Whether the file a record names (found as find_record_file finds it) lies
+// outside the scene's folder: its path, every link resolved as far as the
+// file is there, is not the current folder's own or below it. A name that
+// may be read only with the user's yes.
+bool lies_outside_scene_folder(std::string_view name);
+
+// The one way from a name in a scene to the file it names, for a reader.
+// The real path of the file (every link resolved) when it is there and the
+// scene may read it: it lies in the scene's folder or below it, or anywhere
+// once the user has allowed reads outside. None when it is not there or may
+// not be read. A program that reads a scene for itself (a render from the
+// command line) asks with OutsideReads::refused.
+std::optional<std::string> readable_record_file(std::string_view name, OutsideReads reads);
+// Opens the file a record names as open_input_file opens a file, under the
+// same rule: not open when it may not be read. The place is checked on the
+// file that was opened, so a link changed between a check and the open
+// cannot lead the read out of the folder.
+InputFile open_record_file(std::string_view name, OutsideReads reads);
+
 // The same as a stream, for readers that take a character at a time;
 // nullptr when there is no ordinary file.
 std::FILE* open_file_for_reading(std::string_view name);
@@ -127,13 +163,17 @@ TextRead read_named_text(std::string_view name, std::size_t max_bytes, std::stri
 // input: a file, a pipe, a terminal or a device).
 TextRead read_descriptor_text(int fd, std::size_t max_bytes, std::string& text);
 
+// The bytes that the file system holding the named file's folder has free
+// for this user; none when it cannot be told.
+std::optional<std::uint64_t> free_bytes_beside(const std::string& name);
+
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();
 
 // Where a file may be written: wherever the caller names it, or, for a name
 // read from a record (a record may come from someone else's scene), only
 // into the current folder or below it, its folder taken with every link
-// resolved, and never where the name itself is a symbolic link.
+// resolved. Neither place takes a write through a symbolic link.
 enum class WritePlace { anywhere, below_current_folder };
 
 // One file for write_files: its name, found whatever its case unless it is
@@ -158,25 +198,33 @@ struct FileToWrite {
 // the file in place, keeping its inode: the text is made in the temporary
 // folder, never whole in memory, and before any target changes the room of
 // every such file is reserved on its disk and its old text kept aside. A
-// link is followed (unless the place forbids links): the file it points to
-// changes. A replaced file keeps its mode (and its owner where the system
-// allows); a new one gets the mode of a plain create (0666 less the umask).
-// A file with no write permission, a folder, a pipe or a device is never
-// written. A file-size limit makes a write fail; it does not end the
-// program.
+// replaced file keeps its mode (and its owner where the system allows); a
+// new one gets the mode of a plain create (0666 less the umask). A file with
+// no write permission, a folder, a pipe or a device is never written. A
+// file-size limit makes a write fail; it does not end the program.
 //
-// Returns true when every file was written. False when any step failed:
-// then, if the failure came before the first target changed (every check,
-// every text made and stored, every room reserved), no target changed at
-// all; a failure while the targets take their places (a rename or an
-// in-place write refused after every check passed) leaves the targets
-// already placed new and the others as they were, and an in-place write
-// that fails puts the old bytes back.
-[[nodiscard]] bool write_files(std::span<const FileToWrite> files);
-[[nodiscard]] bool write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
+// Nothing is ever written through a symbolic link: a target that is one
+// (whether it leads into the folder, out of it, to a folder or nowhere), or
+// a relative name one of whose folders is one, so that the file would land
+// in another folder than the one its name names, is refused before anything
+// is made. The folder a relative name names is taken from the current
+// folder as it really is; an absolute name's folder (the recovery copy's,
+// a private temporary folder, a whole path typed) is taken as it resolves.
+//
+// Succeeds when every file was written. Fails, naming the file that refused
+// as the caller named it, with "NAME is a link: not written" for a link,
+// "NAME: FOLDER is a link: not written" for a folder that is one, and "Could
+// not write NAME" for any other fault: then, if the failure came
+// before the first target changed (every check, every text made and stored,
+// every room reserved), no target changed at all; a failure while the
+// targets take their places (a rename or an in-place write refused after
+// every check passed) leaves the targets already placed new and the others
+// as they were, and an in-place write that fails puts the old bytes back.
+Outcome write_files(std::span<const FileToWrite> files);
+Outcome write_whole_file(const std::string& name, const std::function<void(std::FILE*)>& write);
 // The same for a file whose text an encoder makes and may fail to make (a
 // picture): the text is made in memory first, and nothing is written
 // unless the encoder reports success.
-[[nodiscard]] bool write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
+Outcome write_encoded_file(const std::string& name, const std::function<bool(std::FILE*)>& encode);
 
 }  // namespace molvex

@@ -65,9 +65,12 @@ bool write_png_rect(const Graphics& screen, int left, int top, int width, int he
         return false;
     }
     std::vector<png_byte> row((static_cast<size_t>(width) * scale + 1) / 2);
-    return write_encoded_file(path, [&](std::FILE* out) {
-        return write_indexed_png(out, screen, {left, top, width, height, scale}, row.data());
-    });
+    return write_encoded_file(
+               path,
+               [&](std::FILE* out) {
+                   return write_indexed_png(out, screen, {left, top, width, height, scale}, row.data());
+               })
+        .ok();
 }
 
 bool write_png(const Graphics& screen, const std::string& path) {

@@ -269,8 +269,7 @@ void ScriptDevices::bell() {
 
 Outcome ScriptDevices::show_picture(const RgbPicture& picture) {
     constexpr const char* name = "preview.png";
-    const bool written = write_encoded_file(name, [&](std::FILE* out) { return write_png_picture(out, picture); });
-    return written ? Outcome::success() : Outcome::failure(std::string(name) + " could not be written");
+    return write_encoded_file(name, [&](std::FILE* out) { return write_png_picture(out, picture); });
 }
 
 ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {

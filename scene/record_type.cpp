@@ -82,4 +82,8 @@ bool is_group_closer(RecordType type) {
 
 bool is_mesh(RecordType type) { return type == RecordType::raw_mesh || type == RecordType::sweep_mesh; }
 
+bool names_file(RecordType type) {
+    return is_mesh(type) || type == RecordType::path || type == RecordType::height_field;
+}
+
 }  // namespace molvex

@@ -47,5 +47,8 @@ bool is_group_opener(RecordType type);
 bool is_group_closer(RecordType type);
 // The two types whose wireframe and export come from a mesh file.
 bool is_mesh(RecordType type);
+// The types whose second word names a file: the meshes, the path and the
+// height field.
+bool names_file(RecordType type);
 
 }  // namespace molvex

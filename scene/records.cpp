@@ -181,6 +181,7 @@ void clear_scene(SceneList& scene) {
     scene.current = 0;
     scene.scene_file_name.clear();
     scene.scene_file_path.clear();
+    scene.outside_reads = OutsideReads::refused;
     assert_invariants(scene);
 }
 

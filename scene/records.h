@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
 #include "scene/geometry.h"
 #include "scene/record_type.h"
 
@@ -70,6 +71,11 @@ struct SceneList {
     // names it (scene_file_name is shown in capitals, and another scene's
     // file may bear that name); empty when that is not known.
     std::string scene_file_path;
+    // Whether the files the records name may be read where they lie outside
+    // the scene's folder: only once the user has said yes for this scene
+    // (platform/files.h). Undo brings it back with the records it was given
+    // for; a cleared scene has none.
+    OutsideReads outside_reads = OutsideReads::refused;
 
     // The record and texture name in slot n, 1 to max_objects: object n
     // while n <= count, an empty slot above it.
@@ -168,8 +174,8 @@ int open_group_count(const SceneList& scene);
 // the name is longer than 49 characters or the index is no object.
 bool set_texture_name(SceneList& scene, int index, std::string_view name);
 
-// Empties every slot; count and current become 0, the file name empty.
-// csg_depth is left as it is.
+// Empties every slot; count and current become 0, the file name empty, and
+// no file outside the folder may be read. csg_depth is left as it is.
 void clear_scene(SceneList& scene);
 
 // True when 0 <= current <= count <= 100 and csg_depth >= 0.

@@ -260,7 +260,8 @@ bool RecoveryCopy::write(const SceneList& scene, const WorldRect& limits) {
     const std::string& name = scene.scene_file_name;
     if (name.empty()) return ::unlink(path_of(name_extension).c_str()) == 0 || errno == ENOENT;
     return write_whole_file(path_of(name_extension),
-                            [&name](std::FILE* out) { std::fprintf(out, "%s\r\n", name.c_str()); });
+                            [&name](std::FILE* out) { std::fprintf(out, "%s\r\n", name.c_str()); })
+        .ok();
 }
 
 void RecoveryCopy::remove() {

@@ -112,7 +112,17 @@ std::string companion_file(std::string_view cad_name, std::string_view extension
     return "";
 }
 
-bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits) {
+std::string first_named_file_outside_folder(std::span<const std::string> records) {
+    for (const std::string& record : records) {
+        const ParsedRecord parsed = parse_record(record);
+        if (!names_file(parsed.type)) continue;
+        const std::string_view name = record_word(parsed.words, 2);
+        if (!name.empty() && lies_outside_scene_folder(name)) return std::string(name);
+    }
+    return "";
+}
+
+Outcome write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits) {
     const std::string cad = find_scene_file(cad_name);
     // A companion not there yet is made under the scene's base name exactly.
     auto companion = [&](std::string_view extension) {

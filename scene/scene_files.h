@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome.h"
 #include "scene/geometry.h"
 #include "scene/records.h"
 
@@ -45,14 +47,19 @@ std::string find_scene_file(std::string_view name);
 // save then makes it under the scene's base name exactly.
 std::string companion_file(std::string_view cad_name, std::string_view extension);
 
+// The first file that the records name (in record order) lying outside the
+// scene's folder (lies_outside_scene_folder), as the record names it; ""
+// when every named file lies in the folder.
+std::string first_named_file_outside_folder(std::span<const std::string> records);
+
 void write_cad_text(std::FILE* out, const SceneList& scene);
 void write_tex_text(std::FILE* out, const SceneList& scene);
 void write_wrl_text(std::FILE* out, const WorldRect& limits);
 // The three files of a scene, written as one save through the one file
 // writer: the .CAD under its name (found whatever its case), the .TEX and
-// .WRL beside it (companion_file). False, with no file changed, when any
-// cannot be written.
-[[nodiscard]] bool write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits);
+// .WRL beside it (companion_file). A failure, naming the file that refused
+// (see write_files), with no file changed, when any cannot be written.
+Outcome write_scene_files(const std::string& cad_name, const SceneList& scene, const WorldRect& limits);
 
 // The lines of a .CAD or .TEX file. Every double quote is dropped wherever
 // it stands; CR LF and LF end a line alike; a last line without a line end

@@ -93,6 +93,10 @@ std::string prompt_text(Services& io, std::string_view question, int mode) {
     for (;;) {
         std::string answer = prompt_box(io, question);
         if (passes_mode(answer, mode)) return answer;
+        // A blank, a tab or another control byte does not show in the echo
+        // as what it is: the bell tells that the answer was refused for it.
+        // (Bytes from 0x80 on are parts of UTF-8 letters, no control bytes.)
+        if (std::any_of(answer.begin(), answer.end(), is_blank_or_control)) io.devices->bell();
     }
 }
 

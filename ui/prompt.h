@@ -18,7 +18,8 @@ inline constexpr int prompt_box_left = 200, prompt_box_top = 200, prompt_box_rig
 
 // Asks until the answer passes the mode's check (text: no blank, no control
 // character and no DEL; numeric: digits, ".", "e", "E", "-" only). The empty
-// answer always passes.
+// answer always passes. An answer refused for a blank, a control character
+// or DEL (in either mode) rings the bell before the prompt asks again.
 std::string prompt_text(Services& io, std::string_view question, int mode);
 // Shows the box, reads one answer and puts the screen back; no mode check.
 // The caller's drawing colour and fill style are kept; the text style is the

@@ -85,9 +85,9 @@ constexpr std::size_t triangles_between_end_checks = 3 * 4096;
 // depend on nothing but the corner itself, so a corner that several
 // triangles share is placed and mapped once for all of them: the pixels are
 // the same as if each triangle placed its own copy.
-void draw_mesh_file(const ViewState& view, Graphics& gfx, MeshCache& meshes, std::string_view file_name, Point3 t,
-                    Point3 s, const Point3& r) {
-    const std::shared_ptr<const MeshFile> mesh = read_mesh_file(meshes, file_name);
+void draw_mesh_file(const ViewState& view, Graphics& gfx, MeshCache& meshes, std::string_view file_name,
+                    OutsideReads reads, Point3 t, Point3 s, const Point3& r) {
+    const std::shared_ptr<const MeshFile> mesh = read_mesh_file(meshes, file_name, reads);
     if (!mesh->opened) return;
     const std::vector<Point3>& vertices = mesh->triangles.vertices();
     const std::vector<std::uint32_t>& corners = mesh->triangles.corner_indices();
@@ -151,7 +151,7 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCac
             // A redraw of large meshes is long: the program still ends when
             // asked, between records and within a mesh.
             end_if_requested();
-            draw_record(io, view, scene.record(i), meshes);
+            draw_record(io, view, scene.record(i), meshes, scene.outside_reads);
         }
         gfx.setcolor(white);
         if (view.entered_count > 0) {
@@ -166,7 +166,8 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCac
     }
 }
 
-void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes) {
+void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes,
+                 OutsideReads reads) {
     // A record with too many words still draws from the words it keeps.
     const ParsedRecord parsed = parse_record(record);
     const Transform transform = in_radians(parsed.transform);
@@ -193,8 +194,8 @@ void draw_record(Services& io, const ViewState& view, std::string_view record, M
     case RecordType::box: draw_box(view, gfx, t, s, r); break;
     case RecordType::height_field: draw_height_field(view, gfx, t, s, r); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: draw_mesh_file(view, gfx, meshes, word[2], t, s, r); break;
-    case RecordType::path: draw_path_file(io, view, word[2], t, s, r); break;
+    case RecordType::sweep_mesh: draw_mesh_file(view, gfx, meshes, word[2], reads, t, s, r); break;
+    case RecordType::path: draw_path_file(io, view, word[2], reads, t, s, r); break;
     case RecordType::light: draw_light(view, gfx, t, s); break;
     default:
         // The CSG brackets, "CSG", "POL" and unknown types draw nothing.
@@ -318,14 +319,14 @@ void draw_light(const ViewState& view, Graphics& gfx, Point3 t, Point3 s) {
     }
 }
 
-void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, Point3 t, Point3 s,
-                    const Point3& r) {
+void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, OutsideReads reads, Point3 t,
+                    Point3 s, const Point3& r) {
     set_drawing_viewport(view, io.gfx);
     // The cursor is shown again on every way out, a missing file included.
     // The drawing viewport stays: the records drawn after a path land in the
     // drawing area.
     CursorHidden hidden(io);
-    const PathFile path = read_path_file(file_name);
+    const PathFile path = read_path_file(file_name, reads);
     Point3 before{};
     bool first = true;
     for (const Point3& point : path.points) {

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "platform/files.h"
 #include "view/view_state.h"
 
 namespace molvex {
@@ -17,10 +18,13 @@ struct SceneList;
 struct Services;
 
 // Grid (when on), axes, every record, the entered points, the cursor hidden;
-// leaves the whole-screen viewport. Mesh files are read through meshes.
+// leaves the whole-screen viewport. Mesh files are read through meshes, and
+// only where the scene may read them (SceneList::outside_reads).
 void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCache& meshes);
-// Draws one record in the current colour; the caller sets colour, cursor and viewport.
-void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes);
+// Draws one record in the current colour; the caller sets colour, cursor and
+// viewport. A file the scene may not read (reads) draws as a missing one.
+void draw_record(Services& io, const ViewState& view, std::string_view record, MeshCache& meshes,
+                 OutsideReads reads);
 
 void draw_plane(const ViewState& view, Graphics& gfx, char axis, Point3 t, Point3 s, const Point3& r);
 void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float length, Point3 t, Point3 s,
@@ -36,7 +40,7 @@ void draw_height_field(const ViewState& view, Graphics& gfx, Point3 t, Point3 s,
 void draw_light(const ViewState& view, Graphics& gfx, Point3 t, Point3 s);
 // The path's points as markers joined by segments; sets the drawing viewport
 // and leaves it set.
-void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, Point3 t, Point3 s,
-                    const Point3& r);
+void draw_path_file(Services& io, const ViewState& view, std::string_view file_name, OutsideReads reads, Point3 t,
+                    Point3 s, const Point3& r);
 
 }  // namespace molvex

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "commands/export/raytracer_box.h"
 #include "export/pov_camera.h"
+#include "export/pov_templates.h"
 #include "platform/child_process.h"
 #include "platform/end_request.h"
 #include "platform/files.h"
@@ -142,6 +143,8 @@ void preview_render(App& app) {
         return refuse_with_notice(app.io, "No temporary folder for the render: " + folder.path());
 
     const std::string scene_file = folder.file(scene_name);
+    if (const Outcome fits = export_fits(scene_file, app.scene, pov_triangle_line); !fits)
+        return refuse_with_notice(app.io, fits.why());
     if (!write_pov_export(scene_file, app.scene, app.meshes, app.view, scene_name, app.io.devices->today()))
         return refuse_with_notice(app.io, "The scene could not be written for POV-Ray");
     const RenderSize size = drawing_area_render_size(app.view);

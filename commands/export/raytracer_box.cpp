@@ -3,9 +3,8 @@
 // include beside the scene.
 #include "commands/export/raytracer_box.h"
 
-#include <sys/stat.h>
-
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +14,10 @@
 #include "app/main_screen.h"
 #include "export/export_shared.h"
 #include "export/polyray_scene.h"
+#include "export/polyray_templates.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
+#include "export/pov_templates.h"
 #include "platform/files.h"
 #include "ui/button_box.h"
 #include "ui/notice.h"
@@ -31,32 +32,20 @@ namespace {
 constexpr std::string_view default_export_name = "MOLVEX.OUT";
 constexpr std::string_view default_polyray_name = "MOLVEX.PI";
 
-// Whether a file that is there cannot be written: not an ordinary file, or
-// one without any write permission. A file that is not there yet counts
-// as writable.
-bool refuses_writing(const std::string& name) {
-    struct stat info {};
-    const std::string path = find_file_ignoring_case(name);
-    if (::stat(path.c_str(), &info) != 0) return false;
-    return !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0;
-}
-
-// The bell and the file named, as for a scene that cannot be saved. Of
-// several files written as one, the one that refuses is named, else the
-// first.
-void refuse_write(App& app, const std::vector<std::string>& files) {
-    std::string named = files.front();
-    for (const std::string& file : files) {
-        if (refuses_writing(file)) {
-            named = file;
-            break;
-        }
-    }
-    app.io.devices->bell();
-    show_notice(app.io, "Could not write " + named);
+std::string megabytes(std::uint64_t bytes) {
+    constexpr std::uint64_t megabyte = 1'000'000;
+    return std::to_string((bytes + megabyte - 1) / megabyte) + " MB";
 }
 
 }  // namespace
+
+Outcome export_fits(const std::string& name, const SceneList& scene, const MeshLine& line) {
+    const std::uint64_t needed = export_size_estimate(scene, line);
+    const std::optional<std::uint64_t> free = free_bytes_beside(name);
+    if (!free || needed <= *free) return Outcome::success();
+    return Outcome::failure(name + " would take about " + megabytes(needed) + ", and its disk has " +
+                            megabytes(*free) + " free: not written");
+}
 
 void tell_what_export_left_out(Services& io, const SceneList& scene, MeshCache& meshes) {
     const ExportNotes notes = export_notes(scene, meshes);
@@ -70,10 +59,12 @@ void export_pov(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
     if (name.empty()) name = default_export_name;
+    if (const Outcome fits = export_fits(name, app.scene, pov_triangle_line); !fits)
+        return refuse_with_notice(app.io, fits.why());
     // The camera include beside the export frames the scene as the view
     // shows it now.
-    if (!write_pov_export(name, app.scene, app.meshes, app.view, name, date))
-        return refuse_write(app, {name, camera_include_name(name)});
+    if (const Outcome written = write_pov_export(name, app.scene, app.meshes, app.view, name, date); !written)
+        return refuse_with_notice(app.io, written.why());
     tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 
@@ -82,7 +73,10 @@ void export_polyray(App& app) {
     if (app.scene.count <= 0) return;
     std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.PI]", text_mode);
     if (name.empty()) name = default_polyray_name;
-    if (!write_polyray_file(name, app.scene, name, date)) return refuse_write(app, {name});
+    if (const Outcome fits = export_fits(name, app.scene, polyray_polygon_line); !fits)
+        return refuse_with_notice(app.io, fits.why());
+    if (const Outcome written = write_polyray_file(name, app.scene, name, date); !written)
+        return refuse_with_notice(app.io, written.why());
     tell_what_export_left_out(app.io, app.scene, app.meshes);
 }
 

@@ -18,7 +18,6 @@
 
 #include "app/app.h"
 #include "commands/export/raytracer_box.h"
-#include "commands/export/scene_folder.h"
 #include "commands/scene/scene_file_commands.h"
 #include "export/export_shared.h"
 #include "export/pov_camera.h"
@@ -96,7 +95,7 @@ bool copy_file(const std::string& from, const std::string& to) {
     InputFile in = open_input_file(from);
     if (!in.is_open()) return false;
     bool read_whole = true;
-    const bool written = write_whole_file(to, [&](std::FILE* out) {
+    const Outcome written = write_whole_file(to, [&](std::FILE* out) {
         std::vector<char> buffer(1 << 16);
         for (;;) {
             const std::size_t got = in.read(buffer.data(), buffer.size());
@@ -105,7 +104,7 @@ bool copy_file(const std::string& from, const std::string& to) {
         }
         read_whole = in.unchanged();
     });
-    return written && read_whole;
+    return written.ok() && read_whole;
 }
 
 // The folder the program stands in, as a descriptor to come back to.
@@ -159,9 +158,6 @@ std::string ini_text(int width, int height, double antialias) {
 Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std::string& job_folder,
                                        const RenderLook& look) {
     PreparedJob prepared;
-    const std::unique_ptr<char, decltype(&std::free)> here(::realpath(".", nullptr), &std::free);
-    if (!here) return Result<PreparedJob>::failed("the scene's folder cannot be told");
-    const std::string scene_folder = here.get();
 
     const QuotedLines records = read_quoted_lines(scene_file, record_chars, max_objects, ExtraLines::refused);
     if (!records.opened || !records.fits) return Result<PreparedJob>::failed("the scene cannot be read");
@@ -178,7 +174,10 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
         if (picture || is_mesh(record.type)) {
             const std::string name(record_word(record.words, 2));
             const std::string shown = "'" + visible_text(name, max_name_chars) + "'";
-            const std::optional<std::string> real = record_file_inside_scene_folder(name, scene_folder);
+            // Only what the scene's folder holds goes along: no yes can be
+            // asked here, so a file outside it counts as missing.
+            std::optional<std::string> real = readable_record_file(name, OutsideReads::refused);
+            if (real && !is_regular_file(*real)) real.reset();
             if (!real) {
                 const bool there = ::access(find_record_file(name).c_str(), F_OK) == 0;
                 prepared.warnings.push_back("left out of the render: " + shown +
@@ -186,7 +185,8 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
                 continue;
             }
             Carried copy{.folders = {}, .name = {}, .real_path = *real};
-            if (picture && !place_in_job(height_field_file(name), copy)) {
+            const std::optional<std::string> exported = picture ? height_field_file(name, OutsideReads::refused) : "";
+            if (picture && !(exported && place_in_job(*exported, copy))) {
                 prepared.warnings.push_back("left out of the render: " + shown +
                                             " cannot be named inside the render's folder");
                 continue;

@@ -231,7 +231,7 @@ std::map<std::string, std::string> shown_names(const std::vector<HostLine>& host
 
 // Writes a small text file of the job through the program's file writer.
 bool write_job_file(const std::string& path, const std::string& text) {
-    return write_whole_file(path, [&](std::FILE* out) { std::fputs(text.c_str(), out); });
+    return write_whole_file(path, [&](std::FILE* out) { std::fputs(text.c_str(), out); }).ok();
 }
 
 // Waits for a short child (a probe, a clean-up, squeue) at most timeout_ms;

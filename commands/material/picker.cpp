@@ -28,8 +28,10 @@ std::vector<std::string> shipped_definition_folders() {
 }
 
 std::string find_definition_file(std::string_view file_name, std::span<const std::string> shipped_folders) {
+    // A received folder's own file serves, but not one that is a link out
+    // of the folder: its lines would be someone else's file.
     const std::string here = find_file_ignoring_case(file_name);
-    if (is_regular_file(here)) return here;
+    if (is_regular_file(here) && !lies_outside_scene_folder(here)) return here;
     for (const std::string& folder : shipped_folders) {
         const std::string shipped = find_file_ignoring_case((std::filesystem::path(folder) / file_name).string());
         if (is_regular_file(shipped)) return shipped;

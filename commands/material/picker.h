@@ -21,8 +21,8 @@ struct App;
 std::vector<std::string> shipped_definition_folders();
 
 // The definition file to read: the one in the current folder (its name
-// found whatever its case), else the first shipped one; "" when there is
-// none.
+// found whatever its case) unless it is a link that leads out of it, else
+// the first shipped one; "" when there is none.
 std::string find_definition_file(std::string_view file_name, std::span<const std::string> shipped_folders);
 
 // Offers the names of the definition file and returns the one pressed, or

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/app.h"
+#include "commands/scene/outside_reads.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/end_request.h"
@@ -178,6 +179,7 @@ void create_box(App& app) {
 void create_height_field(App& app) {
     const std::string name = prompt_text(app.io, "Enter filename:", text_mode);
     if (name.empty()) return;
+    ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("HFL", name))) return;
     draw_new_object(app, [&] { draw_height_field(app.view, app.io.gfx, no_move, unit_scale, no_turn); });
 }
@@ -209,8 +211,8 @@ Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const 
     // An end asked for during the import ends the program before anything
     // is written.
     end_if_requested();
-    if (!write_mesh_file(app.meshes, file.name, model.triangles))
-        return Result<ImportedFile>::failed(file.name + ": cannot be written");
+    if (const Outcome written = write_mesh_file(app.meshes, file.name, model.triangles); !written)
+        return Result<ImportedFile>::failed(written.why());
     file.triangles = model.triangles.size();
     file.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
     return file;
@@ -249,6 +251,7 @@ void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
     if (is_model_to_import(name)) return import_raw_object(app, name);
+    ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);
 }

@@ -72,7 +72,7 @@ EditOperation choose_operation(App& app) {
 void draw_in_area(App& app, std::string_view record) {
     CursorHidden hidden(app.io);
     set_drawing_viewport(app.view, app.io.gfx);
-    draw_record(app.io, app.view, record, app.meshes);
+    draw_record(app.io, app.view, record, app.meshes, app.scene.outside_reads);
     full_screen_viewport(app.io);
 }
 

@@ -45,22 +45,17 @@ bool add_file_object(App& app, std::string_view type, std::string_view name) {
 }
 
 bool add_written_file_object(App& app, std::string_view type, std::string_view name,
-                             const std::function<bool()>& write) {
+                             const std::function<Outcome()>& write) {
     const std::string record = file_object_record(type, name);
     if (!can_append(app.scene, record)) {
         app.io.devices->bell();
         return false;
     }
-    if (!write()) {
-        report_unwritten(app, name);
+    if (const Outcome written = write(); !written) {
+        refuse_with_notice(app.io, written.why());
         return false;
     }
     return add_object(app.scene, *app.io.devices, record);
-}
-
-void report_unwritten(App& app, std::string_view name) {
-    app.io.devices->bell();
-    show_notice(app.io, "Could not write " + std::string(name));
 }
 
 }  // namespace molvex

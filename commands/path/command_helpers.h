@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -43,12 +44,9 @@ std::vector<Point3> entered_point_list(const App& app);
 // Writes the file of a new path or mesh, then appends the record that
 // names it, so that no record names a file that was not written. A full
 // scene or a record that does not fit rings the bell and writes nothing; a
-// file that cannot be written rings the bell, says so in a notice naming it
+// file that cannot be written rings the bell, says why in a notice naming it
 // and appends nothing. True when both are done.
 [[nodiscard]] bool add_written_file_object(App& app, std::string_view type, std::string_view name,
-                                           const std::function<bool()>& write);
-// Rings the bell and says in a notice, until the next press or key, that
-// the named file was not written.
-void report_unwritten(App& app, std::string_view name);
+                                           const std::function<Outcome()>& write);
 
 }  // namespace molvex

@@ -31,19 +31,20 @@ void finish_profile(App& app) {
 
 // The mesh files are written under names taken as a record's: only into
 // the current folder or below it.
-bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps) {
-    if (name.empty()) return false;
+Outcome write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps) {
+    if (name.empty()) return Outcome::failure("No name for the mesh file");
     // The axis that receives an entered point's vertical screen coordinate.
     const SweepAxis axis = app.view.view_code == ViewCode::zx ? SweepAxis::z : SweepAxis::y;
     std::vector<Point3> profile = entered_point_list(app);
     const std::vector<Triangle> triangles = sweep_triangles(profile, step_radians, steps, axis);
-    if (!write_mesh_file(app.meshes, name, triangles, WritePlace::below_current_folder)) return false;
+    if (Outcome written = write_mesh_file(app.meshes, name, triangles, WritePlace::below_current_folder); !written)
+        return written;
     std::copy(profile.begin(), profile.end(), app.view.entered_points.begin());
-    return true;
+    return Outcome::success();
 }
 
-bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement) {
-    if (name.empty()) return false;
+Outcome write_extrude_mesh(App& app, std::string_view name, Point3 displacement) {
+    if (name.empty()) return Outcome::failure("No name for the mesh file");
     return write_mesh_file(app.meshes, name, extrude_triangles(entered_point_list(app), displacement),
                            WritePlace::below_current_folder);
 }

@@ -9,10 +9,12 @@
 
 #include "app/app.h"
 #include "commands/path/command_helpers.h"
+#include "commands/scene/outside_reads.h"
 #include "path/path_geometry.h"
 #include "path/point_files.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
+#include "ui/notice.h"
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
@@ -93,6 +95,7 @@ void path_load(App& app) {
     const std::string name = ask_file_name(app, "filename:");
     if (name.empty()) return;
     // The file is not read here: the redraw draws it when it exists.
+    ask_about_typed_name(app, name);
     if (!add_file_object(app, "PTH", name)) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
@@ -108,7 +111,7 @@ void path_save(App& app) {
         // The whole source is read before the output is opened: the output
         // may be the source itself (a source named "spiral.pth", in any case
         // of letters), and opening it for writing would empty it.
-        const PathFile path = read_path_file(source);
+        const PathFile path = read_path_file(source, scene.outside_reads);
         if (!path.opened) continue;
 
         // The names come from records, and a record may come from a scene
@@ -122,8 +125,10 @@ void path_save(App& app) {
         std::vector<Point3> baked;
         baked.reserve(path.points.size());
         for (const Point3& p : path.points) baked.push_back(bake_path_point(p, transform));
-        if (!write_path_file_terminated(app.meshes, output, baked, WritePlace::below_current_folder))
-            report_unwritten(app, output);
+        if (const Outcome written =
+                write_path_file_terminated(app.meshes, output, baked, WritePlace::below_current_folder);
+            !written)
+            refuse_with_notice(app.io, written.why());
     }
 }
 

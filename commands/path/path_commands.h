@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "platform/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -23,10 +24,11 @@ void sweep_profile(App& app);
 void extrude_profile(App& app);
 // Writes the mesh of the entered profile swept about the view's upward axis
 // in steps of step_radians; once the file is written, the entered points
-// hold the profile turned by the whole sweep. False when it was not written.
-[[nodiscard]] bool write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
+// hold the profile turned by the whole sweep. A failure, naming the file,
+// when it was not written.
+Outcome write_sweep_mesh(App& app, std::string_view name, float step_radians, int steps);
 // Writes the band between the entered profile and its copy moved by the
-// displacement. False when it was not written.
-[[nodiscard]] bool write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
+// displacement. A failure, naming the file, when it was not written.
+Outcome write_extrude_mesh(App& app, std::string_view name, Point3 displacement);
 
 }  // namespace molvex

@@ -10,11 +10,13 @@
 #include "app/app.h"
 #include "app/history.h"
 #include "app/main_screen.h"
+#include "commands/scene/outside_reads.h"
 #include "platform/files.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
 #include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
+#include "ui/notice.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
 #include "view/view_state.h"
@@ -44,7 +46,9 @@ struct StoredScene {
     std::vector<std::string> textures;
 };
 
-StoredScene read_stored_scene(const std::string& name, int room, bool any_path = false) {
+// The records first: the texture names wait until it is known whether the
+// scene may read its .TEX file (read_stored_textures).
+StoredScene read_stored_records(const std::string& name, int room, bool any_path = false) {
     StoredScene stored;
     if (!any_path && !usable_scene_name(name)) {
         stored.opened = true;
@@ -56,11 +60,74 @@ StoredScene read_stored_scene(const std::string& name, int room, bool any_path =
     stored.fits = records.fits;
     if (!records.opened || !records.fits) return stored;
     stored.records = std::move(records.lines);
-    QuotedLines textures =
-        read_quoted_lines(companion_file(name, ".TEX"), texture_chars, stored.records.size(), ExtraLines::ignored);
+    stored.textures.resize(stored.records.size());
+    return stored;
+}
+
+// The names of the .TEX file, when it is to be read; every name stays empty
+// when it is not.
+void read_stored_textures(StoredScene& stored, const std::string& tex_file, bool read) {
+    if (!read) return;
+    QuotedLines textures = read_quoted_lines(tex_file, texture_chars, stored.records.size(), ExtraLines::ignored);
     stored.fits = textures.fits;
     stored.textures = std::move(textures.lines);
     stored.textures.resize(stored.records.size());
+}
+
+// A scene's own .TEX or .WRL file that lies outside its folder (a link out
+// of it), when the scene's files are not the program's own (a recovery copy
+// lies in the program's own folder for it); "" when there is none.
+std::string outside_companion(const std::string& cad_name, std::string_view extension, bool own_files) {
+    if (own_files) return "";
+    const std::string file = companion_file(cad_name, extension);
+    return !file.empty() && lies_outside_scene_folder(file) ? file : "";
+}
+
+// What a scene about to come in may read outside the folder, asked of the
+// user at most once: its .CAD file itself, its .TEX and .WRL files, and the
+// files its records name. The answer lets the scene read them all or none.
+struct OutsideFiles {
+    std::string tex, wrl;  // companions outside the folder, "" for none
+    bool asked = false;
+    bool allowed = false;
+};
+
+// The .CAD file comes first, as nothing of it may be read before the yes.
+// False when it lies outside and the user says No: it is not read.
+bool may_read_scene_file(App& app, const std::string& name, bool own_files, OutsideFiles& outside) {
+    if (own_files || !lies_outside_scene_folder(name)) return true;
+    outside.asked = true;
+    outside.allowed = ask_to_read_outside(app, name, name);
+    if (!outside.allowed) refuse_with_notice(app.io, name + " lies outside the scene's folder: not read");
+    return outside.allowed;
+}
+
+// Asks about the companions and the records' files once the records are read.
+void ask_about_outside_files(App& app, const std::string& name, const StoredScene& stored, bool with_wrl,
+                             bool own_files, OutsideFiles& outside) {
+    outside.tex = outside_companion(name, ".TEX", own_files);
+    if (with_wrl) outside.wrl = outside_companion(name, ".WRL", own_files);
+    if (outside.asked) return;
+    std::string first = !outside.tex.empty() ? outside.tex : outside.wrl;
+    if (first.empty()) first = first_named_file_outside_folder(stored.records);
+    if (first.empty()) return;
+    outside.asked = true;
+    outside.allowed = ask_to_read_outside(app, name, first);
+}
+
+// A companion left unread on No is said, once the scene is on the screen.
+void tell_unread_companions(App& app, const OutsideFiles& outside) {
+    if (outside.allowed) return;
+    for (const std::string* file : {&outside.tex, &outside.wrl})
+        if (!file->empty()) show_notice(app.io, *file + " lies outside the scene's folder: not read");
+}
+
+StoredScene read_stored_scene_for_check(const std::string& name) {
+    StoredScene stored = read_stored_records(name, max_objects);
+    if (stored.opened && stored.fits) {
+        const std::string tex = companion_file(name, ".TEX");
+        read_stored_textures(stored, tex, !lies_outside_scene_folder(tex));
+    }
     return stored;
 }
 
@@ -73,15 +140,16 @@ void add_stored_objects(SceneList& scene, const StoredScene& stored) {
     }
 }
 
-// Writes the three files; on success the name is remembered and shown.
-void save_under(App& app, const std::string& name) {
+// Writes the three files; on success the name is remembered and shown. A
+// file that refuses is named in a notice, with the advice after it.
+void save_under(App& app, const std::string& name, std::string_view advice) {
     if (!usable_scene_name(name)) {
         app.io.devices->bell();
         return;
     }
     const std::string file = find_scene_file(name);
-    if (!write_scene_files(file, app.scene, requested_limits(app.view))) {
-        app.io.devices->bell();
+    if (const Outcome written = write_scene_files(file, app.scene, requested_limits(app.view)); !written) {
+        refuse_with_notice(app.io, written.why() + std::string(advice));
         return;
     }
     app.scene.scene_file_name = name;
@@ -106,7 +174,7 @@ void open_scene(App& app) {
 }
 
 bool scene_file_opens(const std::string& name) {
-    const StoredScene stored = read_stored_scene(name, max_objects);
+    const StoredScene stored = read_stored_scene_for_check(name);
     return stored.opened && stored.fits;
 }
 
@@ -128,9 +196,19 @@ bool restore_scene_copy(App& app, const std::string& cad_path, const std::string
 
 namespace {
 
+// A recovery copy (any_path) lies in the program's own folder for it: its
+// .TEX and .WRL files are the program's own, while its records name the
+// files of the scene it was made from, which are asked about as any.
 bool open_scene_path(App& app, const std::string& name, bool any_path) {
-    const StoredScene stored = read_stored_scene(name, max_objects, any_path);
+    const bool own_files = any_path;
+    OutsideFiles outside;
+    if (!may_read_scene_file(app, name, own_files, outside)) return false;
+    StoredScene stored = read_stored_records(name, max_objects, any_path);
     if (!stored.opened) return false;
+    if (stored.fits) {
+        ask_about_outside_files(app, name, stored, true, own_files, outside);
+        read_stored_textures(stored, companion_file(name, ".TEX"), outside.tex.empty() || outside.allowed);
+    }
     if (!stored.fits) {
         app.io.devices->bell();
         return false;
@@ -140,9 +218,10 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     SceneList& scene = app.scene;
     clear_scene(scene);
     add_stored_objects(scene, stored);
+    scene.outside_reads = outside.allowed ? OutsideReads::allowed : OutsideReads::refused;
 
     WorldRect limits = requested_limits(app.view);
-    read_world_limits(companion_file(name, ".WRL"), limits);
+    if (outside.wrl.empty() || outside.allowed) read_world_limits(companion_file(name, ".WRL"), limits);
     set_requested_limits(app.view, limits);
     apply_requested_limits(app.view);
 
@@ -152,22 +231,33 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     scene.scene_file_path = find_scene_file(name);
     mark_scene_saved(app);
     show_name_and_limits(app);
+    tell_unread_companions(app, outside);
     return true;
 }
 
 }  // namespace
 
+// The merged records join the scene's own, and one answer covers them all:
+// Yes lets the whole scene read outside its folder, No lets none of it.
 void merge_scene(App& app) {
     const std::string name = picked_scene(app);
     if (name.empty()) return;
-    const StoredScene stored = read_stored_scene(name, max_objects - app.scene.count);
+    OutsideFiles outside;
+    if (!may_read_scene_file(app, name, false, outside)) return;
+    StoredScene stored = read_stored_records(name, max_objects - app.scene.count);
     if (!stored.opened) return;
+    if (stored.fits) {
+        ask_about_outside_files(app, name, stored, false, false, outside);
+        read_stored_textures(stored, companion_file(name, ".TEX"), outside.tex.empty() || outside.allowed);
+    }
     if (!stored.fits) {
         app.io.devices->bell();
         return;
     }
     add_stored_objects(app.scene, stored);
+    if (outside.asked) app.scene.outside_reads = outside.allowed ? OutsideReads::allowed : OutsideReads::refused;
     redraw_drawing_area(app);
+    tell_unread_companions(app, outside);
 }
 
 void save_scene(App& app) {
@@ -182,13 +272,14 @@ void save_scene(App& app) {
         // name the other scene.
         name = app.scene.scene_file_path;
     }
-    save_under(app, name);
+    // Save As gives the scene other files.
+    save_under(app, name, "; use Save As");
 }
 
 void save_scene_as(App& app) {
     const std::string answer = prompt_text(app.io, save_as_question, text_mode);
     if (answer.empty()) return;
-    save_under(app, scene_name_of_answer(answer));
+    save_under(app, scene_name_of_answer(answer), "");
 }
 
 void new_scene(App& app) {

@@ -20,6 +20,7 @@
 
 #include "export/export_shared.h"
 #include "path/point_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -75,7 +76,7 @@ std::string written(Write write) {
 void expect_lines_of_the_triangles(std::string_view text) {
     const std::string expected = formatted_lines(text);
     for (const std::size_t block : {std::size_t{0}, std::size_t{7}, std::size_t{4096}}) {
-        SCOPED_TRACE(testing::Message() << "one thread, block " << block);
+        SCOPED_TRACE(::testing::Message() << "one thread, block " << block);
         std::unique_ptr<NumberStream> numbers = block == 0
                                                     ? std::make_unique<NumberStream>(text)
                                                     : std::make_unique<NumberStream>(in_pieces(text, 5), block);
@@ -88,7 +89,7 @@ void expect_lines_of_the_triangles(std::string_view text) {
         return n;
     };
     for (const std::size_t part : {std::size_t{1}, std::size_t{20}, std::size_t{333}, mesh_part_bytes}) {
-        SCOPED_TRACE(testing::Message() << "two threads, parts of " << part);
+        SCOPED_TRACE(::testing::Message() << "two threads, parts of " << part);
         EXPECT_EQ(written([&](TextWriter& w) { write_mesh_lines(w, read_at, 0, text.size(), test_line, part); }),
                   expected);
     }
@@ -156,6 +157,44 @@ TEST(MeshLines, ALargeMixedMeshGivesTheLinesOfItsTriangles) {
         text += i % 9 == 8 ? "\r\n" : " ";
     }
     expect_lines_of_the_triangles(text);
+}
+
+// The size of a mesh's lines, told from the first part of its file before
+// an export: close to the size of the lines written, for a file of numbers
+// written many ways; exact for a file no longer than the part read, and for
+// one whose numbers end within it.
+TEST(MeshLines, TheirSizeIsToldFromTheFirstPartOfTheFile) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-50, 50);
+    const char* const forms[] = {"%g", "%g", "%.6f", "%.3e", "%+g"};
+    std::string text;
+    char number[64];
+    for (int i = 0; i < 9 * 20'000; ++i) {
+        std::snprintf(number, sizeof number, forms[random() % std::size(forms)], double(coordinate(random)));
+        text += number;
+        text += i % 9 == 8 ? "\r\n" : " ";
+    }
+    testing::TempDir folder;
+    struct Case {
+        const char* what;
+        std::string text;
+        double within;  // the share of the lines' size the estimate may miss by
+    };
+    const Case cases[] = {
+        {"a file of 2 MB", text, 0.02},
+        {"a file within the part read", text.substr(0, 30'000), 0},
+        {"numbers that end in the part read", "1 2 3 4 5 6 7 8 9\r\nend " + text, 0},
+        {"an empty file", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputFile file = open_input_file(folder.write("MESH.RAW", c.text));
+        ASSERT_TRUE(file.is_open());
+        const auto estimate = static_cast<double>(estimated_mesh_lines_bytes(file, test_line));
+        const auto lines =
+            static_cast<double>(written([&](TextWriter& w) { write_mesh_lines(w, file, test_line); }).size());
+        EXPECT_LE(std::abs(estimate - lines), c.within * lines) << estimate << " for " << lines;
+    }
 }
 
 // The texts a mesh line copies as they stand must be the very texts "%g"

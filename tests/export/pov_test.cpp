@@ -346,12 +346,13 @@ TEST_F(PovFiles, ExportReplacesAFileOnlyWhenComplete) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     fs::remove(fresh);
 
-    // Through a link the file linked to changes and the link stays.
+    // Nothing is written through a link: neither the link nor the file
+    // linked to changes.
+    const std::string before = read_file(target);
     fs::create_symlink("OLD.OUT", dir_ / "LINK.OUT");
-    ASSERT_TRUE(
-        write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), "LINK.OUT", CalendarDate{1, 2, 2026}));
+    EXPECT_FALSE(write_pov_file((dir_ / "LINK.OUT").string(), scene_of({}), "LINK.OUT", CalendarDate{1, 2, 2026}));
     EXPECT_TRUE(fs::is_symlink(dir_ / "LINK.OUT"));
-    EXPECT_EQ(read_file(target), header("LINK.OUT", 1, 2, 2026));
+    EXPECT_EQ(read_file(target), before);
     fs::remove(dir_ / "LINK.OUT");
 
     // Unwritable targets: a folder in the way, a folder that is not there.
@@ -376,7 +377,7 @@ TEST_F(PovFiles, FailedWriteLeavesTheOldFileAndNoPartialFile) {
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     MeshCache meshes;
-    const bool written = write_pov_file(target, scene_of(many), "OLD.OUT", CalendarDate{});
+    const bool written = write_pov_file(target, scene_of(many), "OLD.OUT", CalendarDate{}).ok();
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 

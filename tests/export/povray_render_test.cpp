@@ -115,6 +115,8 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
         {"ENDF", "Jade"},
     };
     SceneList scene;
+    // The files lie in a folder of their own, by absolute names.
+    scene.outside_reads = OutsideReads::allowed;
     for (const auto& [record, texture] : objects) {
         ++scene.count;
         scene.records[scene.count] = record;

@@ -268,6 +268,8 @@ TEST(RaytracerExport, TransformLinesOnlyWhenTheyChangeSomethingComparedExactly) 
 
 TEST(RaytracerExport, MeshesAreReadFromTheirFiles) {
     testing::TempDir folder;
+    // The scene's folder, where its files may be read.
+    folder.enter();
     const std::string two = folder.write("two.raw", "0 0 0 1 0 0 0 1 0\r\n"
                                                     "0.5 -2 1e-05 3 4 5 6 7 8.25\r\n");
     const std::string empty = folder.write("empty.raw", "");

@@ -79,7 +79,7 @@ ChildLimits importers_limits(const std::string& model) {
     ChildLimits seen;
     std::thread watcher([&] {
         while (!imported) {
-            for (const pid_t child : testing::child_processes()) {
+            for (const pid_t child : testing::children_of(::getpid())) {
                 struct rlimit memory {};
                 struct rlimit core {};
                 if (::prlimit(child, RLIMIT_AS, nullptr, &memory) != 0 || memory.rlim_cur == own.rlim_cur ||

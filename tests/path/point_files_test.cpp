@@ -74,15 +74,15 @@ TEST(PointFilesTest, PathFilesReadThreeNumbersToAPoint) {
     };
     for (const Case& c : cases) {
         const std::string path = folder.write("path.pth", c.text);
-        const PathFile read = read_path_file(path);
+        const PathFile read = read_path_file(path, OutsideReads::allowed);
         EXPECT_TRUE(read.opened) << c.name;
         const std::vector<float> got = numbers_of(read.points);
         EXPECT_EQ(got, c.numbers) << c.name;
     }
-    const PathFile negative_zero = read_path_file(folder.write("zero.pth", "-0 0 0"));
+    const PathFile negative_zero = read_path_file(folder.write("zero.pth", "-0 0 0"), OutsideReads::allowed);
     ASSERT_EQ(negative_zero.points.size(), 1u);
     EXPECT_TRUE(std::signbit(negative_zero.points[0].x)) << "-0 keeps its sign";
-    EXPECT_FALSE(read_path_file(folder.file("missing.pth")).opened);
+    EXPECT_FALSE(read_path_file(folder.file("missing.pth"), OutsideReads::allowed).opened);
 }
 
 TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
@@ -108,14 +108,14 @@ TEST(PointFilesTest, MeshFilesReadNineNumbersToATriangle) {
     for (const Case& c : cases) {
         // A fresh name for each case, so that no cached mesh stands in for it.
         const std::string path = folder.write(std::string(c.name) + ".raw", c.text);
-        const auto mesh = read_mesh_file(meshes, path);
+        const auto mesh = read_mesh_file(meshes, path, OutsideReads::allowed);
         EXPECT_TRUE(mesh->opened) << c.name;
         EXPECT_EQ(mesh->triangles.size(), c.triangles) << c.name;
     }
-    const auto two = read_mesh_file(meshes, folder.file("two triangles on one line.raw"));
+    const auto two = read_mesh_file(meshes, folder.file("two triangles on one line.raw"), OutsideReads::allowed);
     EXPECT_EQ(numbers_of(two->triangles),
               (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
-    EXPECT_FALSE(read_mesh_file(meshes, folder.file("missing.raw"))->opened);
+    EXPECT_FALSE(read_mesh_file(meshes, folder.file("missing.raw"), OutsideReads::allowed)->opened);
 }
 
 TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
@@ -125,14 +125,14 @@ TEST(PointFilesTest, NamesAreFoundWhateverTheirCase) {
     folder.write("Path.PTH", "1 2 3\n");
     EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("mesh.raw"));
     EXPECT_EQ(find_file_ignoring_case(folder.file("path.pth")), folder.file("Path.PTH"));
-    EXPECT_EQ(read_mesh_file(meshes, folder.file("Mesh.Raw"))->triangles.size(), 1u);
-    EXPECT_EQ(read_path_file(folder.file("PATH.PTH")).points.size(), 1u);
+    EXPECT_EQ(read_mesh_file(meshes, folder.file("Mesh.Raw"), OutsideReads::allowed)->triangles.size(), 1u);
+    EXPECT_EQ(read_path_file(folder.file("PATH.PTH"), OutsideReads::allowed).points.size(), 1u);
 
     // The name as given wins when it exists; a name that matches nothing stays as given.
     folder.write("MESH.RAW", "");
     EXPECT_EQ(find_file_ignoring_case(folder.file("MESH.RAW")), folder.file("MESH.RAW"));
     EXPECT_EQ(find_file_ignoring_case(folder.file("other.raw")), folder.file("other.raw"));
-    EXPECT_FALSE(read_path_file(folder.file("nothing.pth")).opened);
+    EXPECT_FALSE(read_path_file(folder.file("nothing.pth"), OutsideReads::allowed).opened);
 }
 
 // Names in records may come from DOS: folders in another case, and "\" between
@@ -147,20 +147,20 @@ TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
     folder.enter();
     for (const char* name : {"Sub/Deeper/Tri.raw", "sub/deeper/tri.raw", "SUB\\DEEPER\\TRI.RAW",
                              "sub\\Deeper/tri.RAW", "./sub/../SUB/deeper/tri.raw"}) {
-        EXPECT_EQ(read_mesh_file(meshes, name)->triangles.size(), 1u) << name;
+        EXPECT_EQ(read_mesh_file(meshes, name, OutsideReads::allowed)->triangles.size(), 1u) << name;
     }
     for (const char* name : {"sub/line.pth", "Sub\\LINE.pth"})
-        EXPECT_EQ(read_path_file(name).points.size(), 2u) << name;
+        EXPECT_EQ(read_path_file(name, OutsideReads::allowed).points.size(), 2u) << name;
     const std::string absolute = folder.file("sub/deeper/TRI.RAW");
-    EXPECT_EQ(read_mesh_file(meshes, absolute)->triangles.size(), 1u) << absolute;
-    EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw")->opened);
+    EXPECT_EQ(read_mesh_file(meshes, absolute, OutsideReads::allowed)->triangles.size(), 1u) << absolute;
+    EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw", OutsideReads::allowed)->opened);
 
     // A new file named with DOS separators and another case goes into the folder that is there.
     ASSERT_TRUE(write_mesh_file(meshes, "SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
     ASSERT_TRUE(write_path_file(meshes, "sub\\new.pth", {{1, 2, 3}}));
     EXPECT_EQ(file_bytes("Sub/Deeper/new.raw"), "1 2 3 4 5 6 7 8 9\r\n");
     EXPECT_EQ(file_bytes("Sub/new.pth"), "1  2  3");
-    EXPECT_EQ(read_mesh_file(meshes, "sub\\DEEPER\\NEW.RAW")->triangles.size(), 1u);
+    EXPECT_EQ(read_mesh_file(meshes, "sub\\DEEPER\\NEW.RAW", OutsideReads::allowed)->triangles.size(), 1u);
 }
 
 // Numbers of every length, parted by every kind of white space, over many
@@ -190,17 +190,21 @@ TEST(PointFilesTest, LongFilesReadBackEveryNumberAcrossBlocks) {
     text += "end 1 2 3";
     ASSERT_GT(text.size(), 2'000'000u);
 
-    EXPECT_EQ(numbers_of(read_mesh_file(meshes, folder.write("long.raw", text))->triangles), numbers);
-    EXPECT_EQ(numbers_of(read_path_file(folder.write("long.pth", text)).points), numbers);
+    EXPECT_EQ(numbers_of(read_mesh_file(meshes, folder.write("long.raw", text), OutsideReads::allowed)->triangles),
+              numbers);
+    EXPECT_EQ(numbers_of(read_path_file(folder.write("long.pth", text), OutsideReads::allowed).points), numbers);
 
     // A number may be written with up to 1024 characters; a longer run ends
     // the reading like any text that is no number, so no buffer need hold it.
     const std::string longest = "-0." + std::string(1019, '0') + "25";
     ASSERT_EQ(longest.size(), max_number_chars);
-    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 " + longest + " 4 5 6")).points),
-              (std::vector<float>{1, 2, -0.0f, 4, 5, 6}));
-    EXPECT_EQ(numbers_of(read_path_file(folder.write("n.pth", "1 2 3 4 5 " + longest + "0 7 8 9")).points),
-              (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(
+        numbers_of(read_path_file(folder.write("n.pth", "1 2 " + longest + " 4 5 6"), OutsideReads::allowed).points),
+        (std::vector<float>{1, 2, -0.0f, 4, 5, 6}));
+    EXPECT_EQ(
+        numbers_of(
+            read_path_file(folder.write("n.pth", "1 2 3 4 5 " + longest + "0 7 8 9"), OutsideReads::allowed).points),
+        (std::vector<float>{1, 2, 3}));
 }
 
 // A text read in two parts at once gives the triangles of one reading,
@@ -255,8 +259,8 @@ TEST(PointFilesTest, MeshTextReadInTwoPartsGivesTheTrianglesOfOneReadingWherever
     text += "1 2";
     NumberStream whole(text);
     const std::vector<float> expected = numbers_of(read_triangles(whole));
-    const std::vector<float> read =
-        numbers_of(read_mesh_file(meshes, folder.write("big.raw", "\xEF\xBB\xBF" + text))->triangles);
+    const std::vector<float> read = numbers_of(
+        read_mesh_file(meshes, folder.write("big.raw", "\xEF\xBB\xBF" + text), OutsideReads::allowed)->triangles);
     ASSERT_EQ(read.size(), expected.size());
     EXPECT_EQ(std::memcmp(read.data(), expected.data(), read.size() * sizeof(float)), 0);
 }
@@ -279,8 +283,10 @@ TEST(PointFilesTest, WhatIsNoOrdinaryFileCountsAsMissing) {
     for (const std::string& name : {folder.file("FOLDER.RAW"), folder.file("pipe.raw"), socket_name,
                                     std::string("/dev/zero"), std::string("/dev/null")}) {
         SCOPED_TRACE(name);
-        const testing::ChildResult result = testing::run_in_child(
-            20, [&] { return !read_mesh_file(meshes, name)->opened && !read_path_file(name).opened; });
+        const testing::ChildResult result = testing::run_in_child(20, [&] {
+            return !read_mesh_file(meshes, name, OutsideReads::allowed)->opened &&
+                   !read_path_file(name, OutsideReads::allowed).opened;
+        });
         EXPECT_TRUE(result.finished) << "the reader blocked or read for ever";
         EXPECT_EQ(result.code, 0) << "the reader took it as a file";
     }
@@ -307,8 +313,8 @@ TEST(PointFilesTest, AHugeFileIsReadWithBoundedMemory) {
         const std::string path = folder.write(c.name, c.start);
         ASSERT_EQ(::truncate(path.c_str(), gigabyte), 0);
         const testing::ChildResult result = testing::run_in_child(60, [&] {
-            return read_mesh_file(meshes, path)->triangles.size() == c.triangles &&
-                   read_path_file(path).points.size() == c.points;
+            return read_mesh_file(meshes, path, OutsideReads::allowed)->triangles.size() == c.triangles &&
+                   read_path_file(path, OutsideReads::allowed).points.size() == c.points;
         });
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.code, 0);
@@ -320,27 +326,27 @@ TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
     TempFolder folder;
     MeshCache meshes;
     const std::string path = folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n");
-    const auto first = read_mesh_file(meshes, path);
-    EXPECT_EQ(read_mesh_file(meshes, path), first) << "an unchanged file is parsed once";
+    const auto first = read_mesh_file(meshes, path, OutsideReads::allowed);
+    EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed), first) << "an unchanged file is parsed once";
 
     // Changed size.
     folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n5 5 5 6 6 6 7 7 7\r\n");
-    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.size(), 2u);
+    EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed)->triangles.size(), 2u);
 
     // Same size, new contents, a modification time of its own.
     folder.write("m.raw", "0 0 0 1 0 0 0 1 0\r\n8 8 8 6 6 6 7 7 7\r\n");
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(1).v1.x, 8.0f);
+    EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed)->triangles.at(1).v1.x, 8.0f);
 
     // Written by the system: read anew even within one tick of the clock.
     const auto before = std::filesystem::last_write_time(path);
     ASSERT_TRUE(
         write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
     std::filesystem::last_write_time(path, before);
-    EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(0).v1.x, 9.0f);
+    EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed)->triangles.at(0).v1.x, 9.0f);
 
     std::filesystem::remove(path);
-    EXPECT_FALSE(read_mesh_file(meshes, path)->opened);
+    EXPECT_FALSE(read_mesh_file(meshes, path, OutsideReads::allowed)->opened);
 }
 
 TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
@@ -359,8 +365,9 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     EXPECT_EQ(file_bytes(mesh), "1 2 3 4 5 6 0.1 -0.5 1e+10\r\n");
 
     // Both path layouts read back as the same points.
-    EXPECT_EQ(numbers_of(read_path_file(generated).points), numbers_of(read_path_file(saved).points));
-    EXPECT_EQ(read_path_file(generated).points.size(), 2u);
+    EXPECT_EQ(numbers_of(read_path_file(generated, OutsideReads::allowed).points),
+              numbers_of(read_path_file(saved, OutsideReads::allowed).points));
+    EXPECT_EQ(read_path_file(generated, OutsideReads::allowed).points.size(), 2u);
 
     // Writing under another case replaces the file a reader would find.
     ASSERT_TRUE(write_path_file(meshes, folder.file("GEN.PTH"), {{7, 8, 9}}));

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ bool with_size_limit(rlim_t bytes, Writes writes) {
     small.rlim_cur = bytes;
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const bool written = writes();
+    const bool written = static_cast<bool>(writes());
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
     return written;
@@ -56,7 +57,7 @@ bool with_size_limit(rlim_t bytes, Writes writes) {
 TEST(FileWriter, NewAndReplacedFilesGetTheModesOfAPlainWrite) {
     testing::TempDir dir;
     const mode_t old_mask = ::umask(027);
-    const bool created = write_whole_file(dir.file("NEW.TXT"), text("new\r\n"));
+    const bool created = write_whole_file(dir.file("NEW.TXT"), text("new\r\n")).ok();
     ::umask(old_mask);
     ASSERT_TRUE(created);
     EXPECT_EQ(testing::read_file(dir.file("NEW.TXT")), "new\r\n");
@@ -144,8 +145,8 @@ TEST(FileWriter, AFolderThatTakesNoNewFileStillLetsItsFilesBeWritten) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        const bool replaced = write_whole_file(file, text("new\r\n"));
-        const bool created = write_whole_file(dir.file("NEW.CAD"), text("new\r\n"));
+        const bool replaced = write_whole_file(file, text("new\r\n")).ok();
+        const bool created = write_whole_file(dir.file("NEW.CAD"), text("new\r\n")).ok();
         ::_exit(replaced && !created ? 0 : 1);
     }
     int status = 0;
@@ -306,10 +307,13 @@ TEST(FileWriter, AFileWrittenInPlaceIsNeverHeldWholeInMemory) {
     const std::string file = dir.write("BIG.POV", std::string(megabytes << 20, 'o'));
     fs::create_hard_link(file, dir.path() / "LINK.POV");
     const testing::ChildResult result = testing::run_in_child(60, [&] {
-        return write_whole_file(file, [](std::FILE* out) {
-            const std::string line(1023, 'n');
-            for (std::size_t i = 0; i < (megabytes << 10); ++i) std::fprintf(out, "%s\n", line.c_str());
-        });
+        return write_whole_file(file,
+                                [](std::FILE* out) {
+                                    const std::string line(1023, 'n');
+                                    for (std::size_t i = 0; i < (megabytes << 10); ++i)
+                                        std::fprintf(out, "%s\n", line.c_str());
+                                })
+            .ok();
     });
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.code, 0);
@@ -452,6 +456,57 @@ TEST(FileLookup, ALeadingByteOrderMarkIsNoPartOfTheText) {
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(std::string(bytes, std::fread(bytes, 1, sizeof bytes, stream)), c.text);
         std::fclose(stream);
+    }
+}
+
+// The one way from a name in a scene to its file: inside the scene's folder
+// (the current one, every link resolved) a file is read whatever its case
+// and separators; outside it, by ".." or an absolute name or a link, only
+// once outside reads are allowed. The real path is the file's, links
+// resolved; a file that is not there is none either way.
+TEST(RecordFiles, AFileOutsideTheScenesFolderIsReadOnlyWhenAllowed) {
+    testing::TempDir root;
+    root.write("OUT.RAW", "1 2 3\r\n");
+    fs::create_directories(root.path() / "scene2");
+    root.write("scene2/NEAR.RAW", "1 2 3\r\n");
+    fs::create_directories(root.path() / "scene" / "Sub");
+    const fs::path scene = fs::canonical(root.path() / "scene");
+    root.write("scene/IN.RAW", "4 5 6\r\n");
+    root.write("scene/Sub/Deep.raw", "7 8 9\r\n");
+    fs::create_symlink(root.file("OUT.RAW"), scene / "OUTLINK.RAW");
+    fs::create_symlink("IN.RAW", scene / "INLINK.RAW");
+    fs::create_symlink(root.file("GONE.RAW"), scene / "DANGLING.RAW");
+    fs::create_symlink(root.path(), scene / "UP");
+    root.enter();
+    fs::current_path("scene");
+    const std::string in = (scene / "IN.RAW").string(), deep = (scene / "Sub/Deep.raw").string();
+    const std::string out = fs::canonical(root.file("OUT.RAW")).string();
+    const std::string near = fs::canonical(root.file("scene2/NEAR.RAW")).string();
+    struct Case {
+        std::string name;
+        std::string real;  // "" for none
+        bool outside;
+    };
+    const Case cases[] = {
+        {"in.raw", in, false},        {"sub\\DEEP.RAW", deep, false},
+        {"Sub/../IN.RAW", in, false}, {in, in, false},
+        {"INLINK.RAW", in, false},    {"../OUT.RAW", out, true},
+        {"..\\OUT.RAW", out, true},   {root.file("OUT.RAW"), out, true},
+        {"OUTLINK.RAW", out, true},   {"UP/OUT.RAW", out, true},
+        {"GONE.RAW", "", false},      {"../GONE.RAW", "", true},
+        {"DANGLING.RAW", "", false},
+        // A folder whose name begins as the scene's does is another folder.
+        {"../scene2/NEAR.RAW", near, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lies_outside_scene_folder(c.name), c.outside);
+        const std::optional<std::string> refused = readable_record_file(c.name, OutsideReads::refused);
+        const std::optional<std::string> allowed = readable_record_file(c.name, OutsideReads::allowed);
+        EXPECT_EQ(refused.value_or(""), c.outside ? "" : c.real);
+        EXPECT_EQ(allowed.value_or(""), c.real);
+        EXPECT_EQ(open_record_file(c.name, OutsideReads::refused).is_open(), refused.has_value());
+        EXPECT_EQ(open_record_file(c.name, OutsideReads::allowed).is_open(), allowed.has_value());
     }
 }
 

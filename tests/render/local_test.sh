@@ -45,7 +45,9 @@ if "$molvex" --render "$work/outer.png" --size 320x240 --bands 3 "$work/outer/sc
     grep -q "warning: left out of the render: 'link.raw' lies outside the scene's folder" "$work/outer.err" ||
         fail "the link to a mesh outside the folder is not named"
     rm "$work/outer/outside.raw"
-    whole_render "$work/outer/scene/STILL.CAD" 320 240 "$work/outer-whole.png" || fail "no reference render"
+    # The scene still names files outside its folder: No, as the render has it.
+    whole_render "$work/outer/scene/STILL.CAD" 320 240 "$work/outer-whole.png" "click 322 207" ||
+        fail "no reference render"
     "$same" "$work/outer-whole.png" "$work/outer.png" || fail "a file outside the scene's folder was rendered"
 else
     cat "$work/outer.err" >&2

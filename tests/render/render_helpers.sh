@@ -37,11 +37,13 @@ copy_scene() {
 # The reference: the scene exported by File/Export in a headless session
 # (the " Pov" button, whole.pov) and rendered by one POV-Ray run of the
 # whole picture with the options the render gives its bands, antialiasing on.
-#   whole_render SCENE.CAD WIDTH HEIGHT OUT.png
+# A scene that names files outside its folder is asked about as it opens:
+# ANSWER_FIRST is the script's line that answers (the No button, say).
+#   whole_render SCENE.CAD WIDTH HEIGHT OUT.png [ANSWER_FIRST]
 whole_render() {
-    local scene=$1 width=$2 height=$3 out=$4 folder
+    local scene=$1 width=$2 height=$3 out=$4 first=${5:-} folder
     folder=$(dirname "$scene")
-    printf 'menu 0 6\nclick 207 207\nanswer whole.pov\n' >"$work/export.script"
+    printf '%s\nmenu 0 6\nclick 207 207\nanswer whole.pov\n' "$first" >"$work/export.script"
     "$molvex" --headless --script "$work/export.script" "$scene" >/dev/null || return 1
     (cd "$folder" && povray +MV1.0 +HIwhole_C.INC +Iwhole.pov "+W$width" "+H$height" +A0.3 +FN "+O$out" -D -P \
         >"$work/whole.log" 2>&1) || { cat "$work/whole.log" >&2; return 1; }

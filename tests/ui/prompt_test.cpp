@@ -74,6 +74,39 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
     }
 }
 
+// A refused answer whose fault cannot be seen in the echo (a blank, a tab,
+// Escape, any other control byte, DEL) rings the bell once for each time it
+// is refused; one refused for a visible character does not, and the bytes of
+// UTF-8 letters (0x80 and above) are no control bytes.
+TEST(PromptText, RingsTheBellForEachAnswerRefusedForABlankOrAControlByte) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int mode;
+        std::string expected;
+        int bells;
+    };
+    const Case cases[] = {
+        {"a tab", "type a\nkey tab\nanswer b\nanswer c\n", text_mode, "c", 1},
+        {"escape, then Ctrl-Z", "key escape\nanswer a\ntype b\nkey ctrl+z\nanswer\nanswer d\n", text_mode, "d", 2},
+        {"a blank", "answer my file\nanswer f\n", text_mode, "f", 1},
+        {"DEL", "answer a\x7f\nanswer g\n", text_mode, "g", 1},
+        {"a tab in a number", "type 1\nkey tab\nanswer\nanswer 2\n", numeric_mode, "2", 1},
+        {"letters in a number", "answer abc\nanswer 3\n", numeric_mode, "3", 0},
+        {"UTF-8 letters", "answer caf\xc3\xa9\xe2\x82\xac\n", text_mode, "caf\xc3\xa9\xe2\x82\xac", 0},
+        {"an accepted answer", "answer scene\n", text_mode, "scene", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PromptRun run(c.script);
+        std::string answer;
+        EXPECT_NO_THROW(answer = prompt_text(run.app.io, "Name", c.mode));
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(run.devices.bells(), c.bells);
+        EXPECT_TRUE(run.devices.finished());
+    }
+}
+
 // Scripted devices that keep a copy of the screen each time a key is read,
 // so the last copy shows the prompt as the user saw it before Enter.
 struct KeySpy : ScriptDevices {

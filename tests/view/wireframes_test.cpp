@@ -34,7 +34,7 @@ protected:
     DrawTrace traced(std::string_view record) {
         trace = {};
         set_drawing_viewport(app.view, app.io.gfx);
-        draw_record(app.io, app.view, record, app.meshes);
+        draw_record(app.io, app.view, record, app.meshes, OutsideReads::allowed);
         full_screen_viewport(app.io);
         return trace;
     }
@@ -238,7 +238,7 @@ TEST_F(WireframesTest, PathFileKeepsTheCursorBalancedAndTheAreaViewport) {
     for (const Case& c : cases) {
         trace = {};
         const int level_before = app.io.cursor_level;
-        draw_path_file(app.io, app.view, c.file, {0, 0, 0}, {1, 1, 1}, Point3{0, 0, 0});
+        draw_path_file(app.io, app.view, c.file, OutsideReads::allowed, {0, 0, 0}, {1, 1, 1}, Point3{0, 0, 0});
         EXPECT_EQ(trace.markers.size(), c.markers) << c.file;
         EXPECT_EQ(app.io.cursor_level, level_before) << c.file;
         const ViewportSettings viewport = app.io.gfx.getviewsettings();
@@ -385,7 +385,9 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
         const RandomMesh mesh = random_mesh(random, c.shared, c.non_finite, c.triangles);
         const std::string file = folder.write("mesh" + std::to_string(round++) + ".raw", mesh.text);
         // Both forms of the cached mesh are drawn.
-        ASSERT_EQ(read_mesh_file(app.meshes, file)->triangles.corner_indices().empty(), !c.shared) << c.name;
+        ASSERT_EQ(read_mesh_file(app.meshes, file, OutsideReads::allowed)->triangles.corner_indices().empty(),
+                  !c.shared)
+            << c.name;
         set_world_window(app.view, -c.half_width, -c.half_width, c.half_width, c.half_width);
         for (const ViewCode view : views) {
             use_view(view);
@@ -403,7 +405,7 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
                         set_drawing_viewport(app.view, *g);
                         g->setcolor(colour);
                     }
-                    draw_record(app.io, app.view, record, app.meshes);
+                    draw_record(app.io, app.view, record, app.meshes, OutsideReads::allowed);
                     draw_triangles_plainly(app.view, plain, mesh.triangles, record);
                     full_screen_viewport(app.io);
 

@@ -4,15 +4,21 @@
 // written rings the bell and names the file, and the old files stay as they
 // were; so does a write cut short by a limit on the size of files.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/export/raytracer_box.h"
+#include "export/export_shared.h"
+#include "export/polyray_templates.h"
+#include "export/pov_templates.h"
+#include "platform/files.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/notice.h"
@@ -130,6 +136,62 @@ TEST(ExportNotices, AFileThatCannotBeWrittenRingsTheBellAndIsNamed) {
         else EXPECT_EQ(testing::read_file(blocked), "old\r\n");
         std::vector<std::string> expected = {c.blocked};
         EXPECT_EQ(folder.entries(), expected) << "nothing else is written, no temporary file is left";
+    }
+}
+
+// A folder on a small file system of its own, entered, for the length of a
+// test; mounting needs privileges that a test run may not have.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char* size) {
+        mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, size) == 0;
+        folder_.enter();
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const testing::TempDir& folder() const { return folder_; }
+
+private:
+    testing::TempDir folder_;
+    bool mounted_ = false;
+};
+
+// Ten records naming one mesh file of 300 KB ask for an export of several
+// MB, more than a disk of 2 MB has free: both exports are refused before
+// anything is written, the bell rung and both sizes said. One record fits.
+TEST(ExportNotices, AnExportThatCannotFitOnItsDiskIsRefusedBeforeItIsWritten) {
+    SmallDisk disk("size=2m");
+    if (!disk.mounted()) GTEST_SKIP() << "no small file system can be mounted here";
+    std::string mesh;
+    while (mesh.size() < 300'000) mesh += "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5\r\n";
+    disk.folder().write("BIG.RAW", mesh);
+    const Objects ten(10, {"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Jade"});
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        const MeshLine& line = command.run == export_pov ? pov_triangle_line : polyray_polygon_line;
+        const std::uint64_t needed = export_size_estimate(testing::scene_of(ten), line);
+        EXPECT_GT(needed, 10 * mesh.size()) << "each triangle's line is longer than its numbers";
+        const std::uint64_t free = free_bytes_beside("BIG.RAW").value_or(0);
+        ASSERT_LT(free, needed);
+        const Outcome refused = run_export(command, ten, 1);
+        EXPECT_TRUE(refused.finished);
+        EXPECT_EQ(refused.bells, 1);
+        ASSERT_EQ(refused.screens.size(), 1u);
+        const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000); };
+        EXPECT_TRUE(notice_reads(refused.screens[0], std::string(command.file) + " would take about " +
+                                                         megabytes(needed) + " MB, and its disk has " +
+                                                         megabytes(free) + " MB free: not written"));
+        EXPECT_EQ(disk.folder().entries(), std::vector<std::string>{"BIG.RAW"});
+
+        const Outcome written = run_export(command, {ten[0]}, 0);
+        EXPECT_TRUE(written.finished);
+        EXPECT_EQ(written.bells, 0);
+        EXPECT_TRUE(fs::exists(command.file));
+        for (const char* file : {"MOLVEX.OUT", "MOLVEX_C.INC", "MOLVEX.PI"}) fs::remove(file);
     }
 }
 

@@ -161,6 +161,16 @@ TEST_F(Picker, TheShippedFileServesWhenTheFolderHasNone) {
     EXPECT_EQ(scene().textures[2], "Shipped");
 }
 
+// A folder's file that is a link out of the folder is not read: its lines
+// would be another file's, offered as names.
+TEST_F(Picker, AFolderFileThatLeadsOutOfTheFolderIsPassedOver) {
+    testing::TempDir outside;
+    shipped_.write("TEXTURES.DEF", "Shipped\r\n");
+    fs::create_symlink(outside.write("secret", "Secret\r\n"), "TEXTURES.DEF");
+    pick(picker_row(1));
+    EXPECT_EQ(scene().textures[2], "Shipped");
+}
+
 TEST_F(Picker, NoFileAnywhereRingsTheBellAndAnEmptySceneDoesNothing) {
     pick(picker_row(1));
     EXPECT_EQ(session_->devices.bells(), 1);

@@ -41,6 +41,7 @@ struct RecordCase {
     Command command;
     std::string script;
     std::string record;
+    int bells = 0;  // an answer refused for a blank rings the bell
 };
 
 TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
@@ -63,7 +64,7 @@ TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
          "LTS 0.0 0.0 0.0 0 -1 1e1 1 1 1"},
         {"height field", create_height_field, "answer ROCKS.TGA\n", "HFL ROCKS.TGA 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"height field name with a blank is asked again", create_height_field, "answer A B\nanswer AB.GIF\n",
-         "HFL AB.GIF 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
+         "HFL AB.GIF 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", 1},
         {"raw mesh", create_raw_object, "answer CUP.RAW\n", "RAW CUP.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"plane X", [](App& a) { create_plane(a, 'X'); }, "", "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
         {"plane Y", [](App& a) { create_plane(a, 'Y'); }, "", "PLN Y 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"},
@@ -88,7 +89,7 @@ TEST(CreatePrimitive, RecordsAreBuiltFromTheAnswersAsTyped) {
         EXPECT_EQ(s.app.scene.current, 2);
         EXPECT_EQ(s.app.scene.textures[2], "");
         EXPECT_TRUE(s.devices.finished()) << "answers left over: a prompt was not asked";
-        EXPECT_EQ(s.devices.bells(), 0);
+        EXPECT_EQ(s.devices.bells(), c.bells);
     }
 }
 
@@ -198,7 +199,8 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
         Session redrawn("");
         redrawn.app.io.gfx.setcolor(white);
         set_drawing_viewport(redrawn.app.view, redrawn.app.io.gfx);
-        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1], redrawn.app.meshes);
+        draw_record(redrawn.app.io, redrawn.app.view, created.app.scene.records[1], redrawn.app.meshes,
+                    OutsideReads::allowed);
         full_screen_viewport(redrawn.app.io);
 
         EXPECT_GT(count_in_drawing_area(created.app.io.gfx, white), 0);

@@ -301,7 +301,9 @@ TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
 }
 
 // A name typed or read from a record that leads out of the current folder,
-// through "..", an absolute name or a symbolic link, writes nothing there.
+// through "..", an absolute name or a symbolic link, writes nothing there;
+// nor does one through a link to a folder that stays inside, which would put
+// the file elsewhere than the name says.
 TEST(PathGenerators, WriteOnlyIntoTheCurrentFolderOrBelow) {
     testing::TempDir outside;
     const std::string victim = outside.write("victim.txt", "precious\r\n");
@@ -312,9 +314,10 @@ TEST(PathGenerators, WriteOnlyIntoTheCurrentFolderOrBelow) {
         fs::create_symlink(victim, "evil.raw");
         fs::create_symlink(outside.path(), "away");
         fs::create_directory("sub");
+        fs::create_symlink("sub", "inside");
         for (const std::string& name :
              {std::string("evil.raw"), std::string("away/new.raw"), std::string("../new.raw"),
-              outside.file("new.raw"), std::string("sub/../../new.raw")}) {
+              outside.file("new.raw"), std::string("sub/../../new.raw"), std::string("inside/new.raw")}) {
             SCOPED_TRACE(name);
             Session s("answer " + name + "\n" + c.answers + "click 340 250\n");
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
@@ -324,9 +327,9 @@ TEST(PathGenerators, WriteOnlyIntoTheCurrentFolderOrBelow) {
             EXPECT_EQ(testing::read_file(victim), "precious\r\n");
             EXPECT_EQ(outside.entries(), std::vector<std::string>{"victim.txt"});
         }
-        // Below the current folder, through a link that stays inside, is allowed.
-        fs::create_symlink("sub", "inside");
-        Session s("answer inside/new.raw\n" + c.answers);
+        EXPECT_FALSE(fs::exists("sub/new.raw"));
+        // Below the current folder is allowed.
+        Session s("answer sub/new.raw\n" + c.answers);
         s.enter_points({{0, 0, 0}, {1, 1, 0}});
         ASSERT_TRUE(s.command(c.command));
         EXPECT_EQ(s.devices.bells(), 0);
@@ -486,6 +489,9 @@ TEST(PathSave, WritesOnlyIntoTheCurrentFolderOrBelow) {
     folder.write("sub/INNER.TXT", "1 2 3\r\n");
     folder.write("C:/DRIVE.TXT", "1 2 3\r\n");
     Session s;
+    // The source outside is read (the user said yes to that), the output
+    // beside it is still not written.
+    s.app.scene.outside_reads = OutsideReads::allowed;
     // Filled in directly: a record from someone else's scene file may hold
     // a name longer than the system itself would store.
     for (const std::string& name : {absolute_source, std::string("sub\\INNER.TXT"), std::string("C:\\DRIVE.TXT")}) {
@@ -517,12 +523,13 @@ TEST(PathSave, NeverWritesThroughASymbolicLink) {
         scene.records[static_cast<std::size_t>(++scene.count)] = "PTH " + name + identity;
     }
     fs::copy_file("far.txt", outside.file("far.txt"));
+    s.app.scene.outside_reads = OutsideReads::allowed;
     ASSERT_TRUE(s.command(path_save));
     EXPECT_TRUE(s.devices.finished());
     EXPECT_EQ(s.devices.bells(), 2);
     ASSERT_EQ(s.devices.screens.size(), 2u);
-    EXPECT_TRUE(testing::notice_reads(s.devices.screens[0], "Could not write evil.pth"));
-    EXPECT_TRUE(testing::notice_reads(s.devices.screens[1], "Could not write up/far.pth"));
+    EXPECT_TRUE(testing::notice_reads(s.devices.screens[0], "evil.pth is a link: not written"));
+    EXPECT_TRUE(testing::notice_reads(s.devices.screens[1], "up/far.pth: up is a link: not written"));
     EXPECT_EQ(testing::read_file(victim), "precious\r\n");
     EXPECT_EQ(outside.entries(), (std::vector<std::string>{"far.txt", "victim.txt"}));
 }

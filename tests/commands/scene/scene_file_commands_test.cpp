@@ -279,7 +279,7 @@ TEST_F(SceneFileCommands, AFailedSaveRingsTheBellAndLeavesTheOldFiles) {
     dir_.write("KEEP.TEX", "old tex\r\n");
     dir_.write("KEEP.WRL", "old wrl\r\n");
     ::chmod("KEEP.WRL", 0444);
-    ASSERT_TRUE(run(save_scene_as, "answer keep\n", three));
+    ASSERT_TRUE(run(save_scene_as, "answer keep\nclick 340 250\n", three));
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(testing::read_file("KEEP.CAD"), "old cad\r\n");
     EXPECT_EQ(testing::read_file("KEEP.TEX"), "old tex\r\n");

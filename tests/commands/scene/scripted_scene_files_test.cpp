@@ -49,7 +49,7 @@ std::string export_of(const std::vector<std::pair<std::string, std::string>>& ob
     }
     testing::TempDir dir;
     MeshCache meshes;
-    write_pov_file(dir.file("expected.pov"), scene, "out.pov", CalendarDate{11, 14, 2023});
+    EXPECT_TRUE(write_pov_file(dir.file("expected.pov"), scene, "out.pov", CalendarDate{11, 14, 2023}));
     return testing::read_file(dir.file("expected.pov"));
 }
 
