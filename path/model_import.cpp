@@ -33,9 +33,9 @@
 #include <set>
 #include <utility>
 
+#include "numbers/number_stream.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
-#include "platform/number_stream.h"
 
 namespace molvex {
 

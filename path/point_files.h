@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "numbers/number_stream.h"
 #include "path/triangle_list.h"
 #include "platform/files.h"
-#include "platform/number_stream.h"
 #include "scene/geometry.h"
 
 namespace molvex {

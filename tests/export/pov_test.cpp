@@ -27,7 +27,7 @@
 
 #include "commands/export/raytracer_box.h"
 #include "export/pov_templates.h"
-#include "export/text_writer.h"
+#include "numbers/format_g.h"
 #include "path/point_files.h"
 #include "tests/support/env.h"
 #include "tests/support/export_headers.h"

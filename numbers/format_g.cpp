@@ -1,7 +1,7 @@
 // The shared text writer of the scene exporters: the buffer, templates with
 // fields and the "%g" formatter. The text is DOS text: every line ends with
 // CR LF.
-#include "export/text_writer.h"
+#include "numbers/format_g.h"
 
 #include <fcntl.h>
 
