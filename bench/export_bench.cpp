@@ -40,6 +40,7 @@
 #include "export/polyray_scene.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
+#include "export/text_writer.h"
 #include "numbers/format_g.h"
 #include "platform/script.h"
 #include "shell/main_loop.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "path/point_files.h"
 #include "scene/record_type.h"
 #include "scene/records.h"

@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "numbers/format_g.h"
+
 namespace molvex {
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "numbers/number_stream.h"
 #include "path/point_files.h"
 #include "platform/files.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "export/polyray_templates.h"
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "scene/record_type.h"
 
 namespace molvex {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "platform/devices.h"
 #include "scene/records.h"
 

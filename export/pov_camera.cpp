@@ -21,7 +21,7 @@
 
 #include "export/export_shared.h"
 #include "export/pov_scene.h"
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "scene/record_type.h"
 
 namespace molvex {

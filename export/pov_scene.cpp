@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/pov_templates.h"
-#include "numbers/format_g.h"
+#include "export/text_writer.h"
 #include "scene/record_type.h"
 
 namespace molvex {
