@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -17,10 +18,13 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+
+#include "numbers/format_g.h"
 
 namespace molvex {
 
@@ -251,10 +255,6 @@ bool write_points_file(MeshCache& meshes, std::string_view name, WritePlace plac
     return write_files(std::span<const FileToWrite>(&file, 1));
 }
 
-int print_number(char* out, std::size_t size, float value) {
-    return std::snprintf(out, size, "%g", static_cast<double>(value));
-}
-
 }  // namespace
 
 PathFile read_path_file(std::string_view name) {
@@ -313,19 +313,49 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 
 namespace {
 
+// Text made in a buffer of whole lines and handed to the file in large
+// blocks: a mesh of a million triangles is nine million numbers.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::FILE* file) : file_(file) {}
+    // Room for a line of this many numbers and a few more bytes; nullptr
+    // once the file has taken less than it was given, when writing on is
+    // of no use.
+    char* room_for(int numbers) {
+        if (buffer_.size() - used_ < static_cast<std::size_t>(numbers) * (number_chars + 2) + 4) flush();
+        return failed_ ? nullptr : buffer_.data() + used_;
+    }
+    void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    void flush() {
+        failed_ = failed_ || std::fwrite(buffer_.data(), 1, used_, file_) != used_;
+        used_ = 0;
+    }
+
+private:
+    std::FILE* file_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+    std::array<char, 1 << 16> buffer_;
+};
+
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
 bool write_points(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points, bool final_line_end,
                   WritePlace place) {
     return write_points_file(meshes, name, place, [&](std::FILE* file) {
+        LineBuffer lines(file);
         for (std::size_t i = 0; i < points.size(); ++i) {
-            char x[32], y[32], z[32];
-            print_number(x, sizeof x, points[i].x);
-            print_number(y, sizeof y, points[i].y);
-            print_number(z, sizeof z, points[i].z);
-            const char* line_end = i + 1 < points.size() || final_line_end ? "\r\n" : "";
-            if (std::fprintf(file, "%s  %s  %s%s", x, y, z, line_end) < 0) return;
+            char* p = lines.room_for(3);
+            if (p == nullptr) return;
+            p = format_number_g(points[i].x, p);
+            p = std::copy_n("  ", 2, p);
+            p = format_number_g(points[i].y, p);
+            p = std::copy_n("  ", 2, p);
+            p = format_number_g(points[i].z, p);
+            if (i + 1 < points.size() || final_line_end) p = std::copy_n("\r\n", 2, p);
+            lines.commit(p);
         }
+        lines.flush();
     });
 }
 
@@ -340,22 +370,33 @@ bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const 
     return write_points(meshes, name, points, true, place);
 }
 
-bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+bool write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
                      WritePlace place) {
     return write_points_file(meshes, name, place, [&](std::FILE* file) {
+        LineBuffer lines(file);
         for (const Triangle& t : triangles) {
-            const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
-            char line[9 * 32 + 4];
-            int used = 0;
-            for (int k = 0; k < 9; ++k) {
-                if (k > 0) line[used++] = ' ';
-                used += print_number(line + used, sizeof line - static_cast<std::size_t>(used), n[k]);
+            char* p = lines.room_for(9);
+            if (p == nullptr) return;
+            for (const Point3& corner : {t.v1, t.v2, t.v3}) {
+                p = format_number_g(corner.x, p);
+                *p++ = ' ';
+                p = format_number_g(corner.y, p);
+                *p++ = ' ';
+                p = format_number_g(corner.z, p);
+                *p++ = ' ';
             }
-            line[used++] = '\r';
-            line[used++] = '\n';
-            if (std::fwrite(line, 1, static_cast<std::size_t>(used), file) != static_cast<std::size_t>(used)) return;
+            // The last blank becomes the line end.
+            p[-1] = '\r';
+            *p++ = '\n';
+            lines.commit(p);
         }
+        lines.flush();
     });
+}
+
+bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
+                     WritePlace place) {
+    return write_mesh_file(meshes, name, std::span<const Triangle>(triangles), place);
 }
 
 }  // namespace molvex

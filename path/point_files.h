@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +114,11 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 [[nodiscard]] bool write_path_file_terminated(MeshCache& meshes, std::string_view name,
                                               const std::vector<Point3>& points,
                                               WritePlace place = WritePlace::anywhere);
+// Mesh files: the nine numbers of each triangle, one blank between them.
+// (A list of triangles written out in braces names its type: a span would
+// take it as something else.)
+[[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
+                                   WritePlace place = WritePlace::anywhere);
 [[nodiscard]] bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
                                    WritePlace place = WritePlace::anywhere);
 

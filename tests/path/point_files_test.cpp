@@ -156,7 +156,8 @@ TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
     EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw")->opened);
 
     // A new file named with DOS separators and another case goes into the folder that is there.
-    ASSERT_TRUE(write_mesh_file(meshes, "SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+    ASSERT_TRUE(
+        write_mesh_file(meshes, "SUB\\deeper\\new.raw", std::vector<Triangle>{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
     ASSERT_TRUE(write_path_file(meshes, "sub\\new.pth", {{1, 2, 3}}));
     EXPECT_EQ(file_bytes("Sub/Deeper/new.raw"), "1 2 3 4 5 6 7 8 9\r\n");
     EXPECT_EQ(file_bytes("Sub/new.pth"), "1  2  3");
@@ -334,8 +335,8 @@ TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
 
     // Written by the system: read anew even within one tick of the clock.
     const auto before = std::filesystem::last_write_time(path);
-    ASSERT_TRUE(
-        write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+    ASSERT_TRUE(write_mesh_file(
+        meshes, path, std::vector<Triangle>{{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
     std::filesystem::last_write_time(path, before);
     EXPECT_EQ(read_mesh_file(meshes, path)->triangles.at(0).v1.x, 9.0f);
 
@@ -352,7 +353,7 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     const std::string mesh = folder.file("m.raw");
     ASSERT_TRUE(write_path_file(meshes, generated, points));
     ASSERT_TRUE(write_path_file_terminated(meshes, saved, points));
-    ASSERT_TRUE(write_mesh_file(meshes, mesh, {{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
+    ASSERT_TRUE(write_mesh_file(meshes, mesh, std::vector<Triangle>{{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
 
     EXPECT_EQ(file_bytes(generated), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06");
     EXPECT_EQ(file_bytes(saved), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06\r\n");
@@ -367,7 +368,7 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     EXPECT_EQ(file_bytes(generated), "7  8  9");
     EXPECT_FALSE(std::filesystem::exists(folder.file("GEN.PTH")));
 
-    EXPECT_FALSE(write_mesh_file(meshes, folder.file("no/such/folder/m.raw"), {}));
+    EXPECT_FALSE(write_mesh_file(meshes, folder.file("no/such/folder/m.raw"), std::vector<Triangle>{}));
 }
 
 }  // namespace
