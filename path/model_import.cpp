@@ -3,12 +3,14 @@
 // folder, bounded in time and memory, ended with the program or at the
 // caller's word), the library's file access held to ordinary files in that
 // folder and a budget of bytes, the walk of the model's nodes that joins
-// its meshes in world coordinates, the triangles sent back through a pipe,
-// and the free name for the triangle file that holds them.
+// its meshes in world coordinates, the triangles put into memory shared
+// with the program and the report sent back through a pipe, and the free
+// name for the triangle file that holds them.
 #include "path/model_import.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -295,10 +297,51 @@ std::string shown_reference(const std::string& asked, const std::string& model_p
     return asked;
 }
 
-// The library's part of an import, run in the child process.
-ImportedModel read_with_library(const ImportTask& task) {
+// Where the child puts the triangles: the memory file that the program
+// made for them, sized for as many as the model may hold and filled in
+// order. What is never filled is never touched, so it costs nothing.
+class TriangleRoom {
+public:
+    explicit TriangleRoom(int memory_file) : memory_file_(memory_file) {}
+    ~TriangleRoom() {
+        if (triangles_) ::munmap(triangles_, room_ * sizeof(Triangle));
+    }
+    TriangleRoom(const TriangleRoom&) = delete;
+    TriangleRoom& operator=(const TriangleRoom&) = delete;
+
+    // False when the memory cannot be had.
+    bool make(std::size_t triangles) {
+        if (triangles == 0) return true;
+        const std::size_t bytes = triangles * sizeof(Triangle);
+        if (::ftruncate(memory_file_, static_cast<off_t>(bytes)) != 0) return false;
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
+        if (mapped == MAP_FAILED) return false;
+        triangles_ = static_cast<Triangle*>(mapped);
+        room_ = triangles;
+        return true;
+    }
+    void add(const Triangle& t) { triangles_[count_++] = t; }
+    std::size_t count() const { return count_; }
+
+private:
+    int memory_file_;
+    Triangle* triangles_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t count_ = 0;
+};
+
+// What the child tells the program: why the model was not read, or how
+// many triangles it put into their memory.
+struct ChildOutcome {
+    std::string failure;
+    std::size_t triangles = 0;
+};
+
+// The library's part of an import, run in the child process: the
+// triangles go into the memory file.
+ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
     const std::string_view name = task.name;
-    ImportedModel model;
+    ChildOutcome model;
     ReadBudget budget;
     budget.folder = task.folder;
     budget.bytes_left = task.max_bytes;
@@ -346,9 +389,8 @@ ImportedModel read_with_library(const ImportTask& task) {
         }
     }
 
-    try {
-        model.triangles.reserve(faces);
-    } catch (const std::bad_alloc&) {
+    TriangleRoom room(memory_file);
+    if (!room.make(faces)) {
         model.failure = reason(name, "too large for the memory");
         return model;
     }
@@ -364,14 +406,11 @@ ImportedModel read_with_library(const ImportTask& task) {
             const Triangle t{place(placed.transform, mesh.mVertices[face.mIndices[0]]),
                              place(placed.transform, mesh.mVertices[face.mIndices[1]]),
                              place(placed.transform, mesh.mVertices[face.mIndices[2]])};
-            if (!degenerate(t)) model.triangles.push_back(t);
+            if (!degenerate(t)) room.add(t);
         }
     }
-    if (model.triangles.empty()) {
-        model.failure = reason(name, "no triangles in the model");
-        return model;
-    }
-
+    model.triangles = room.count();
+    if (model.triangles == 0) model.failure = reason(name, "no triangles in the model");
     return model;
 }
 
@@ -393,8 +432,8 @@ void limit_child_memory() {
     }
 }
 
-// The data path from the child to the parent: a header, then the
-// failure's text, then the triangles as they lie in memory.
+// The report from the child to the parent: a header, then the failure's
+// text. The triangles lie in the memory file.
 struct ChildReport {
     std::uint32_t failure_chars = 0;
     std::uint64_t triangles = 0;
@@ -413,17 +452,16 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     return true;
 }
 
-// The child's side of the data path.
-bool send_model(int out, const ImportedModel& model) {
+// The child's side of the report.
+bool send_outcome(int out, const ChildOutcome& outcome) {
     ChildReport report;
     report.failure_chars =
-        static_cast<std::uint32_t>(std::min<std::size_t>(model.failure.size(), max_failure_chars));
-    report.triangles = model.triangles.size();
-    return write_all(out, &report, sizeof report) && write_all(out, model.failure.data(), report.failure_chars) &&
-           write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+        static_cast<std::uint32_t>(std::min<std::size_t>(outcome.failure.size(), max_failure_chars));
+    report.triangles = outcome.triangles;
+    return write_all(out, &report, sizeof report) && write_all(out, outcome.failure.data(), report.failure_chars);
 }
 
-[[noreturn]] void run_child(int out, pid_t parent, const ImportTask& task) {
+[[noreturn]] void run_child(int out, int memory_file, pid_t parent, const ImportTask& task) {
     end_with_parent(parent);
     // A library that stops on a broken file leaves no core and writes
     // nothing on the terminal: the parent tells the user why, in one line.
@@ -433,14 +471,14 @@ bool send_model(int out, const ImportedModel& model) {
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
     limit_child_memory();
-    ImportedModel model;
+    ChildOutcome outcome;
     try {
-        model = read_with_library(task);
+        outcome = read_with_library(task, memory_file);
     } catch (...) {
-        model = ImportedModel();
-        model.failure = reason(task.name, "too large for the memory");
+        outcome = ChildOutcome();
+        outcome.failure = reason(task.name, "too large for the memory");
     }
-    ::_exit(send_model(out, model) ? 0 : 1);
+    ::_exit(send_outcome(out, outcome) ? 0 : 1);
 }
 
 // Reads what the child sends; false when the child ended first, ran out of
@@ -500,23 +538,48 @@ private:
     std::chrono::steady_clock::time_point next_look_{};
 };
 
-// The parent's side of the data path: the model as the child sent it, or
-// false when it did not all come. A failure read stands as the model's.
-bool receive_model(ChildReader& reader, std::string_view name, std::size_t max_triangles, ImportedModel& model) {
+// The parent's side of the report: the failure the child sent, or the
+// count of its triangles; false when it did not all come or cannot be
+// true.
+bool receive_outcome(ChildReader& reader, std::size_t max_triangles, ChildOutcome& outcome) {
     ChildReport report;
     if (!reader.read(&report, sizeof report) || report.failure_chars > max_failure_chars ||
         report.triangles > max_triangles)
         return false;
-    model.failure.resize(report.failure_chars);
-    if (!reader.read(model.failure.data(), model.failure.size())) return false;
-    if (!model.failure.empty()) return true;
-    try {
-        model.triangles.resize(static_cast<std::size_t>(report.triangles));
-    } catch (const std::bad_alloc&) {
-        model.failure = reason(name, "too large for the memory");
-        return true;
+    outcome.failure.resize(report.failure_chars);
+    if (!reader.read(outcome.failure.data(), outcome.failure.size())) return false;
+    outcome.triangles = static_cast<std::size_t>(report.triangles);
+    // A model read holds triangles; else the child says why not.
+    return !outcome.failure.empty() || outcome.triangles > 0;
+}
+
+// The memory file the child puts the triangles in, made before the child
+// starts so that both hold it.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("molvex-import", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
+    ~MemoryFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The triangles the child reported, once it has ended. The child ran the
+// library on a stranger's file, so what it left is not trusted: the memory
+// file is first sealed, so that nothing that may still hold it (a process
+// the child started) can change it or cut it short while it is read, and
+// must then hold every triangle reported. Empty when it cannot be taken.
+ImportedTriangles take_triangles(int memory_file, std::size_t count) {
+    if (::fcntl(memory_file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return {};
+    struct stat info {};
+    if (::fstat(memory_file, &info) != 0 || static_cast<std::uint64_t>(info.st_size) / sizeof(Triangle) < count)
+        return {};
+    return ImportedTriangles::map(memory_file, count);
 }
 
 // The child from the parent's side: ended and reaped on every way out of
@@ -540,7 +603,7 @@ private:
 };
 
 void find_box(ImportedModel& model) {
-    model.low = model.high = model.triangles.front().v1;
+    model.low = model.high = model.triangles[0].v1;
     for (const Triangle& t : model.triangles) {
         for (const Point3& p : {t.v1, t.v2, t.v3}) {
             model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y), std::min(model.low.z, p.z)};
@@ -589,8 +652,9 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits, co
 
     // The library runs in a child process: a file that makes it stop, loop
     // or take all memory ends the child, never the program.
+    const MemoryFile memory;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    if (memory.fd() < 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
         model.failure = reason(name, "cannot start the importer");
         return model;
     }
@@ -598,7 +662,7 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits, co
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        run_child(ends[1], parent, task);
+        run_child(ends[1], memory.fd(), parent, task);
     }
     ::close(ends[1]);
     if (child < 0) {
@@ -608,24 +672,57 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits, co
     }
 
     bool received = false;
+    ChildOutcome outcome;
     ChildReader reader(ends[0], limits.time, go_on);
     {
         const RunningChild running(child, ends[0]);
-        received = receive_model(reader, name, task.max_triangles, model);
+        received = receive_outcome(reader, task.max_triangles, outcome);
     }
     if (reader.cancelled) {
         model.cancelled = true;
         model.failure = reason(name, "import ended");
-    } else if (!received && model.failure.empty()) {
+    } else if (!received) {
         model.failure =
             reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");
+    } else if (!outcome.failure.empty()) {
+        model.failure = std::move(outcome.failure);
+    } else {
+        model.triangles = take_triangles(memory.fd(), outcome.triangles);
+        if (model.triangles.empty()) model.failure = reason(name, "the importer stopped on this file");
     }
-    if (!model.failure.empty() || !received) {
-        std::vector<Triangle>().swap(model.triangles);
+    if (!model.failure.empty()) {
+        model.triangles = ImportedTriangles();
         return model;
     }
     find_box(model);
     return model;
+}
+
+ImportedTriangles::ImportedTriangles(ImportedTriangles&& other) noexcept
+    : triangles_(std::exchange(other.triangles_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+
+ImportedTriangles& ImportedTriangles::operator=(ImportedTriangles&& other) noexcept {
+    if (this != &other) {
+        ImportedTriangles old(std::move(*this));
+        triangles_ = std::exchange(other.triangles_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+ImportedTriangles::~ImportedTriangles() {
+    if (triangles_) ::munmap(const_cast<Triangle*>(triangles_), count_ * sizeof(Triangle));
+}
+
+ImportedTriangles ImportedTriangles::map(int memory_file, std::size_t count) {
+    ImportedTriangles taken;
+    if (count == 0) return taken;
+    // Every page at once: the triangles are about to be read, all of them.
+    void* mapped = ::mmap(nullptr, count * sizeof(Triangle), PROT_READ, MAP_SHARED | MAP_POPULATE, memory_file, 0);
+    if (mapped == MAP_FAILED) return taken;
+    taken.triangles_ = static_cast<const Triangle*>(mapped);
+    taken.count_ = count;
+    return taken;
 }
 
 std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<Triangle>& want) {
+void expect_same_triangles(std::span<const Triangle> got, const std::vector<Triangle>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const float g[9] = {got[i].v1.x, got[i].v1.y, got[i].v1.z, got[i].v2.x, got[i].v2.y,
@@ -36,7 +37,8 @@ void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<T
 }
 
 // The same triangles whatever the order the model lists its meshes in.
-std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
+std::vector<Triangle> sorted(std::span<const Triangle> given) {
+    std::vector<Triangle> triangles(given.begin(), given.end());
     auto key = [](const Triangle& t) {
         return std::vector<float>{t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
     };
