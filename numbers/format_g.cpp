@@ -1,5 +1,6 @@
 // The "%g" formatter: six significant digits of a coordinate found with
-// exact integer or floating-point steps, and to_chars for the rest.
+// exact integer or floating-point steps, and to_chars for the rest; and the
+// float that a float's text reads back as.
 #include "numbers/format_g.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#include "numbers/number_stream.h"
+#include "numbers/short_decimal.h"
 
 namespace molvex {
 
@@ -102,7 +107,20 @@ char* format_number_g(double value, char* first) {
     return p;
 }
 
-char* format_number_g(float value, char* first) {
+namespace {
+
+// What the number stream reads the text from first to end as.
+float read_back_of(const char* first, const char* end) {
+    float value = 0;
+    NumberStream numbers(std::string_view(first, static_cast<std::size_t>(end - first)));
+    numbers.next(value);
+    return value;
+}
+
+// The float's "%g" text and, where read_back is given, the float the text
+// reads as. Inlined into each of its two callers, so that the formatter
+// alone pays nothing for the read-back.
+[[gnu::always_inline]] inline char* format_float(float value, char* first, float* read_back) {
     // Most coordinates lie between 10^-4 and 10^5, where "%g" writes them
     // without an exponent. There a float is m × 2^-k, m a whole number below
     // 2^24 and k from 7 to 37, and its six digits are m × 10^p / 2^k
@@ -113,7 +131,13 @@ char* format_number_g(float value, char* first) {
     // branches on the digits: a mesh's coordinates are as good as random,
     // and a mispredicted branch costs about what the rest of a number does.
     const float magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4f && magnitude < 1e5f)) return format_number_g(double(value), first);
+    if (!(magnitude >= 1e-4f && magnitude < 1e5f)) {
+        char* const end = format_number_g(double(value), first);
+        // A zero reads as itself, its sign kept; the rest, rare in a mesh,
+        // is read as the number stream reads it.
+        if (read_back) *read_back = value == 0 ? value : read_back_of(first, end);
+        return end;
+    }
 
     uint32_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -135,6 +159,11 @@ char* format_number_g(float value, char* first) {
         digits_value = 100000;
         ++exponent;
     }
+    // The text is digits_value × 10^(exponent - 5), and a whole number
+    // below 2^24 over an exact power of ten is one division rounded once:
+    // the float nearest the text, which strtof gives too.
+    if (read_back)
+        *read_back = with_sign(float(uint32_t(digits_value)) / exact_powers_of_ten[5 - exponent], value < 0);
 
     // The six digits as bytes of one word, the first in the lowest byte.
     static constexpr auto pairs = [] {
@@ -164,5 +193,11 @@ char* format_number_g(float value, char* first) {
     std::memcpy(p + 1 - exponent, &digits, sizeof digits);
     return p + last + 2 - exponent;
 }
+
+}  // namespace
+
+char* format_number_g(float value, char* first) { return format_float(value, first, nullptr); }
+
+char* format_number_g(float value, char* first, float& read_back) { return format_float(value, first, &read_back); }
 
 }  // namespace molvex

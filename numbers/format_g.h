@@ -15,5 +15,9 @@ char* format_number_g(double value, char* first);
 // The same for a float, the numbers of a mesh: the same text as for the
 // float's double, found faster.
 char* format_number_g(float value, char* first);
+// The same, and the float that the text reads back as, as strtof and the
+// number stream read it: a writer of mesh files knows what its file holds
+// without reading it.
+char* format_number_g(float value, char* first, float& read_back);
 
 }  // namespace molvex

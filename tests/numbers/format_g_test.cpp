@@ -1,4 +1,5 @@
-// The "%g" formatter against printf's own "%g", on doubles and on floats.
+// The "%g" formatter against printf's own "%g", on doubles and on floats,
+// and the float a text reads back as against the number stream's reading.
 #include "numbers/format_g.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "numbers/number_stream.h"
 
 namespace molvex {
 namespace {
@@ -96,7 +99,7 @@ TEST(FormatNumberG, MatchesPrintfG) {
 // bit pattern, those of the mesh range from 10^-4 to 10^5, the floats just
 // beside each power of ten there, and those lying exactly halfway between
 // two six-digit decimals, which printf rounds to the even one.
-TEST(FormatNumberG, FloatsMatchPrintfG) {
+std::vector<float> floats_of_every_kind() {
     std::vector<float> values = {0.0f,
                                  -0.0f,
                                  1e-4f,
@@ -134,15 +137,41 @@ TEST(FormatNumberG, FloatsMatchPrintfG) {
     }
     std::uniform_real_distribution<float> coordinates(-1000, 1000);
     for (int i = 0; i < 200000; ++i) values.push_back(coordinates(random));
+    return values;
+}
 
+TEST(FormatNumberG, FloatsMatchPrintfG) {
     int mismatches = 0;
-    for (float v : values) {
+    for (float v : floats_of_every_kind()) {
         char expected[64];
         std::snprintf(expected, sizeof expected, "%g", static_cast<double>(v));
         char actual[number_chars];
         const std::string got(actual, format_number_g(v, actual));
         if (got != expected && ++mismatches <= 10) {
             ADD_FAILURE() << "%g of " << std::hexfloat << v << " is " << expected << ", got " << got;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A mesh writer keeps what its file will read as: with the text comes the
+// float that the number stream reads from it, bit for bit (a zero's sign,
+// infinities and NaNs included), and the text is the formatter's own.
+TEST(FormatNumberG, ReadBackIsWhatTheNumberStreamReadsFromTheText) {
+    int mismatches = 0;
+    for (float v : floats_of_every_kind()) {
+        char plain[number_chars];
+        const std::string text(plain, format_number_g(v, plain));
+        char actual[number_chars];
+        float read_back = 0;
+        const std::string got(actual, format_number_g(v, actual, read_back));
+        float read = 0;
+        NumberStream numbers(text);
+        ASSERT_TRUE(numbers.next(read)) << text;
+        if ((got != text || std::bit_cast<uint32_t>(read_back) != std::bit_cast<uint32_t>(read)) &&
+            ++mismatches <= 10) {
+            ADD_FAILURE() << std::hexfloat << v << " is written " << got << " (" << text
+                          << " alone) and read back as " << read_back << ", but the stream reads " << read;
         }
     }
     EXPECT_EQ(mismatches, 0);
