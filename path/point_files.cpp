@@ -23,6 +23,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "numbers/format_g.h"
 
@@ -248,10 +249,10 @@ std::string cache_key(const std::string& path) {
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
 bool write_points_file(MeshCache& meshes, std::string_view name, WritePlace place,
-                       const std::function<void(std::FILE*)>& write) {
+                       const std::function<void(std::FILE*)>& write, struct stat* written_status = nullptr) {
     const std::string path = find_record_file(name);
     meshes.forget(path);
-    const FileToWrite file{path, write, true, place};
+    const FileToWrite file{path, write, true, place, written_status};
     return write_files(std::span<const FileToWrite>(&file, 1));
 }
 
@@ -270,6 +271,15 @@ PathFile read_path_file(std::string_view name) {
 void MeshCache::forget(const std::string& path) {
     std::lock_guard guard(lock_);
     entries_.erase(cache_key(path));
+}
+
+void MeshCache::keep(const std::string& path, const struct stat& written, std::shared_ptr<const MeshFile> mesh) {
+    const std::string key = cache_key(path);
+    const FileStamp stamp{written.st_dev, written.st_ino, written.st_size, written.st_mtim.tv_sec,
+                          written.st_mtim.tv_nsec};
+    std::lock_guard guard(lock_);
+    if (entries_.size() >= max_cached_meshes) entries_.clear();
+    entries_[key] = {stamp, std::move(mesh)};
 }
 
 std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name) {
@@ -372,26 +382,58 @@ bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const 
 
 bool write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
                      WritePlace place) {
-    return write_points_file(meshes, name, place, [&](std::FILE* file) {
+    // What the file reads back as, gathered while its text is made: each
+    // number as the readers read its text. Where there is no memory for
+    // it, the file is written all the same and read when it is drawn.
+    std::shared_ptr<MeshFile> read_back;
+    const auto write = [&](std::FILE* file) {
+        read_back.reset();
+        TriangleListBuilder built;
+        bool building = true;
+        try {
+            built.reserve(triangles.size());
+        } catch (const std::bad_alloc&) {
+            building = false;
+        }
         LineBuffer lines(file);
         for (const Triangle& t : triangles) {
             char* p = lines.room_for(9);
             if (p == nullptr) return;
-            for (const Point3& corner : {t.v1, t.v2, t.v3}) {
-                p = format_number_g(corner.x, p);
+            Triangle read{};
+            for (auto [corner, into] : {std::pair{&t.v1, &read.v1}, {&t.v2, &read.v2}, {&t.v3, &read.v3}}) {
+                p = format_number_g(corner->x, p, into->x);
                 *p++ = ' ';
-                p = format_number_g(corner.y, p);
+                p = format_number_g(corner->y, p, into->y);
                 *p++ = ' ';
-                p = format_number_g(corner.z, p);
+                p = format_number_g(corner->z, p, into->z);
                 *p++ = ' ';
             }
             // The last blank becomes the line end.
             p[-1] = '\r';
             *p++ = '\n';
             lines.commit(p);
+            if (!building) continue;
+            try {
+                built.add(read);
+            } catch (const std::bad_alloc&) {
+                building = false;
+                built = TriangleListBuilder();
+            }
         }
         lines.flush();
-    });
+        if (!building) return;
+        try {
+            auto mesh = std::make_shared<MeshFile>();
+            mesh->opened = true;
+            mesh->triangles = built.finish();
+            read_back = std::move(mesh);
+        } catch (const std::bad_alloc&) {
+        }
+    };
+    struct stat written {};
+    if (!write_points_file(meshes, name, place, write, &written)) return false;
+    if (read_back) meshes.keep(find_record_file(name), written, std::move(read_back));
+    return true;
 }
 
 bool write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,

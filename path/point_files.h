@@ -4,6 +4,7 @@
 // count, and reading stops at the first text that is no number.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -82,6 +83,11 @@ class MeshCache {
 public:
     // Drops the parsed mesh of the file at path (a name as find_record_file gives it).
     void forget(const std::string& path);
+    // Keeps the mesh that a writer has just written to the file at path,
+    // as the file reads back, under the status the file had once written:
+    // the next reader finds it while the file keeps that status, without
+    // reading the file.
+    void keep(const std::string& path, const struct stat& written, std::shared_ptr<const MeshFile> mesh);
 
 private:
     struct FileStamp {
@@ -106,7 +112,9 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 // Writers: "%g" of the single-precision values, CRLF line ends, through the
 // system's one file writer, the name found as the readers find it; a name
 // from a record is written only where WritePlace::below_current_folder
-// allows. False when the file was not written.
+// allows. False when the file was not written. The mesh writer keeps what
+// it wrote in the cache, as the file reads back, so that the mesh is drawn
+// at once, without its file being read.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
 [[nodiscard]] bool write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                                    WritePlace place = WritePlace::anywhere);

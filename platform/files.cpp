@@ -195,6 +195,8 @@ struct Target {
     int backup = -1;
     off_t old_size = 0;
     bool reserved = false, placed = false;
+    // The file's status once its new text is in place.
+    struct stat status {};
 
     Target() = default;
     Target(const Target&) = delete;
@@ -277,7 +279,9 @@ bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& wr
         return true;
     }
     write(out);
-    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    // The status taken now stays the file's: the rename that puts it in
+    // place changes neither its inode, its size nor its modification time.
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     ok = std::fclose(out) == 0 && ok;
     written = ok;
     return true;
@@ -345,7 +349,7 @@ bool place_in_place(Target& target) {
     const int fd = target.fd;
     target.placed = true;
     const bool ok = copy_bytes(target.spool, fd, target.spool_size) && ::ftruncate(fd, target.spool_size) == 0 &&
-                    ::fsync(fd) == 0;
+                    ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     if (!ok) {
         copy_bytes(target.backup, fd, target.old_size);
         if (::ftruncate(fd, target.old_size) == 0) ::fsync(fd);
@@ -717,6 +721,8 @@ bool write_files(std::span<const FileToWrite> files) {
         if (target.in_place && !reserve(target)) return false;
     for (Target& target : targets)
         if (!place(target)) return false;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i].written_status) *files[i].written_status = targets[i].status;
     return true;
 }
 

@@ -5,14 +5,17 @@
 // world coordinates.
 #include "path/point_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -342,6 +345,60 @@ TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
 
     std::filesystem::remove(path);
     EXPECT_FALSE(read_mesh_file(meshes, path)->opened);
+}
+
+// The bits of every number, so that NaNs and the sign of a zero compare too.
+std::vector<std::uint32_t> bits_of(const TriangleList& triangles) {
+    std::vector<std::uint32_t> out;
+    for (const float number : numbers_of(triangles)) out.push_back(std::bit_cast<std::uint32_t>(number));
+    return out;
+}
+
+// A mesh written is kept as its file reads back, so that it is drawn at
+// once: the same triangles, bit for bit, as a reader of the file finds (one
+// that reads it in two parts, as it reads a file this large), for numbers
+// of every kind, and corners shared as a surface shares them. The kept mesh
+// serves while the file keeps the status it was written with.
+TEST(PointFilesTest, AWrittenMeshIsKeptAsItsFileReadsBack) {
+    TempFolder folder;
+    std::mt19937 random(34);
+    std::vector<Triangle> triangles;
+    const auto any_bits = [&] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+    for (int i = 0; i < 20'000; ++i)
+        triangles.push_back(
+            {{any_bits(), any_bits(), any_bits()}, {any_bits(), 0.0f, -0.0f}, {1e-4f, 1e5f, 1e-40f}});
+    std::uniform_real_distribution<float> height(-0.3f, 0.3f);
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 500; ++column) {
+            const auto corner = [&](int r, int c) {
+                return Point3{c * 0.004f - 2, r * 0.008f - 2, std::sin(r + c * 0.5f)};
+            };
+            triangles.push_back({corner(row, column), corner(row, column + 1), corner(row + 1, column + 1)});
+            triangles.push_back({corner(row, column), corner(row + 1, column + 1), corner(row + 1, column)});
+        }
+    }
+    MeshCache meshes;
+    const std::string path = folder.file("kept.raw");
+    ASSERT_TRUE(write_mesh_file(meshes, path, triangles));
+    ASSERT_GT(std::filesystem::file_size(path), 8u << 20) << "large enough to be read in two parts";
+
+    const auto kept = read_mesh_file(meshes, path);
+    MeshCache fresh;
+    const auto read = read_mesh_file(fresh, path);
+    ASSERT_TRUE(kept->opened);
+    EXPECT_EQ(kept->triangles.size(), triangles.size());
+    EXPECT_TRUE(bits_of(kept->triangles) == bits_of(read->triangles));
+
+    // Other text of the same length under the same status: the kept mesh
+    // still serves, unread.
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    std::string text = file_bytes(path);
+    text.replace(0, 1, text[0] == '9' ? "8" : "9");
+    folder.write("kept.raw", text);
+    const struct timespec times[2] = {written.st_atim, written.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(read_mesh_file(meshes, path), kept);
 }
 
 TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
