@@ -30,10 +30,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "numbers/number_stream.h"
 #include "platform/child_process.h"
@@ -337,6 +341,57 @@ struct ChildOutcome {
     std::size_t triangles = 0;
 };
 
+// A binary STL, the form of most large scans and prints: an 80-byte header,
+// the count of triangles, and 50 bytes for each (a normal, three corners
+// of three floats, two bytes of attributes). The library reads a file
+// named ".stl" whose size is exactly that of its count this way, and would
+// hold it whole, then its corners, normals and faces, in memory several
+// times the triangles' size; such a file is read here in blocks instead,
+// each corner placed as the library's would be (by the identity), so that
+// the triangles are the same, bit for bit. Any other file, or one that
+// cannot be opened, is left to the library (nullopt).
+std::optional<ChildOutcome> read_binary_stl(const ImportTask& task, Assimp::IOSystem& files, int memory_file) {
+    constexpr std::size_t header_bytes = 84, record_bytes = 50;
+    if (!equal_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
+    const std::unique_ptr<Assimp::IOStream, std::function<void(Assimp::IOStream*)>> file(
+        files.Open(task.path.c_str(), "rb"), [&files](Assimp::IOStream* opened) { files.Close(opened); });
+    unsigned char header[header_bytes];
+    if (!file || file->Read(header, header_bytes, 1) != 1) return std::nullopt;
+    const std::uint32_t count = std::uint32_t{header[80]} | std::uint32_t{header[81]} << 8 |
+                                std::uint32_t{header[82]} << 16 | std::uint32_t{header[83]} << 24;
+    if (count == 0 || file->FileSize() != header_bytes + std::uint64_t{count} * record_bytes) return std::nullopt;
+
+    ChildOutcome outcome;
+    if (count > task.max_triangles) {
+        outcome.failure = reason(task.name, "more than " + std::to_string(task.max_triangles) + " triangles");
+        return outcome;
+    }
+    TriangleRoom room(memory_file);
+    if (!room.make(count)) {
+        outcome.failure = reason(task.name, "too large for the memory");
+        return outcome;
+    }
+    const Matrix identity;
+    constexpr std::size_t block_records = 4096;
+    std::vector<unsigned char> block(block_records * record_bytes);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t records = file->Read(block.data(), record_bytes, std::min(left, block_records));
+        if (records == 0) break;
+        for (std::size_t r = 0; r < records; ++r) {
+            float corners[9];
+            std::memcpy(corners, block.data() + r * record_bytes + 12, sizeof corners);
+            const Triangle t{place(identity, aiVector3D(corners[0], corners[1], corners[2])),
+                             place(identity, aiVector3D(corners[3], corners[4], corners[5])),
+                             place(identity, aiVector3D(corners[6], corners[7], corners[8]))};
+            if (!degenerate(t)) room.add(t);
+        }
+        left -= records;
+    }
+    outcome.triangles = room.count();
+    if (outcome.triangles == 0) outcome.failure = reason(task.name, "no triangles in the model");
+    return outcome;
+}
+
 // The library's part of an import, run in the child process: the
 // triangles go into the memory file.
 ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
@@ -349,12 +404,15 @@ ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
     importer.SetIOHandler(new BoundedFiles(budget));
     // The library is loaded and its readers made: from here on the child
     // reads in the model's folder only, and writes nowhere (what it makes
-    // goes back through its pipe). Where the kernel offers no Landlock the
-    // library's file access alone keeps to the folder.
+    // goes into the memory it shares with the program). Where the kernel
+    // offers no Landlock the library's file access alone keeps to the
+    // folder.
     if (task.confinement->ready() && !task.confinement->apply()) {
         model.failure = reason(name, "the importer could not be confined to its folder");
         return model;
     }
+    if (std::optional<ChildOutcome> read = read_binary_stl(task, *importer.GetIOHandler(), memory_file))
+        return *read;
     const aiScene* scene = nullptr;
     try {
         scene = importer.ReadFile(task.path, aiProcess_Triangulate);

@@ -10,8 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +73,41 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
         EXPECT_EQ(model.failure, "");
         expect_same_triangles(sorted(model.triangles), sorted(c.triangles));
     }
+}
+
+// A binary STL is read by the program itself, in blocks, rather than held
+// whole by the library: the triangles must be those the library gives for
+// the same corners (here from a binary PLY), bit for bit and in order, for
+// numbers of every kind: a zero's sign, subnormals, the largest floats,
+// infinities and NaNs, and triangles with no area, which both drop.
+TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Triangle> triangles = {{{-0.0f, 0, -0.0f}, {1, -0.0f, 0}, {0, 1, -0.0f}},
+                                       {{1e-45f, 0, 0}, {0, 1e-40f, 0}, {0, 0, 1.17549435e-38f}},
+                                       {{3.4e38f, -3.4e38f, 1}, {-1, 2, 3}, {0.1f, -0.5f, 12345.25f}},
+                                       {{inf, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{1, 1, 1}, {1, 1, 1}, {2, 3, 4}},
+                                       {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}};
+    std::mt19937 random(34);
+    for (int i = 0; i < 10'000; ++i) {
+        Triangle t;
+        for (Point3* p : {&t.v1, &t.v2, &t.v3})
+            *p = {std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random()))};
+        triangles.push_back(t);
+    }
+    TempDir folder;
+    const ImportedModel stl = import_model(folder.write("scan.stl", testing::binary_stl(triangles)));
+    const ImportedModel ply = import_model(folder.write("scan.ply", testing::binary_ply(triangles)));
+    ASSERT_EQ(stl.failure, "");
+    ASSERT_EQ(ply.failure, "");
+    ASSERT_LT(ply.triangles.size(), triangles.size()) << "triangles with no area are dropped";
+    ASSERT_EQ(stl.triangles.size(), ply.triangles.size());
+    EXPECT_EQ(std::memcmp(stl.triangles.begin(), ply.triangles.begin(), stl.triangles.size() * sizeof(Triangle)), 0);
+    EXPECT_EQ(std::memcmp(&stl.low, &ply.low, sizeof stl.low), 0);
+    EXPECT_EQ(std::memcmp(&stl.high, &ply.high, sizeof stl.high), 0);
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
