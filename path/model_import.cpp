@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <assimp/fast_atof.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
@@ -23,6 +24,7 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -32,10 +34,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -341,29 +345,31 @@ struct ChildOutcome {
     std::size_t triangles = 0;
 };
 
-// A binary STL, the form of most large scans and prints: an 80-byte header,
-// the count of triangles, and 50 bytes for each (a normal, three corners
-// of three floats, two bytes of attributes). The library reads a file
-// named ".stl" whose size is exactly that of its count this way, and would
-// hold it whole, then its corners, normals and faces, in memory several
-// times the triangles' size; such a file is read here in blocks instead,
-// each corner placed as the library's would be (by the identity), so that
-// the triangles are the same, bit for bit. Any other file, or one that
-// cannot be opened, is left to the library (nullopt).
-std::optional<ChildOutcome> read_binary_stl(const ImportTask& task, Assimp::IOSystem& files, int memory_file) {
-    constexpr std::size_t header_bytes = 84, record_bytes = 50;
-    if (!equal_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
-    const std::unique_ptr<Assimp::IOStream, std::function<void(Assimp::IOStream*)>> file(
-        files.Open(task.path.c_str(), "rb"), [&files](Assimp::IOStream* opened) { files.Close(opened); });
-    unsigned char header[header_bytes];
-    if (!file || file->Read(header, header_bytes, 1) != 1) return std::nullopt;
-    const std::uint32_t count = std::uint32_t{header[80]} | std::uint32_t{header[81]} << 8 |
-                                std::uint32_t{header[82]} << 16 | std::uint32_t{header[83]} << 24;
-    if (count == 0 || file->FileSize() != header_bytes + std::uint64_t{count} * record_bytes) return std::nullopt;
+// The library's way to a file, closed by the library when done with.
+using OpenedStream = std::unique_ptr<Assimp::IOStream, std::function<void(Assimp::IOStream*)>>;
 
+std::string more_than(const ImportTask& task) {
+    return reason(task.name, "more than " + std::to_string(task.max_triangles) + " triangles");
+}
+
+// A triangle of three corners, each placed as the library's STL corners
+// are: by the identity, in the arithmetic of every placement.
+Triangle placed_triangle(const float* corners) {
+    const Matrix identity;
+    return {place(identity, aiVector3D(corners[0], corners[1], corners[2])),
+            place(identity, aiVector3D(corners[3], corners[4], corners[5])),
+            place(identity, aiVector3D(corners[6], corners[7], corners[8]))};
+}
+
+// A binary STL: an 80-byte header, the count of triangles, and 50 bytes
+// for each (a normal, three corners of three floats, two bytes of
+// attributes), a file the size of its count. Read in blocks straight into
+// the room for the triangles.
+ChildOutcome read_binary_stl(const ImportTask& task, Assimp::IOStream& file, std::uint32_t count, int memory_file) {
+    constexpr std::size_t record_bytes = 50;
     ChildOutcome outcome;
     if (count > task.max_triangles) {
-        outcome.failure = reason(task.name, "more than " + std::to_string(task.max_triangles) + " triangles");
+        outcome.failure = more_than(task);
         return outcome;
     }
     TriangleRoom room(memory_file);
@@ -371,18 +377,15 @@ std::optional<ChildOutcome> read_binary_stl(const ImportTask& task, Assimp::IOSy
         outcome.failure = reason(task.name, "too large for the memory");
         return outcome;
     }
-    const Matrix identity;
     constexpr std::size_t block_records = 4096;
     std::vector<unsigned char> block(block_records * record_bytes);
     for (std::size_t left = count; left > 0;) {
-        const std::size_t records = file->Read(block.data(), record_bytes, std::min(left, block_records));
+        const std::size_t records = file.Read(block.data(), record_bytes, std::min(left, block_records));
         if (records == 0) break;
         for (std::size_t r = 0; r < records; ++r) {
             float corners[9];
             std::memcpy(corners, block.data() + r * record_bytes + 12, sizeof corners);
-            const Triangle t{place(identity, aiVector3D(corners[0], corners[1], corners[2])),
-                             place(identity, aiVector3D(corners[3], corners[4], corners[5])),
-                             place(identity, aiVector3D(corners[6], corners[7], corners[8]))};
+            const Triangle t = placed_triangle(corners);
             if (!degenerate(t)) room.add(t);
         }
         left -= records;
@@ -390,6 +393,216 @@ std::optional<ChildOutcome> read_binary_stl(const ImportTask& task, Assimp::IOSy
     outcome.triangles = room.count();
     if (outcome.triangles == 0) outcome.failure = reason(task.name, "no triangles in the model");
     return outcome;
+}
+
+// The words of a line: at most max_words, each a run of printable bytes.
+constexpr std::size_t max_words = 6;
+struct Words {
+    std::array<std::string_view, max_words> word;
+    std::size_t count = 0;
+    bool is(std::initializer_list<std::string_view> words) const {
+        return count == words.size() && std::equal(words.begin(), words.end(), word.begin());
+    }
+};
+
+// A text read from a stream in blocks, line by line, each line as its
+// words: blanks (spaces and tabs) part them, a line ends with "\n" or
+// "\r\n", and lines of nothing but blanks are passed over, as the library
+// passes over any run of blanks and line ends. Any other byte below a
+// blank (a NUL, a form feed, a "\r" alone), a line of more than max_words
+// words, or one longer than a block, ends the reading: the library would
+// part the text otherwise.
+class LinesOfWords {
+public:
+    explicit LinesOfWords(Assimp::IOStream& file) : file_(file), buffer_(block_bytes + 1) { buffer_[0] = '\0'; }
+
+    // The next line's words, which stay while the line is the last read; a
+    // word is followed in memory by a blank, a line end or a NUL, where a
+    // reader of numbers stops. False at the end of the text, or where the
+    // reading ends (refused is set then).
+    bool next(Words& words) {
+        for (;;) {
+            words.count = 0;
+            const char* p = buffer_.data() + begin_;
+            const char* const end = buffer_.data() + end_;
+            bool whole = false;
+            while (!whole) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c > ' ') {
+                    const char* const start = p;
+                    while (static_cast<unsigned char>(*++p) > ' ') {
+                    }
+                    if (words.count == max_words) return refuse();
+                    words.word[words.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+                } else if (c == ' ' || c == '\t') {
+                    ++p;
+                } else if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+                    p += c == '\r' ? 2 : 1;
+                    whole = true;
+                } else if (p == end || (c == '\r' && p + 1 == end)) {
+                    // The block ends within the line: read on, unless the
+                    // text ends there.
+                    if (at_end_ && p == end) {
+                        whole = true;
+                    } else {
+                        if (at_end_ || !refill()) return refuse();
+                        break;
+                    }
+                } else {
+                    return refuse();
+                }
+            }
+            if (!whole) continue;
+            begin_ = static_cast<std::size_t>(p - buffer_.data());
+            if (words.count > 0) return true;
+            if (begin_ == end_ && at_end_) return false;
+            passed_over = true;
+        }
+    }
+    bool refused = false;
+    // Whether a line of blanks has been passed over.
+    bool passed_over = false;
+
+private:
+    static constexpr std::size_t block_bytes = std::size_t{1} << 20;
+
+    bool refuse() {
+        refused = true;
+        return false;
+    }
+    // Keeps the line begun at the start of the block and reads more behind
+    // it; false when the line fills the block.
+    bool refill() {
+        const std::size_t kept = end_ - begin_;
+        if (kept == block_bytes) return false;
+        std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+        begin_ = 0;
+        const std::size_t got = file_.Read(buffer_.data() + kept, 1, block_bytes - kept);
+        end_ = kept + got;
+        at_end_ = got == 0;
+        buffer_[end_] = '\0';
+        return true;
+    }
+
+    Assimp::IOStream& file_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool at_end_ = false;
+};
+
+// What the library's number reader throws here, where it cannot read a
+// number: the library's own error is not one the program can make.
+struct NumberRefused {
+    template <typename... Parts>
+    explicit NumberRefused(Parts&&...) {}
+};
+
+// A number as the library's reader reads it, which must take the word
+// whole. (It stops at the blank, line end or NUL after the word.)
+bool read_number(std::string_view word, float& value) {
+    return Assimp::fast_atoreal_move<float, NumberRefused>(word.data(), value) == word.data() + word.size();
+}
+
+// An ASCII STL as CAD tools write it: "solid" and a name, then for each
+// facet "facet normal" and three numbers, "outer loop", three lines of
+// "vertex" and three numbers, "endloop" and "endfacet", and "endsolid" at
+// the end, any blanks around the words. The library holds the whole text,
+// then its corners and normals, in memory; such a text is read here in
+// blocks, line by line, each number by the library's own reader, straight
+// into the room for the triangles, so that they are the library's, bit for
+// bit. A text that departs from this form in any way (another word, a
+// number written otherwise, a second solid, no end) is left to the
+// library, whatever was read of it (nullopt).
+std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStream& file, int memory_file) {
+    // A facet takes at least 86 bytes ("facet normal 0 0 0", "outer loop",
+    // three "vertex 0 0 0", "endloop", "endfacet", each with its line end).
+    constexpr std::size_t least_facet_bytes = 86;
+    LinesOfWords lines(file);
+    Words words;
+    // "solid" on the first line, and at most a name, as the library names
+    // the mesh; a word after the name would be read by the library as one
+    // of the facets'.
+    if (!lines.next(words) || lines.passed_over || words.count > 2 || words.word[0] != "solid" ||
+        (words.count == 2 && words.word[1].size() >= 1000))
+        return std::nullopt;
+
+    ChildOutcome outcome;
+    TriangleRoom room(memory_file);
+    const std::size_t room_for = std::min(file.FileSize() / least_facet_bytes + 1, task.max_triangles + 1);
+    if (!room.make(room_for)) {
+        outcome.failure = reason(task.name, "too large for the memory");
+        return outcome;
+    }
+    // Anything the library reads otherwise is left to it, and the memory
+    // filled so far given back.
+    const auto leave_to_library = [&]() -> std::optional<ChildOutcome> {
+        [[maybe_unused]] const int emptied = ::ftruncate(memory_file, 0);
+        return std::nullopt;
+    };
+    std::size_t facets = 0;
+    float corners[9], normal;
+    try {
+        for (;;) {
+            if (!lines.next(words)) return leave_to_library();
+            if (words.word[0].starts_with("endsolid")) break;
+            if (words.count != 5 || words.word[0] != "facet" || words.word[1] != "normal") return leave_to_library();
+            for (std::size_t k = 2; k < 5; ++k)
+                if (!read_number(words.word[k], normal)) return leave_to_library();
+            if (!lines.next(words) || !words.is({"outer", "loop"})) return leave_to_library();
+            for (int corner = 0; corner < 3; ++corner) {
+                if (!lines.next(words) || words.count != 4 || words.word[0] != "vertex") return leave_to_library();
+                for (int k = 0; k < 3; ++k)
+                    if (!read_number(words.word[1 + k], corners[3 * corner + k])) return leave_to_library();
+            }
+            if (!lines.next(words) || !words.is({"endloop"})) return leave_to_library();
+            if (!lines.next(words) || !words.is({"endfacet"})) return leave_to_library();
+            if (++facets > task.max_triangles) {
+                outcome.failure = more_than(task);
+                return outcome;
+            }
+            if (facets > room_for) return leave_to_library();
+            const Triangle t = placed_triangle(corners);
+            if (!degenerate(t)) room.add(t);
+        }
+    } catch (const NumberRefused&) {
+        // The library's reader refused a number: the library says why.
+        return leave_to_library();
+    }
+    // Nothing after the end but blanks: the library would read another
+    // solid, or pass over what is no solid.
+    if (lines.next(words) || lines.refused || facets == 0) return leave_to_library();
+    outcome.triangles = room.count();
+    if (outcome.triangles == 0) outcome.failure = reason(task.name, "no triangles in the model");
+    return outcome;
+}
+
+// STL, the form of most large scans and prints, binary or ASCII. The
+// library reads a file named ".stl" whose size is that of the count in its
+// header (in 32 bits) as a binary STL, and any other beginning with
+// "solid" as ASCII; either way it holds the whole file, then its corners,
+// normals and faces, in memory several times the triangles' size. A binary
+// STL whose size is exactly its count's, and an ASCII STL in the form CAD
+// tools write, are read here instead, in blocks, with the same triangles,
+// bit for bit. Any other file, or one that cannot be opened, is left to
+// the library (nullopt).
+std::optional<ChildOutcome> read_stl(const ImportTask& task, Assimp::IOSystem& files, int memory_file) {
+    constexpr std::size_t header_bytes = 84;
+    if (!equal_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
+    const OpenedStream file(files.Open(task.path.c_str(), "rb"),
+                            [&files](Assimp::IOStream* opened) { files.Close(opened); });
+    if (!file) return std::nullopt;
+    const std::size_t size = file->FileSize();
+    unsigned char header[header_bytes];
+    if (size >= header_bytes && file->Read(header, header_bytes, 1) == 1) {
+        const std::uint32_t count = std::uint32_t{header[80]} | std::uint32_t{header[81]} << 8 |
+                                    std::uint32_t{header[82]} << 16 | std::uint32_t{header[83]} << 24;
+        if (static_cast<std::uint32_t>(count * 50u + header_bytes) == size) {
+            if (count == 0 || size != header_bytes + std::uint64_t{count} * 50) return std::nullopt;
+            return read_binary_stl(task, *file, count, memory_file);
+        }
+    }
+    if (file->Seek(0, aiOrigin_SET) != aiReturn_SUCCESS) return std::nullopt;
+    return read_ascii_stl(task, *file, memory_file);
 }
 
 // The library's part of an import, run in the child process: the
@@ -411,8 +624,7 @@ ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
         model.failure = reason(name, "the importer could not be confined to its folder");
         return model;
     }
-    if (std::optional<ChildOutcome> read = read_binary_stl(task, *importer.GetIOHandler(), memory_file))
-        return *read;
+    if (std::optional<ChildOutcome> read = read_stl(task, *importer.GetIOHandler(), memory_file)) return *read;
     const aiScene* scene = nullptr;
     try {
         scene = importer.ReadFile(task.path, aiProcess_Triangulate);

@@ -94,9 +94,10 @@ bool is_model_to_import(std::string_view name);
 // a second while the child runs, first at once: false ends the child and
 // the import comes back cancelled; an exception thrown from it (the end of
 // the program) ends the child before it leaves. The child ends with the
-// program whatever ends it. A binary STL, the form of large scans, is read
-// by the child itself in blocks, the same triangles as the library gives,
-// so that the child holds little more than the triangles.
+// program whatever ends it. An STL, the form of large scans, binary or
+// ASCII as CAD tools write it, is read by the child itself in blocks, the
+// same triangles as the library gives, so that the child holds little more
+// than the triangles.
 ImportedModel import_model(std::string_view name, const ImportLimits& limits = {},
                            const std::function<bool()>& go_on = {});
 

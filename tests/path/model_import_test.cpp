@@ -13,6 +13,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -108,6 +109,52 @@ TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
     EXPECT_EQ(std::memcmp(stl.triangles.begin(), ply.triangles.begin(), stl.triangles.size() * sizeof(Triangle)), 0);
     EXPECT_EQ(std::memcmp(&stl.low, &ply.low, sizeof stl.low), 0);
     EXPECT_EQ(std::memcmp(&stl.high, &ply.high, sizeof stl.high), 0);
+}
+
+// An ASCII STL in the form CAD tools write is read by the program itself,
+// each number by the library's own reader: the triangles must be those the
+// library gives for the same text, bit for bit and in order. The library
+// reads the same text with a line after its end, which it passes over and
+// the program leaves to it. Numbers of many forms ("%e", "%.9g", "%.3f",
+// "1.", "-.5", "+3", "1E-3", "1e39", "-0", ...), blanks and line ends of
+// both kinds.
+TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
+    const char* const words[] = {"1.",   "-.5",   "+3", "1E-3", "00012",        ".5e1",  "5.e-1",
+                                 "1e39", "1e-50", "-0", "-0.0", "3.4028235e38", "1e-45", "0.1234567890123456789"};
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> size(-30, 30);
+    const auto number = [&](int form) {
+        const double v = std::ldexp(size(random) / 30, static_cast<int>(size(random)));
+        char text[64];
+        switch (form % 5) {
+        case 0: std::snprintf(text, sizeof text, "%e", v); break;
+        case 1: std::snprintf(text, sizeof text, "%.9g", v); break;
+        case 2: std::snprintf(text, sizeof text, "%.3f", v); break;
+        case 3: std::snprintf(text, sizeof text, "%.17g", v); break;
+        default: return std::string(words[random() % std::size(words)]);
+        }
+        return std::string(text);
+    };
+    std::string text = "solid part\r\n";
+    for (int facet = 0; facet < 3000; ++facet) {
+        const char* end = facet % 2 ? "\r\n" : "\n";
+        text += "  facet normal " + number(facet) + " " + number(facet + 1) + "\t" + number(facet + 2) + end;
+        text += std::string("    outer loop") + end;
+        for (int corner = 0; corner < 3; ++corner)
+            text += "\tvertex  " + number(facet + corner) + " " + number(facet + 2 * corner) + " " +
+                    number(facet + 3 * corner) + " " + end;
+        text += std::string("    endloop") + end + "  endfacet" + end;
+    }
+    text += "endsolid part\n";
+    TempDir folder;
+    const ImportedModel own = import_model(folder.write("part.stl", text));
+    const ImportedModel library = import_model(folder.write("library.stl", text + "a line after the end\n"));
+    ASSERT_EQ(own.failure, "");
+    ASSERT_EQ(library.failure, "");
+    ASSERT_GT(own.triangles.size(), 2000u);
+    ASSERT_EQ(own.triangles.size(), library.triangles.size());
+    EXPECT_EQ(std::memcmp(own.triangles.begin(), library.triangles.begin(), own.triangles.size() * sizeof(Triangle)),
+              0);
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
