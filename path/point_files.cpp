@@ -4,22 +4,27 @@
 // world coordinates, as floats.
 #include "path/point_files.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -324,7 +329,9 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 namespace {
 
 // Text made in a buffer of whole lines and handed to the file in large
-// blocks: a mesh of a million triangles is nine million numbers.
+// blocks: a mesh of a million triangles is nine million numbers. Every
+// 8 MB the disk is asked to start writing what it has been given, so that
+// the sync that ends the file's writing finds little left to wait for.
 class LineBuffer {
 public:
     explicit LineBuffer(std::FILE* file) : file_(file) {}
@@ -336,14 +343,34 @@ public:
         return failed_ ? nullptr : buffer_.data() + used_;
     }
     void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    // A block of whole lines made elsewhere, after what the buffer holds;
+    // false once the file has taken less than it was given.
+    bool put(const char* bytes, std::size_t size) {
+        flush();
+        if (failed_) return false;
+        failed_ = std::fwrite(bytes, 1, size, file_) != size;
+        unstarted_ += size;
+        flush();
+        return !failed_;
+    }
     void flush() {
         failed_ = failed_ || std::fwrite(buffer_.data(), 1, used_, file_) != used_;
+        unstarted_ += used_;
         used_ = 0;
+        // Not for a stream that is no file, and no harm where it cannot start.
+        if (unstarted_ >= start_writing_bytes && !failed_) {
+            unstarted_ = 0;
+            const int fd = ::fileno(file_);
+            if (fd >= 0 && std::fflush(file_) == 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
     }
 
 private:
+    static constexpr std::size_t start_writing_bytes = std::size_t{8} << 20;
+
     std::FILE* file_;
     std::size_t used_ = 0;
+    std::size_t unstarted_ = 0;
     bool failed_ = false;
     std::array<char, 1 << 16> buffer_;
 };
@@ -380,6 +407,124 @@ bool write_path_file_terminated(MeshCache& meshes, std::string_view name, const 
     return write_points(meshes, name, points, true, place);
 }
 
+// The text of each triangle in turn, and the triangles the text reads back
+// as; the end of the text. Room for max_line_bytes a triangle.
+constexpr std::size_t max_line_bytes = 9 * (number_chars + 1) + 2;
+char* mesh_text(std::span<const Triangle> triangles, char* text, Triangle* read_back) {
+    char* p = text;
+    for (const Triangle& t : triangles) {
+        Triangle& read = *read_back++;
+        for (auto [corner, into] : {std::pair{&t.v1, &read.v1}, {&t.v2, &read.v2}, {&t.v3, &read.v3}}) {
+            p = format_number_g(corner->x, p, into->x);
+            *p++ = ' ';
+            p = format_number_g(corner->y, p, into->y);
+            *p++ = ' ';
+            p = format_number_g(corner->z, p, into->z);
+            *p++ = ' ';
+        }
+        // The last blank becomes the line end.
+        p[-1] = '\r';
+        *p++ = '\n';
+    }
+    return p;
+}
+
+// A mesh's text made in parts of part_triangles, by the caller alone or by
+// a helper thread and the caller, each taking the next part; the caller
+// alone writes the parts, in order, and gathers what they read back as.
+// Formatting is most of a large mesh's writing, and a part needs nothing
+// of the others.
+class MeshTextParts {
+public:
+    static constexpr std::size_t part_triangles = 2048;
+
+    explicit MeshTextParts(std::span<const Triangle> triangles) : triangles_(triangles) {
+        for (Part& part : parts_) {
+            part.text = std::make_unique_for_overwrite<char[]>(part_triangles * max_line_bytes + number_chars);
+            part.read_back = std::make_unique_for_overwrite<Triangle[]>(part_triangles);
+        }
+    }
+
+    // The helper's work: makes parts until none is left to take.
+    void help(std::stop_token stop) {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [&] { return stop.stop_requested() || can_take() || taken_ == count(); });
+            if (stop.stop_requested() || !can_take()) return;
+            make_next(guard);
+        }
+    }
+
+    // The caller's work: hands each part to take as soon as it is made,
+    // in order, and makes parts while it waits; false as soon as take does.
+    template <typename Take>
+    bool write(Take take) {
+        std::unique_lock guard(lock_);
+        while (written_ < count()) {
+            Part& part = parts_[written_ % parts_ahead];
+            if (written_ < taken_ && part.made) {
+                guard.unlock();
+                const bool taken = take(std::string_view(part.text.get(), part.bytes),
+                                        std::span<const Triangle>(part.read_back.get(), part.triangles));
+                guard.lock();
+                if (!taken) return false;
+                part.made = false;
+                ++written_;
+                changed_.notify_all();
+            } else if (can_take()) {
+                make_next(guard);
+            } else {
+                changed_.wait(guard);
+            }
+        }
+        return true;
+    }
+
+    void wake() {
+        std::lock_guard guard(lock_);
+        changed_.notify_all();
+    }
+
+private:
+    // Parts made and not yet written, at most.
+    static constexpr std::size_t parts_ahead = 4;
+
+    struct Part {
+        std::unique_ptr<char[]> text;
+        std::size_t bytes = 0;
+        std::unique_ptr<Triangle[]> read_back;
+        std::size_t triangles = 0;
+        bool made = false;
+    };
+
+    std::size_t count() const { return (triangles_.size() + part_triangles - 1) / part_triangles; }
+    bool can_take() const { return taken_ < count() && taken_ < written_ + parts_ahead; }
+
+    // Takes the next part, makes it with the lock let go, and says so.
+    void make_next(std::unique_lock<std::mutex>& guard) {
+        const std::size_t index = taken_++;
+        Part& part = parts_[index % parts_ahead];
+        guard.unlock();
+        const std::span<const Triangle> these = triangles_.subspan(
+            index * part_triangles, std::min(part_triangles, triangles_.size() - index * part_triangles));
+        part.bytes =
+            static_cast<std::size_t>(mesh_text(these, part.text.get(), part.read_back.get()) - part.text.get());
+        part.triangles = these.size();
+        guard.lock();
+        part.made = true;
+        changed_.notify_all();
+    }
+
+    std::span<const Triangle> triangles_;
+    Part parts_[parts_ahead];
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::size_t taken_ = 0, written_ = 0;
+};
+
+// From this many triangles on, a helper thread saves more than it costs.
+constexpr std::size_t two_threads_min_triangles = 4 * MeshTextParts::part_triangles;
+
 bool write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
                      WritePlace place) {
     // What the file reads back as, gathered while its text is made: each
@@ -396,28 +541,46 @@ bool write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const T
             building = false;
         }
         LineBuffer lines(file);
-        for (const Triangle& t : triangles) {
-            char* p = lines.room_for(9);
-            if (p == nullptr) return;
-            Triangle read{};
-            for (auto [corner, into] : {std::pair{&t.v1, &read.v1}, {&t.v2, &read.v2}, {&t.v3, &read.v3}}) {
-                p = format_number_g(corner->x, p, into->x);
-                *p++ = ' ';
-                p = format_number_g(corner->y, p, into->y);
-                *p++ = ' ';
-                p = format_number_g(corner->z, p, into->z);
-                *p++ = ' ';
+        const auto keep = [&](std::span<const Triangle> read) {
+            for (const Triangle& t : read) {
+                if (!building) return;
+                try {
+                    built.add(t);
+                } catch (const std::bad_alloc&) {
+                    building = false;
+                    built = TriangleListBuilder();
+                }
             }
-            // The last blank becomes the line end.
-            p[-1] = '\r';
-            *p++ = '\n';
-            lines.commit(p);
-            if (!building) continue;
+        };
+        const auto take = [&](std::string_view text, std::span<const Triangle> read) {
+            if (!lines.put(text.data(), text.size())) return false;
+            keep(read);
+            return true;
+        };
+        // A large mesh in parts on two threads where there is the memory
+        // and a thread for it; else line by line.
+        std::unique_ptr<MeshTextParts> parts;
+        if (triangles.size() >= two_threads_min_triangles && std::thread::hardware_concurrency() > 1) {
             try {
-                built.add(read);
+                parts = std::make_unique<MeshTextParts>(triangles);
+                std::jthread helper([&](std::stop_token stop) {
+                    std::stop_callback wake(stop, [&] { parts->wake(); });
+                    parts->help(stop);
+                });
+                if (!parts->write(take)) return;
             } catch (const std::bad_alloc&) {
-                building = false;
-                built = TriangleListBuilder();
+                parts.reset();
+            } catch (const std::system_error&) {
+                if (parts && !parts->write(take)) return;
+            }
+        }
+        if (!parts) {
+            for (std::size_t i = 0; i < triangles.size(); ++i) {
+                char* p = lines.room_for(9);
+                if (p == nullptr) return;
+                Triangle read;
+                lines.commit(mesh_text(triangles.subspan(i, 1), p, &read));
+                keep({&read, 1});
             }
         }
         lines.flush();

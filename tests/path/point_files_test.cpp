@@ -401,6 +401,27 @@ TEST(PointFilesTest, AWrittenMeshIsKeptAsItsFileReadsBack) {
     EXPECT_EQ(read_mesh_file(meshes, path), kept);
 }
 
+// A large mesh is written in parts, on two threads: its text is still
+// printf's "%g" of each number, the triangles in order, one to a line.
+TEST(PointFilesTest, ALargeMeshIsWrittenAsPrintfWritesIt) {
+    TempFolder folder;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-2000, 2000);
+    std::vector<Triangle> triangles(50'001);
+    std::string expected;
+    for (Triangle& t : triangles) {
+        for (Point3* p : {&t.v1, &t.v2, &t.v3}) *p = {coordinate(random), coordinate(random) * 1e-6f, -0.0f};
+        char line[400];
+        std::snprintf(line, sizeof line, "%g %g %g %g %g %g %g %g %g\r\n", double(t.v1.x), double(t.v1.y),
+                      double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x), double(t.v3.y),
+                      double(t.v3.z));
+        expected += line;
+    }
+    MeshCache meshes;
+    ASSERT_TRUE(write_mesh_file(meshes, folder.file("large.raw"), triangles));
+    EXPECT_TRUE(file_bytes(folder.file("large.raw")) == expected);
+}
+
 TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     TempFolder folder;
     MeshCache meshes;
