@@ -395,13 +395,25 @@ ChildOutcome read_binary_stl(const ImportTask& task, Assimp::IOStream& file, std
     return outcome;
 }
 
+// Whether a word is the keyword given, compared in place: the keywords of
+// a million facets are compared seven million times.
+template <std::size_t N>
+bool is_word(std::string_view word, const char (&keyword)[N]) {
+    return word.size() == N - 1 && __builtin_memcmp(word.data(), keyword, N - 1) == 0;
+}
+
 // The words of a line: at most max_words, each a run of printable bytes.
 constexpr std::size_t max_words = 6;
 struct Words {
     std::array<std::string_view, max_words> word;
     std::size_t count = 0;
-    bool is(std::initializer_list<std::string_view> words) const {
-        return count == words.size() && std::equal(words.begin(), words.end(), word.begin());
+    template <std::size_t N>
+    bool are(const char (&keyword)[N]) const {
+        return count == 1 && is_word(word[0], keyword);
+    }
+    template <std::size_t N, std::size_t M>
+    bool are(const char (&first)[N], const char (&second)[M]) const {
+        return count == 2 && is_word(word[0], first) && is_word(word[1], second);
     }
 };
 
@@ -503,6 +515,35 @@ bool read_number(std::string_view word, float& value) {
     return Assimp::fast_atoreal_move<float, NumberRefused>(word.data(), value) == word.data() + word.size();
 }
 
+// Whether the library's reader takes the word whole, without reading it:
+// at once for a plain decimal (a sign, digits with a point among or after
+// them or a point and digits, an exponent with digits; at most 18 digits
+// before the point, which the reader's whole number holds), else by
+// reading it. The normals of the facets, which are read for nothing else.
+bool takes_number(std::string_view word) {
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    const auto digits = [&] {
+        const char* const start = p;
+        while (p != end && *p >= '0' && *p <= '9') ++p;
+        return p - start;
+    };
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const auto whole = digits();
+    const bool point = p != end && *p == '.';
+    const auto places = point ? (++p, digits()) : 0;
+    bool plain = whole <= 18 && whole + places > 0;
+    if (plain && p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const auto exponent = digits();
+        plain = exponent > 0 && exponent <= 18;
+    }
+    if (plain && p == end) return true;
+    float value = 0;
+    return read_number(word, value);
+}
+
 // An ASCII STL as CAD tools write it: "solid" and a name, then for each
 // facet "facet normal" and three numbers, "outer loop", three lines of
 // "vertex" and three numbers, "endloop" and "endfacet", and "endsolid" at
@@ -522,7 +563,7 @@ std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStr
     // "solid" on the first line, and at most a name, as the library names
     // the mesh; a word after the name would be read by the library as one
     // of the facets'.
-    if (!lines.next(words) || lines.passed_over || words.count > 2 || words.word[0] != "solid" ||
+    if (!lines.next(words) || lines.passed_over || words.count > 2 || !is_word(words.word[0], "solid") ||
         (words.count == 2 && words.word[1].size() >= 1000))
         return std::nullopt;
 
@@ -540,22 +581,24 @@ std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStr
         return std::nullopt;
     };
     std::size_t facets = 0;
-    float corners[9], normal;
+    float corners[9];
     try {
         for (;;) {
             if (!lines.next(words)) return leave_to_library();
             if (words.word[0].starts_with("endsolid")) break;
-            if (words.count != 5 || words.word[0] != "facet" || words.word[1] != "normal") return leave_to_library();
+            if (words.count != 5 || !is_word(words.word[0], "facet") || !is_word(words.word[1], "normal"))
+                return leave_to_library();
             for (std::size_t k = 2; k < 5; ++k)
-                if (!read_number(words.word[k], normal)) return leave_to_library();
-            if (!lines.next(words) || !words.is({"outer", "loop"})) return leave_to_library();
+                if (!takes_number(words.word[k])) return leave_to_library();
+            if (!lines.next(words) || !words.are("outer", "loop")) return leave_to_library();
             for (int corner = 0; corner < 3; ++corner) {
-                if (!lines.next(words) || words.count != 4 || words.word[0] != "vertex") return leave_to_library();
+                if (!lines.next(words) || words.count != 4 || !is_word(words.word[0], "vertex"))
+                    return leave_to_library();
                 for (int k = 0; k < 3; ++k)
                     if (!read_number(words.word[1 + k], corners[3 * corner + k])) return leave_to_library();
             }
-            if (!lines.next(words) || !words.is({"endloop"})) return leave_to_library();
-            if (!lines.next(words) || !words.is({"endfacet"})) return leave_to_library();
+            if (!lines.next(words) || !words.are("endloop")) return leave_to_library();
+            if (!lines.next(words) || !words.are("endfacet")) return leave_to_library();
             if (++facets > task.max_triangles) {
                 outcome.failure = more_than(task);
                 return outcome;
