@@ -569,7 +569,7 @@ std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStr
 
     ChildOutcome outcome;
     TriangleRoom room(memory_file);
-    const std::size_t room_for = std::min(file.FileSize() / least_facet_bytes + 1, task.max_triangles + 1);
+    const std::size_t room_for = std::min(file.FileSize() / least_facet_bytes + 1, task.max_triangles);
     if (!room.make(room_for)) {
         outcome.failure = reason(task.name, "too large for the memory");
         return outcome;

@@ -291,6 +291,7 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     folder.enter();
     const std::string stl = testing::binary_stl(testing::tetrahedron());
     folder.write("part.stl", stl);
+    folder.write("ascii.stl", testing::ascii_stl(testing::tetrahedron()));
     // The OBJ's material file is read as well, and counts.
     folder.write("lit.obj", "mtllib lit.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     folder.write("lit.mtl", "newmtl a\n" + std::string(4000, '#') + "\n");
@@ -302,6 +303,8 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     } cases[] = {
         {"part.stl", {.triangles = 4}, ""},
         {"part.stl", {.triangles = 3}, "part.stl: more than 3 triangles"},
+        {"ascii.stl", {.triangles = 4}, ""},
+        {"ascii.stl", {.triangles = 3}, "ascii.stl: more than 3 triangles"},
         {"part.stl", {.bytes = stl.size()}, ""},
         {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
