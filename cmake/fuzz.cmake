@@ -16,11 +16,12 @@ set(MOLVEX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-
 # Only the sources the readers need, so the fuzz build stays small.
 add_library(molvex_fuzz_core STATIC
   platform/devices.cpp platform/files.cpp platform/font.cpp platform/graphics.cpp
-  numbers/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
+  platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
+  numbers/format_g.cpp numbers/number_stream.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
   path/point_files.cpp path/triangle_list.cpp scene/definition_names.cpp
-  export/export_shared.cpp numbers/format_g.cpp export/pov_scene.cpp export/pov_templates.cpp
+  export/export_shared.cpp export/text_writer.cpp export/pov_scene.cpp export/pov_templates.cpp
   export/polyray_scene.cpp export/polyray_templates.cpp export/mesh_lines.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(molvex_fuzz_core PUBLIC ${MOLVEX_FUZZ_FLAGS})
