@@ -317,16 +317,19 @@ public:
     TriangleRoom(const TriangleRoom&) = delete;
     TriangleRoom& operator=(const TriangleRoom&) = delete;
 
-    // False when the memory cannot be had.
-    bool make(std::size_t triangles) {
-        if (triangles == 0) return true;
+    // Empty when the room is made; else why not, for a reason.
+    std::string make(std::size_t triangles) {
+        if (triangles == 0) return {};
         const std::size_t bytes = triangles * sizeof(Triangle);
-        if (::ftruncate(memory_file_, static_cast<off_t>(bytes)) != 0) return false;
+        // The memory file counts as a file: a limit on the size of files
+        // that the child cannot raise holds it too.
+        if (::ftruncate(memory_file_, static_cast<off_t>(bytes)) != 0)
+            return errno == EFBIG ? "larger than the limit on file sizes" : "too large for the memory";
         void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
-        if (mapped == MAP_FAILED) return false;
+        if (mapped == MAP_FAILED) return "too large for the memory";
         triangles_ = static_cast<Triangle*>(mapped);
         room_ = triangles;
-        return true;
+        return {};
     }
     void add(const Triangle& t) { triangles_[count_++] = t; }
     std::size_t count() const { return count_; }
@@ -373,8 +376,8 @@ ChildOutcome read_binary_stl(const ImportTask& task, Assimp::IOStream& file, std
         return outcome;
     }
     TriangleRoom room(memory_file);
-    if (!room.make(count)) {
-        outcome.failure = reason(task.name, "too large for the memory");
+    if (const std::string why = room.make(count); !why.empty()) {
+        outcome.failure = reason(task.name, why);
         return outcome;
     }
     constexpr std::size_t block_records = 4096;
@@ -570,8 +573,8 @@ std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStr
     ChildOutcome outcome;
     TriangleRoom room(memory_file);
     const std::size_t room_for = std::min(file.FileSize() / least_facet_bytes + 1, task.max_triangles);
-    if (!room.make(room_for)) {
-        outcome.failure = reason(task.name, "too large for the memory");
+    if (const std::string why = room.make(room_for); !why.empty()) {
+        outcome.failure = reason(task.name, why);
         return outcome;
     }
     // Anything the library reads otherwise is left to it, and the memory
@@ -703,8 +706,8 @@ ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
     }
 
     TriangleRoom room(memory_file);
-    if (!room.make(faces)) {
-        model.failure = reason(name, "too large for the memory");
+    if (const std::string why = room.make(faces); !why.empty()) {
+        model.failure = reason(name, why);
         return model;
     }
     for (const PlacedMesh& placed : meshes) {
@@ -784,6 +787,16 @@ bool send_outcome(int out, const ChildOutcome& outcome) {
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
     limit_child_memory();
+    // The child writes no file, only the memory it shares with the
+    // program, which a limit on the size of files would cut short (and end
+    // the child with SIGXFSZ): the limit is raised as far as it goes, and
+    // a size it still refuses is a failure like any want of memory.
+    struct rlimit file_size {};
+    if (::getrlimit(RLIMIT_FSIZE, &file_size) == 0) {
+        file_size.rlim_cur = file_size.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &file_size);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
     ChildOutcome outcome;
     try {
         outcome = read_with_library(task, memory_file);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "tests/path/model_fixtures.h"
+#include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -310,6 +312,39 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
     };
     for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+}
+
+// The triangles come back through memory the child shares with the
+// program, which counts as a file: a limit on the size of files (which
+// makes the triangle file's writing fail in any case) is raised in the
+// child as far as it goes, and where it cannot be, the import is refused
+// with a reason that says so, never ended by the limit's signal.
+TEST(ModelImport, AFileSizeLimitIsRaisedForTheTrianglesOrRefusesTheModel) {
+    TempDir folder;
+    std::vector<Triangle> triangles;
+    for (int i = 0; i < 200; ++i) triangles.push_back({{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const std::string binary = folder.write("part.stl", testing::binary_stl(triangles));
+    const std::string ascii = folder.write("ascii.stl", testing::ascii_stl(triangles));
+    const struct {
+        rlim_t hard;
+        const char* binary_failure;
+        const char* ascii_failure;
+    } cases[] = {
+        {RLIM_INFINITY, "", ""},
+        {1024, "part.stl: larger than the limit on file sizes", "ascii.stl: larger than the limit on file sizes"},
+    };
+    for (const auto& c : cases) {
+        const testing::ChildResult result = testing::run_in_child(60, [&] {
+            const struct rlimit small { 1024, c.hard };
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const ImportedModel from_binary = import_model(binary), from_ascii = import_model(ascii);
+            return from_binary.failure == c.binary_failure && from_ascii.failure == c.ascii_failure &&
+                   from_binary.triangles.size() == (*c.binary_failure ? 0 : triangles.size()) &&
+                   from_ascii.triangles.size() == (*c.ascii_failure ? 0 : triangles.size());
+        });
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.code, 0) << "a hard limit of " << c.hard;
+    }
 }
 
 // A header the library reads for ever: the import ends at its time limit.
