@@ -53,8 +53,9 @@ namespace {
 
 // A notice holds one line; the library's messages can be long.
 constexpr std::size_t max_reason_chars = 72;
-// The memory the library may take beyond what the program holds: a
-// binary STL of the most triangles taken reads in about half of it.
+// The memory the library may take beyond what the program holds: it held
+// a binary STL of the most triangles taken in about half of it (an STL is
+// now read without it, in little more than its triangles).
 constexpr std::uint64_t max_child_memory_bytes = std::uint64_t{6} << 30;
 
 std::string_view base_name(std::string_view name) {
