@@ -55,6 +55,32 @@ std::vector<Triangle> sorted(std::span<const Triangle> given) {
     return triangles;
 }
 
+// The names of the files opened in a folder since the watch began (or the
+// last look), as the kernel reports them.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenedFiles() { ::close(fd_); }
+    std::vector<std::string> take() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t size = 0;
+        while ((size = ::read(fd_, events, sizeof events)) > 0) {
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
 struct FormatCase {
     const char* name;
     std::string bytes;
@@ -119,7 +145,7 @@ TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
 // reads the same text with a line after its end, which it passes over and
 // the program leaves to it. Numbers of many forms ("%e", "%.9g", "%.3f",
 // "1.", "-.5", "+3", "1E-3", "1e39", "-0", ...), blanks and line ends of
-// both kinds.
+// both kinds, and a text longer than the blocks it is read in.
 TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
     const char* const words[] = {"1.",   "-.5",   "+3", "1E-3", "00012",        ".5e1",  "5.e-1",
                                  "1e39", "1e-50", "-0", "-0.0", "3.4028235e38", "1e-45", "0.1234567890123456789"};
@@ -138,7 +164,7 @@ TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
         return std::string(text);
     };
     std::string text = "solid part\r\n";
-    for (int facet = 0; facet < 3000; ++facet) {
+    for (int facet = 0; facet < 12000; ++facet) {
         const char* end = facet % 2 ? "\r\n" : "\n";
         text += "  facet normal " + number(facet) + " " + number(facet + 1) + "\t" + number(facet + 2) + end;
         text += std::string("    outer loop") + end;
@@ -149,11 +175,20 @@ TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
     }
     text += "endsolid part\n";
     TempDir folder;
-    const ImportedModel own = import_model(folder.write("part.stl", text));
-    const ImportedModel library = import_model(folder.write("library.stl", text + "a line after the end\n"));
+    const std::string own_name = folder.write("part.stl", text);
+    const std::string library_name = folder.write("library.stl", text + "a line after the end\n");
+    OpenedFiles opened(folder.path());
+    const ImportedModel own = import_model(own_name);
+    const std::vector<std::string> own_opened = opened.take();
+    const ImportedModel library = import_model(library_name);
+    const std::vector<std::string> library_opened = opened.take();
+    // The library opens the file itself, besides the program's looks at it.
+    EXPECT_LT(std::count(own_opened.begin(), own_opened.end(), "part.stl"),
+              std::count(library_opened.begin(), library_opened.end(), "library.stl"));
     ASSERT_EQ(own.failure, "");
     ASSERT_EQ(library.failure, "");
-    ASSERT_GT(own.triangles.size(), 2000u);
+    ASSERT_GT(text.size(), 2u << 20) << "lines parted between the blocks the text is read in";
+    ASSERT_GT(own.triangles.size(), 8000u);
     ASSERT_EQ(own.triangles.size(), library.triangles.size());
     EXPECT_EQ(std::memcmp(own.triangles.begin(), library.triangles.begin(), own.triangles.size() * sizeof(Triangle)),
               0);
@@ -356,32 +391,6 @@ TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
     EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
     EXPECT_TRUE(model.triangles.empty());
 }
-
-// The names of the files opened in a folder since the watch began (or the
-// last look), as the kernel reports them.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
-    }
-    ~OpenedFiles() { ::close(fd_); }
-    std::vector<std::string> take() {
-        std::vector<std::string> names;
-        alignas(inotify_event) char events[4096];
-        ssize_t size = 0;
-        while ((size = ::read(fd_, events, sizeof events)) > 0) {
-            for (char* at = events; at < events + size;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-};
 
 // A model in a folder of its own names files beside it (or holds them
 // whole, as a data: URI), above it, by absolute name and through a link
