@@ -198,6 +198,8 @@ struct Target {
     bool reserved = false, placed = false;
     // A folder of the name that is a symbolic link, when that refused it.
     fs::path link_folder;
+    // The file's status once its new text is in place.
+    struct stat status {};
 
     Target() = default;
     Target(const Target&) = delete;
@@ -314,7 +316,9 @@ bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& wr
         return true;
     }
     write(out);
-    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    // The status taken now stays the file's: the rename that puts it in
+    // place changes neither its inode, its size nor its modification time.
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     ok = std::fclose(out) == 0 && ok;
     written = ok;
     return true;
@@ -382,7 +386,7 @@ bool place_in_place(Target& target) {
     const int fd = target.fd;
     target.placed = true;
     const bool ok = copy_bytes(target.spool, fd, target.spool_size) && ::ftruncate(fd, target.spool_size) == 0 &&
-                    ::fsync(fd) == 0;
+                    ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     if (!ok) {
         copy_bytes(target.backup, fd, target.old_size);
         if (::ftruncate(fd, target.old_size) == 0) ::fsync(fd);
@@ -822,6 +826,8 @@ Outcome write_files(std::span<const FileToWrite> files) {
         if (targets[i].in_place && !reserve(targets[i])) return failed(files[i]);
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!place(targets[i])) return failed(files[i]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i].written_status) *files[i].written_status = targets[i].status;
     return Outcome::success();
 }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "numbers/number_stream.h"
 #include "platform/files.h"
-#include "platform/number_stream.h"
 
 namespace molvex {
 

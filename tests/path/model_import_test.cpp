@@ -14,10 +14,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,7 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<Triangle>& want) {
+void expect_same_triangles(std::span<const Triangle> got, const std::vector<Triangle>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const float g[9] = {got[i].v1.x, got[i].v1.y, got[i].v1.z, got[i].v2.x, got[i].v2.y,
@@ -46,7 +53,8 @@ void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<T
 }
 
 // The same triangles whatever the order the model lists its meshes in.
-std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
+std::vector<Triangle> sorted(std::span<const Triangle> given) {
+    std::vector<Triangle> triangles(given.begin(), given.end());
     auto key = [](const Triangle& t) {
         return std::vector<float>{t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
     };
@@ -54,6 +62,32 @@ std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
               [&](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
     return triangles;
 }
+
+// The names of the files opened in a folder since the watch began (or the
+// last look), as the kernel reports them.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenedFiles() { ::close(fd_); }
+    std::vector<std::string> take() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t size = 0;
+        while ((size = ::read(fd_, events, sizeof events)) > 0) {
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
 
 // A PLY header the library reads for ever.
 constexpr const char* endless_ply = "ply\nformat ascii 1.0\nend_headr\n";
@@ -120,6 +154,96 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
         EXPECT_EQ(model.failure, "");
         expect_same_triangles(sorted(model.triangles), sorted(c.triangles));
     }
+}
+
+// A binary STL is read by the program itself, in blocks, rather than held
+// whole by the library: the triangles must be those the library gives for
+// the same corners (here from a binary PLY), bit for bit and in order, for
+// numbers of every kind: a zero's sign, subnormals, the largest floats,
+// infinities and NaNs, and triangles with no area, which both drop.
+TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Triangle> triangles = {{{-0.0f, 0, -0.0f}, {1, -0.0f, 0}, {0, 1, -0.0f}},
+                                       {{1e-45f, 0, 0}, {0, 1e-40f, 0}, {0, 0, 1.17549435e-38f}},
+                                       {{3.4e38f, -3.4e38f, 1}, {-1, 2, 3}, {0.1f, -0.5f, 12345.25f}},
+                                       {{inf, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{1, 1, 1}, {1, 1, 1}, {2, 3, 4}},
+                                       {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}};
+    std::mt19937 random(34);
+    for (int i = 0; i < 10'000; ++i) {
+        Triangle t;
+        for (Point3* p : {&t.v1, &t.v2, &t.v3})
+            *p = {std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random()))};
+        triangles.push_back(t);
+    }
+    TempDir folder;
+    const ImportedModel stl = import_model(folder.write("scan.stl", testing::binary_stl(triangles)));
+    const ImportedModel ply = import_model(folder.write("scan.ply", testing::binary_ply(triangles)));
+    ASSERT_EQ(stl.failure, "");
+    ASSERT_EQ(ply.failure, "");
+    ASSERT_LT(ply.triangles.size(), triangles.size()) << "triangles with no area are dropped";
+    ASSERT_EQ(stl.triangles.size(), ply.triangles.size());
+    EXPECT_EQ(std::memcmp(stl.triangles.begin(), ply.triangles.begin(), stl.triangles.size() * sizeof(Triangle)), 0);
+    EXPECT_EQ(std::memcmp(&stl.low, &ply.low, sizeof stl.low), 0);
+    EXPECT_EQ(std::memcmp(&stl.high, &ply.high, sizeof stl.high), 0);
+}
+
+// An ASCII STL in the form CAD tools write is read by the program itself,
+// each number by the library's own reader: the triangles must be those the
+// library gives for the same text, bit for bit and in order. The library
+// reads the same text with a line after its end, which it passes over and
+// the program leaves to it. Numbers of many forms ("%e", "%.9g", "%.3f",
+// "1.", "-.5", "+3", "1E-3", "1e39", "-0", ...), blanks and line ends of
+// both kinds, and a text longer than the blocks it is read in.
+TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
+    const char* const words[] = {"1.",   "-.5",   "+3", "1E-3", "00012",        ".5e1",  "5.e-1",
+                                 "1e39", "1e-50", "-0", "-0.0", "3.4028235e38", "1e-45", "0.1234567890123456789"};
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> size(-30, 30);
+    const auto number = [&](int form) {
+        const double v = std::ldexp(size(random) / 30, static_cast<int>(size(random)));
+        char text[64];
+        switch (form % 5) {
+        case 0: std::snprintf(text, sizeof text, "%e", v); break;
+        case 1: std::snprintf(text, sizeof text, "%.9g", v); break;
+        case 2: std::snprintf(text, sizeof text, "%.3f", v); break;
+        case 3: std::snprintf(text, sizeof text, "%.17g", v); break;
+        default: return std::string(words[random() % std::size(words)]);
+        }
+        return std::string(text);
+    };
+    std::string text = "solid part\r\n";
+    for (int facet = 0; facet < 12000; ++facet) {
+        const char* end = facet % 2 ? "\r\n" : "\n";
+        text += "  facet normal " + number(facet) + " " + number(facet + 1) + "\t" + number(facet + 2) + end;
+        text += std::string("    outer loop") + end;
+        for (int corner = 0; corner < 3; ++corner)
+            text += "\tvertex  " + number(facet + corner) + " " + number(facet + 2 * corner) + " " +
+                    number(facet + 3 * corner) + " " + end;
+        text += std::string("    endloop") + end + "  endfacet" + end;
+    }
+    text += "endsolid part\n";
+    TempDir folder;
+    const std::string own_name = folder.write("part.stl", text);
+    const std::string library_name = folder.write("library.stl", text + "a line after the end\n");
+    OpenedFiles opened(folder.path());
+    const ImportedModel own = import_model(own_name);
+    const std::vector<std::string> own_opened = opened.take();
+    const ImportedModel library = import_model(library_name);
+    const std::vector<std::string> library_opened = opened.take();
+    // The library opens the file itself, besides the program's looks at it.
+    EXPECT_LT(std::count(own_opened.begin(), own_opened.end(), "part.stl"),
+              std::count(library_opened.begin(), library_opened.end(), "library.stl"));
+    ASSERT_EQ(own.failure, "");
+    ASSERT_EQ(library.failure, "");
+    ASSERT_GT(text.size(), 2u << 20) << "lines parted between the blocks the text is read in";
+    ASSERT_GT(own.triangles.size(), 8000u);
+    ASSERT_EQ(own.triangles.size(), library.triangles.size());
+    EXPECT_EQ(std::memcmp(own.triangles.begin(), library.triangles.begin(), own.triangles.size() * sizeof(Triangle)),
+              0);
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
@@ -256,6 +380,7 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     folder.enter();
     const std::string stl = testing::binary_stl(testing::tetrahedron());
     folder.write("part.stl", stl);
+    folder.write("ascii.stl", testing::ascii_stl(testing::tetrahedron()));
     // The OBJ's material file is read as well, and counts.
     folder.write("lit.obj", "mtllib lit.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     folder.write("lit.mtl", "newmtl a\n" + std::string(4000, '#') + "\n");
@@ -267,11 +392,46 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     } cases[] = {
         {"part.stl", {.triangles = 4}, ""},
         {"part.stl", {.triangles = 3}, "part.stl: more than 3 triangles"},
+        {"ascii.stl", {.triangles = 4}, ""},
+        {"ascii.stl", {.triangles = 3}, "ascii.stl: more than 3 triangles"},
         {"part.stl", {.bytes = stl.size()}, ""},
         {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
     };
     for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+}
+
+// The triangles come back through memory the child shares with the
+// program, which counts as a file: a limit on the size of files (which
+// makes the triangle file's writing fail in any case) is raised in the
+// child as far as it goes, and where it cannot be, the import is refused
+// with a reason that says so, never ended by the limit's signal.
+TEST(ModelImport, AFileSizeLimitIsRaisedForTheTrianglesOrRefusesTheModel) {
+    TempDir folder;
+    std::vector<Triangle> triangles;
+    for (int i = 0; i < 200; ++i) triangles.push_back({{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const std::string binary = folder.write("part.stl", testing::binary_stl(triangles));
+    const std::string ascii = folder.write("ascii.stl", testing::ascii_stl(triangles));
+    const struct {
+        rlim_t hard;
+        const char* binary_failure;
+        const char* ascii_failure;
+    } cases[] = {
+        {RLIM_INFINITY, "", ""},
+        {1024, "part.stl: larger than the limit on file sizes", "ascii.stl: larger than the limit on file sizes"},
+    };
+    for (const auto& c : cases) {
+        const testing::ChildResult result = testing::run_in_child(60, [&] {
+            const struct rlimit small { 1024, c.hard };
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const ImportedModel from_binary = import_model(binary), from_ascii = import_model(ascii);
+            return from_binary.failure == c.binary_failure && from_ascii.failure == c.ascii_failure &&
+                   from_binary.triangles.size() == (*c.binary_failure ? 0 : triangles.size()) &&
+                   from_ascii.triangles.size() == (*c.ascii_failure ? 0 : triangles.size());
+        });
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.code, 0) << "a hard limit of " << c.hard;
+    }
 }
 
 // A header the library reads for ever: the import ends at its time limit
@@ -374,32 +534,6 @@ TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
     if (!ended) ::kill(importer, SIGKILL);
     EXPECT_TRUE(ended) << "the importer still ran when the program was gone";
 }
-
-// The names of the files opened in a folder since the watch began (or the
-// last look), as the kernel reports them.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
-    }
-    ~OpenedFiles() { ::close(fd_); }
-    std::vector<std::string> take() {
-        std::vector<std::string> names;
-        alignas(inotify_event) char events[4096];
-        ssize_t size = 0;
-        while ((size = ::read(fd_, events, sizeof events)) > 0) {
-            for (char* at = events; at < events + size;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-};
 
 // A model in a folder of its own names files beside it (or holds them
 // whole, as a data: URI), above it, by absolute name and through a link

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,29 @@ TEST(FileWriter, AHardLinkedFileIsWrittenInPlaceAndStaysLinked) {
     EXPECT_FALSE(with_size_limit(2048, [&] { return write_whole_file(file, text(big)); }));
     EXPECT_EQ(testing::read_file(dir.file("B.CAD")), "short\r\n");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"A.CAD", "B.CAD"}));
+}
+
+// The status a writer is given of a file it wrote is the file's own, as
+// it stands once written: a new file, a file replaced by a rename, and a
+// hard-linked file written in place.
+TEST(FileWriter, TheWrittenStatusIsThatOfTheFileInPlace) {
+    testing::TempDir dir;
+    dir.write("OLD.RAW", "old\r\n");
+    dir.write("LINKED.RAW", "old\r\n");
+    fs::create_hard_link(dir.file("LINKED.RAW"), dir.path() / "OTHER.RAW");
+    for (const char* name : {"NEW.RAW", "OLD.RAW", "LINKED.RAW"}) {
+        struct stat written {};
+        const FileToWrite file{dir.file(name), text("a new text of some length\r\n"), false, WritePlace::anywhere,
+                               &written};
+        ASSERT_TRUE(write_files(std::span<const FileToWrite>(&file, 1))) << name;
+        const struct stat now = stat_of(dir.file(name));
+        EXPECT_EQ(written.st_dev, now.st_dev) << name;
+        EXPECT_EQ(written.st_ino, now.st_ino) << name;
+        EXPECT_EQ(written.st_size, now.st_size) << name;
+        EXPECT_EQ(written.st_mtim.tv_sec, now.st_mtim.tv_sec) << name;
+        EXPECT_EQ(written.st_mtim.tv_nsec, now.st_mtim.tv_nsec) << name;
+    }
+    EXPECT_EQ(stat_of(dir.file("OTHER.RAW")).st_nlink, 2u) << "the linked file was written in place";
 }
 
 TEST(FileWriter, AFolderThatTakesNoNewFileStillLetsItsFilesBeWritten) {
