@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -463,6 +464,37 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     EXPECT_EQ(away.failure, "away.gltf: a link to a file outside its folder");
     EXPECT_TRUE(away.triangles.empty());
     EXPECT_EQ(opened.take(), std::vector<std::string>{});
+}
+
+// A link in the model's folder whose real path is longer than a path may be
+// (the system cannot tell where it leads, though it opens) is refused like
+// any link that leads out: where the kernel offers no confinement, nothing
+// else would keep the library from reading what it leads to.
+TEST(ModelImport, AReferenceWhoseRealPathCannotBeToldIsRefused) {
+    TempDir root;
+    // The model's folder a thousand characters deep, and beside it a file
+    // deep enough that its real path passes the limit while the link's
+    // text, from the model's folder, stays within it.
+    const std::string part(250, 'd');
+    const fs::path base = root.path() / part / part / part / part;
+    fs::create_directories(base / "model");
+    root.enter();
+    fs::current_path(base);
+    std::string deep;
+    while (base.string().size() + deep.size() < PATH_MAX) {
+        fs::create_directory(part);
+        fs::current_path(part);
+        deep += part + "/";
+    }
+    const Triangle secret{{7, 7, 7}, {8, 7, 7}, {7, 9, 7}};
+    std::ofstream("secret.bin", std::ios::binary) << testing::triangle_buffer(secret);
+    fs::current_path(base / "model");
+    ASSERT_LT(deep.size() + 20, std::size_t{PATH_MAX});
+    fs::create_symlink("../" + deep + "secret.bin", "link.bin");
+    std::ofstream("long.gltf", std::ios::binary) << testing::one_triangle_gltf("link.bin");
+    const ImportedModel model = import_model("long.gltf");
+    EXPECT_EQ(model.failure, "long.gltf: names a file outside its folder: link.bin");
+    EXPECT_TRUE(model.triangles.empty());
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
