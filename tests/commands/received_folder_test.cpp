@@ -30,10 +30,10 @@
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/gif.h"
+#include "tests/support/notice.h"
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
-#include "ui/notice.h"
 
 namespace molvex {
 namespace {
@@ -60,31 +60,6 @@ public:
     const Graphics* screen = nullptr;
     std::vector<std::vector<uint8_t>> questions, notices;
 };
-
-// Whether the screen shows the notice of the text: the box's pixels as the
-// notice draws them on a fresh screen, a text too long for the box cut at
-// its edge alike.
-::testing::AssertionResult shows_notice(const std::vector<uint8_t>& screen, const std::string& text) {
-    testing::Session fresh;
-    Graphics& g = fresh.app.io.gfx;
-    const std::vector<uint8_t> before = testing::screen_copy(g);
-    const NoticeBox box(fresh.app.io, text);
-    int left = screen_width, top = screen_height, right = -1, bottom = -1;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            if (g.pixel(x, y) == before[y * screen_width + x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
-    if (right < 0) return ::testing::AssertionFailure() << "no notice drawn";
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (screen[y * screen_width + x] != g.pixel(x, y))
-                return ::testing::AssertionFailure() << "does not read \"" << text << "\", which reads:\n"
-                                                     << testing::region_art(g, left, top, right, bottom);
-    return ::testing::AssertionSuccess();
-}
 
 // What each file, folder and link under a folder is: its kind, mode, owner,
 // link count, size, change and modification times, and its bytes or where
@@ -278,7 +253,7 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
     };
     ASSERT_EQ(session.devices.notices.size(), notices.size());
     for (std::size_t i = 0; i < notices.size(); ++i)
-        EXPECT_TRUE(shows_notice(session.devices.notices[i], notices[i])) << i;
+        EXPECT_TRUE(testing::notice_box_shows(session.devices.notices[i], notices[i])) << i;
 
     EXPECT_EQ(opened.take(), std::set<std::string>{}) << "files outside the folder were opened";
     fs::current_path(root.path());
