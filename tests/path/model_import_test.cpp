@@ -19,11 +19,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "tests/path/model_fixtures.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
@@ -495,6 +497,44 @@ TEST(ModelImport, AReferenceWhoseRealPathCannotBeToldIsRefused) {
     const ImportedModel model = import_model("long.gltf");
     EXPECT_EQ(model.failure, "long.gltf: names a file outside its folder: link.bin");
     EXPECT_TRUE(model.triangles.empty());
+}
+
+// The importer's child is held by the kernel to the model's folder: it does
+// not even list a folder outside it. A reference in another case of letters
+// than its file's is found only by listing the folders on its way, which a
+// child not confined does in the folder above and in "outside"; the
+// confined one cannot, and the model is refused, its buffer not found.
+TEST(ModelImport, TheImportersChildDoesNotEvenListAFolderOutside) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child";
+    TempDir root;
+    fs::create_directories(root.path() / "model");
+    fs::create_directories(root.path() / "outside");
+    root.write("outside/secret.bin", testing::triangle_buffer({{7, 7, 7}, {8, 7, 7}, {7, 9, 7}}));
+    root.write("model/case.gltf", testing::one_triangle_gltf("../OUTSIDE/Secret.bin"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const int above = ::inotify_add_watch(watch, root.path().c_str(), IN_OPEN | IN_ACCESS);
+    ASSERT_GE(above, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (root.path() / "outside").c_str(), IN_OPEN | IN_ACCESS), 0);
+    root.enter();
+    fs::current_path(root.path() / "model");
+    const ImportedModel model = import_model("case.gltf");
+    EXPECT_NE(model.failure, "");
+    EXPECT_TRUE(model.triangles.empty());
+    // What was opened or read outside the model's folder, which is itself
+    // an entry of the folder above.
+    std::set<std::string> outside;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            const std::string name = event->len > 0 ? event->name : "";
+            if (event->wd == above && name == "model") continue;
+            outside.insert(!name.empty() ? name : event->wd == above ? "the folder above" : "outside");
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(outside, std::set<std::string>{});
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
