@@ -173,6 +173,7 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
     fs::create_symlink(home / "camera.inc", received / "MOLVEX_C.INC");
     fs::create_symlink(home / "picture.png", received / "preview.png");
     fs::create_symlink(home / "SECRET.RAW", received / "LINKED.RAW");
+    fs::create_symlink(home / "SECRET.GIF", received / "LINKED.GIF");
     fs::create_symlink("../home", received / "AWAY");
     write(received / "IN.RAW", "1 2 3 4 5 6 7 8 9\r\n");
     write(received / "IN.TXT", "1 2 3\r\n");
@@ -190,9 +191,11 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
                                       "\"PTH IN.TXT" + rest + "\"\r\n" +                             //
                                       "\"RAW IN.RAW" + rest + "\"\r\n" +                             //
                                       "\"HFL " + (home / "SECRET.GIF").string() + rest + "\"\r\n");
-    write(received / "PART.CAD", "\"HFL HUGE.GIF -90 0.0 0.0 -0.9 -0.9 0.0 2 2 2\"\r\n"
-                                 "\"HFL ..\\home\\SECRET.GIF" +
-                                     rest + "\"\r\n\"TOR 1 0.25" + rest + "\"\r\n");
+    write(received / "PART.CAD", std::string("\"HFL HUGE.GIF -90 0.0 0.0 -0.9 -0.9 0.0 2 2 2\"\r\n") +  //
+                                     "\"HFL ..\\home\\SECRET.GIF" + rest + "\"\r\n" +                   //
+                                     "\"HFL LINKED.GIF" + rest + "\"\r\n" +                             //
+                                     "\"HFL AWAY/SECRET.GIF" + rest + "\"\r\n" +                        //
+                                     "\"TOR 1 0.25" + rest + "\"\r\n");
     write(received / "model.gltf", testing::one_triangle_gltf(up + "secret.bin"));
     write(received / "away.gltf", testing::one_triangle_gltf((home / "secret.bin").string()));
     write(received / "mat.obj",
