@@ -110,10 +110,12 @@ std::string real_path(const std::string& path) {
 
 // Whether a file the library asks for lies outside the model's folder,
 // once every link on its way is followed. A missing file lies nowhere; it
-// fails to open as it would anyway.
+// fails to open as it would anyway. One whose real path cannot be told
+// (longer than a path may be, links in a loop) may still open: it counts
+// as outside.
 bool outside_folder(const std::string& path, const std::string& folder) {
     const std::string real = real_path(path);
-    if (real.empty()) return false;
+    if (real.empty()) return errno != ENOENT && errno != ENOTDIR;
     return !(real.size() > folder.size() && real.starts_with(folder) &&
              (folder == "/" || real[folder.size()] == '/'));
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,12 +25,14 @@
 #include <fstream>
 #include <limits>
 #include <random>
+#include <set>
 #include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "tests/path/model_fixtures.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
@@ -597,6 +600,75 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     EXPECT_EQ(away.failure, "away.gltf: a link to a file outside its folder");
     EXPECT_TRUE(away.triangles.empty());
     EXPECT_EQ(opened.take(), std::vector<std::string>{});
+}
+
+// A link in the model's folder whose real path is longer than a path may be
+// (the system cannot tell where it leads, though it opens) is refused like
+// any link that leads out: where the kernel offers no confinement, nothing
+// else would keep the library from reading what it leads to.
+TEST(ModelImport, AReferenceWhoseRealPathCannotBeToldIsRefused) {
+    TempDir root;
+    // The model's folder a thousand characters deep, and beside it a file
+    // deep enough that its real path passes the limit while the link's
+    // text, from the model's folder, stays within it.
+    const std::string part(250, 'd');
+    const fs::path base = root.path() / part / part / part / part;
+    fs::create_directories(base / "model");
+    root.enter();
+    fs::current_path(base);
+    std::string deep;
+    while (base.string().size() + deep.size() < PATH_MAX) {
+        fs::create_directory(part);
+        fs::current_path(part);
+        deep += part + "/";
+    }
+    const Triangle secret{{7, 7, 7}, {8, 7, 7}, {7, 9, 7}};
+    std::ofstream("secret.bin", std::ios::binary) << testing::triangle_buffer(secret);
+    fs::current_path(base / "model");
+    ASSERT_LT(deep.size() + 20, std::size_t{PATH_MAX});
+    fs::create_symlink("../" + deep + "secret.bin", "link.bin");
+    std::ofstream("long.gltf", std::ios::binary) << testing::one_triangle_gltf("link.bin");
+    const ImportedModel model = import_model("long.gltf");
+    EXPECT_EQ(model.failure, "long.gltf: names a file outside its folder: link.bin");
+    EXPECT_TRUE(model.triangles.empty());
+}
+
+// The importer's child is held by the kernel to the model's folder: it does
+// not even list a folder outside it. A reference in another case of letters
+// than its file's is found only by listing the folders on its way, which a
+// child not confined does in the folder above and in "outside"; the
+// confined one cannot, and the model is refused, its buffer not found.
+TEST(ModelImport, TheImportersChildDoesNotEvenListAFolderOutside) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child";
+    TempDir root;
+    fs::create_directories(root.path() / "model");
+    fs::create_directories(root.path() / "outside");
+    root.write("outside/secret.bin", testing::triangle_buffer({{7, 7, 7}, {8, 7, 7}, {7, 9, 7}}));
+    root.write("model/case.gltf", testing::one_triangle_gltf("../OUTSIDE/Secret.bin"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const int above = ::inotify_add_watch(watch, root.path().c_str(), IN_OPEN | IN_ACCESS);
+    ASSERT_GE(above, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (root.path() / "outside").c_str(), IN_OPEN | IN_ACCESS), 0);
+    root.enter();
+    fs::current_path(root.path() / "model");
+    const ImportedModel model = import_model("case.gltf");
+    EXPECT_NE(model.failure, "");
+    EXPECT_TRUE(model.triangles.empty());
+    // What was opened or read outside the model's folder, which is itself
+    // an entry of the folder above.
+    std::set<std::string> outside;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            const std::string name = event->len > 0 ? event->name : "";
+            if (event->wd == above && name == "model") continue;
+            outside.insert(!name.empty() ? name : event->wd == above ? "the folder above" : "outside");
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(outside, std::set<std::string>{});
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {

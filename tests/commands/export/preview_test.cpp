@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "export/export_shared.h"
+#include "export/pov_templates.h"
 #include "platform/child_process.h"
+#include "platform/files.h"
 #include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/child.h"
@@ -41,6 +45,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::notice_box_shows;
 using testing::notice_reads;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
@@ -282,6 +287,66 @@ TEST(Preview, TheRenderRunsUnderAShareOfTheMachinesMemory) {
     session.run();
     EXPECT_EQ(session.devices.bells(), 0);
     EXPECT_TRUE(fs::exists(work.file("preview.png")));
+}
+
+// Script devices that keep, as each press is taken, the screen, the names
+// in the temporary folder and the room its disk has free: what a notice
+// said while the render's folder stood.
+class TemporaryAtEachPress : public ScriptDevices {
+public:
+    explicit TemporaryAtEachPress(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
+    ButtonPresses take_presses() override {
+        const ButtonPresses presses = ScriptDevices::take_presses();
+        if (presses.left && screen && temporary) {
+            screens.push_back(testing::screen_copy(*screen));
+            folders.push_back(temporary->entries());
+            free.push_back(free_bytes_beside(temporary->file("x")).value_or(0));
+        }
+        return presses;
+    }
+    const Graphics* screen = nullptr;
+    const testing::TempDir* temporary = nullptr;
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<std::vector<std::string>> folders;
+    std::vector<std::uint64_t> free;
+};
+
+// F5's export, written in the temporary folder, is refused before it is
+// written when it cannot fit on that folder's disk (here a small one of its
+// own): the bell and a notice with both sizes, POV-Ray never started,
+// nothing left.
+TEST(Preview, AnExportThatCannotFitOnTheTemporaryDiskIsRefused) {
+    testing::TempDir work, programs, temporary;
+    if (::mount("tmpfs", temporary.path().c_str(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        const testing::TempDir& disk;
+        ~Unmount() { ::umount2(disk.path().c_str(), MNT_DETACH); }
+    } unmount{temporary};
+    std::string mesh;
+    while (mesh.size() < 300'000) mesh += "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5\r\n";
+    work.write("BIG.RAW", mesh);
+    const ScopedEnv path("PATH", stand_in(programs, "echo started >\"${0%/*}/started\"; " + leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.enter();
+    const testing::Objects ten(10, {"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""});
+    const std::uint64_t needed = export_size_estimate(testing::scene_of(ten), pov_triangle_line);
+    testing::BasicSession<TemporaryAtEachPress> session("key f5\nclick 340 250\n");
+    session.devices.screen = &session.app.io.gfx;
+    session.devices.temporary = &temporary;
+    session.run([&](App& app) { app.scene = testing::scene_of(ten); });
+    EXPECT_EQ(session.devices.bells(), 1);
+    ASSERT_EQ(session.devices.screens.size(), 1u);
+    ASSERT_EQ(session.devices.folders[0].size(), 1u) << "the render's folder, while the notice stood";
+    ASSERT_LT(session.devices.free[0], needed);
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000); };
+    EXPECT_TRUE(notice_box_shows(session.devices.screens[0],
+                                 temporary.file(session.devices.folders[0][0] + "/MOLVEX.OUT") +
+                                     " would take about " + megabytes(needed) + " MB, and its disk has " +
+                                     megabytes(session.devices.free[0]) + " MB free: not written"));
+    EXPECT_FALSE(fs::exists(programs.file("started"))) << "POV-Ray was started";
+    EXPECT_EQ(work.entries(), std::vector<std::string>{"BIG.RAW"});
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 // A small picture that declares 16000 x 16000 pixels, as a height field:
