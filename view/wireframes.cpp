@@ -197,9 +197,15 @@ void draw_record(Services& io, const ViewState& view, std::string_view record, M
     case RecordType::sweep_mesh: draw_mesh_file(view, gfx, meshes, word[2], reads, t, s, r); break;
     case RecordType::path: draw_path_file(io, view, word[2], reads, t, s, r); break;
     case RecordType::light: draw_light(view, gfx, t, s); break;
-    default:
-        // The CSG brackets, "CSG", "POL" and unknown types draw nothing.
-        break;
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+    case RecordType::group_end:
+    case RecordType::final_group_end:
+    case RecordType::unknown: break;  // nothing to draw
     }
 }
 
