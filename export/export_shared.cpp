@@ -15,8 +15,8 @@ constexpr std::string_view maker_credit = "(c) 2026 The MOLVEX authors";
 
 bool finite(Point3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// Whether a record of the type is written by the exports, and so leaves out
-// a name that is not used. END only closes what its group opened.
+}  // namespace
+
 bool has_export_form(RecordType type) {
     switch (type) {
     case RecordType::plane:
@@ -43,8 +43,6 @@ bool has_export_form(RecordType type) {
     }
     return false;
 }
-
-}  // namespace
 
 bool numbers_are_finite(const ParsedRecord& record) {
     // The numbers a type writes: its parameter words and its transform. A

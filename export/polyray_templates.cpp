@@ -147,33 +147,9 @@ namespace {
 
 // Only the outermost group is an object of its own; a nested group adds its
 // members to the same expression. "END" writes nothing: its members were
-// joined into the outermost object. "PTH", "POL", "CSG" and unknown types
-// have no Polyray form.
+// joined into the outermost object.
 bool has_polyray_form(RecordType type, int depth) {
-    switch (type) {
-    case RecordType::union_group:
-    case RecordType::difference_group:
-    case RecordType::intersection_group:
-    case RecordType::composite_group: return depth == 1;
-    case RecordType::plane:
-    case RecordType::cylinder:
-    case RecordType::cone:
-    case RecordType::sphere:
-    case RecordType::ellipsoid:
-    case RecordType::torus:
-    case RecordType::box:
-    case RecordType::height_field:
-    case RecordType::raw_mesh:
-    case RecordType::sweep_mesh:
-    case RecordType::light:
-    case RecordType::final_group_end: return true;
-    case RecordType::group_end:
-    case RecordType::path:
-    case RecordType::csg_code:
-    case RecordType::polygon_code:
-    case RecordType::unknown: return false;
-    }
-    return false;
+    return has_export_form(type) && (!is_group_opener(type) || depth == 1);
 }
 
 }  // namespace
@@ -236,7 +212,7 @@ void write_polyray_object(TextWriter& w, PolyrayObject& object) {
     case RecordType::path:
     case RecordType::csg_code:
     case RecordType::polygon_code:
-    case RecordType::unknown: break;  // no Polyray form: polyray_object gives none
+    case RecordType::unknown: break;  // no form: polyray_object gives none
     }
 }
 
