@@ -10,10 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "shell/command_line.h"
-#include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
+#include "tests/support/headless.h"
 #include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -365,13 +364,7 @@ TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers)
     dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
     // The height field's picture is there, so the exports have nothing to say.
     dir.write("land.gif", "GIF89a");
-    const std::string script = dir.write("session.txt", session);
-    dir.enter();
-    const int code = [&] {
-        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
-        return run_molvex({"--headless", "--script", script});
-    }();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::play_session(dir, session), 0);
 
     ASSERT_TRUE(std::ifstream(dir.file("scene.pov"))) << "no file written";
     EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected));

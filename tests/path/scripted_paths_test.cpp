@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
+#include "tests/support/headless.h"
 #include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -131,13 +130,7 @@ const WrittenFile written[] = {
 TEST(ScriptedPaths, PointsPathsMeshesAndBothExportsFromTheMouseAndTheMenus) {
     testing::TempDir dir;
     dir.write("OLD.PTH", "0 0 0\r\n1 1 0\r\n2 0 0");
-    const std::string script = dir.write("session.txt", session);
-    dir.enter();
-    const int code = [&] {
-        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
-        return run_molvex({"--headless", "--script", script});
-    }();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::play_session(dir, session), 0);
 
     // The POV-Ray export's camera include stands beside it.
     std::vector<std::string> names = {"session.txt", "SCENE_C.INC"};
