@@ -69,6 +69,16 @@ bool same_file(const std::string& a, const std::string& b) {
     return !bytes.empty() && bytes == testing::read_file(b);
 }
 
+// The temporary folder that a render works in, named by TMPDIR for the
+// test's time.
+class RenderTemporary : public testing::TempDir {
+public:
+    RenderTemporary() : tmpdir_("TMPDIR", path().string()) {}
+
+private:
+    ScopedEnv tmpdir_;
+};
+
 // A stand-in for POV-Ray: a shell script named povray in a folder of its
 // own, beside a small picture that it can copy where POV-Ray's would go.
 std::string stand_in(const testing::TempDir& dir, const std::string& body) {
@@ -108,9 +118,9 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempDir work, programs, temporary;
+        testing::TempDir work, programs;
+        const RenderTemporary temporary;
         const ScopedEnv path("PATH", c.povray ? stand_in(programs, *c.povray) : programs.path().string());
-        const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
         work.enter();
         // The press that takes the notice away lies in the drawing area,
         // where it would pick an object if it were not the notice's.
@@ -130,9 +140,9 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
 
 // What the export left out is said once the picture is shown.
 TEST(Preview, AMissingFileIsSaidAfterThePicture) {
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path("PATH", stand_in(programs, leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
     session.devices.screen = &session.app.io.gfx;
@@ -158,12 +168,12 @@ std::map<std::string, std::string> contents_of(const testing::TempDir& dir) {
 // itself and into each folder it is told of changes nothing of the user's.
 TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path(
         "PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
                                    " esac; done\n" +
                                        leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     work.enter();
     const std::map<std::string, std::string> before = contents_of(work);
@@ -181,8 +191,8 @@ TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
 // writing over the scene.
 TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
     MOLVEX_NEEDS_POVRAY();
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     work.write("povray.ini", "Create_Ini=SCENE.CAD\r\n");
     work.enter();
@@ -200,8 +210,8 @@ TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
 // A session killed while POV-Ray rendered leaves its folder; the next
 // start removes it, and leaves the folder of a session that still runs.
 TEST(Preview, AFolderLeftByAKilledSessionGoesAtTheNextStart) {
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
@@ -277,11 +287,11 @@ TEST(Preview, TheRenderEndsWithAKilledSession) {
 TEST(Preview, TheRenderRunsUnderAShareOfTheMachinesMemory) {
     const std::uint64_t machine_kb = machine_memory_bytes() / 1024;
     ASSERT_GT(machine_kb, 0u);
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path("PATH",
                          stand_in(programs, "limit=$(ulimit -v); [ \"$limit\" != unlimited ] && [ \"$limit\" -lt " +
                                                 std::to_string(machine_kb) + " ] || exit 1; " + leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::Session session(yx_sphere + "key f5\n");
     session.run();
@@ -360,8 +370,8 @@ TEST(Preview, APovrayOutOfMemorySaysSo) {
     // address-space limit can hold this process, nor leave it room.
     GTEST_SKIP() << "an address-space limit cannot hold a process under AddressSanitizer";
 #endif
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     work.write("HUGE.GIF", testing::gif_declaring(16000, 16000));
     work.enter();
     const testing::ChildResult run = testing::run_in_child(100, [] {
@@ -390,8 +400,8 @@ TEST(Preview, APovrayOutOfMemorySaysSo) {
 // with the height field found in the folder.
 TEST(Preview, NoFolderNameReachesPovraysCommandLine) {
     MOLVEX_NEEDS_POVRAY();
-    testing::TempDir root, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir root;
+    const RenderTemporary temporary;
     root.write("evil.pov", "sphere { 0, 100 pigment { rgb 1 } }\n");
     const char* names[] = {"plain",           "recv +W33 +H20",   "recv +Ievil.pov", "a -D +FT -b",
                            "it's \"quoted\"", "semi;colon #hash", "key=value",       "back\\slash 'single'"};
@@ -423,10 +433,10 @@ TEST(Preview, NoFolderNameReachesPovraysCommandLine) {
 }
 
 TEST(Preview, EscapeEndsTheRender) {
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     // A render that would take a while and then fail, which would ring the bell.
     const ScopedEnv path("PATH", stand_in(programs, "/bin/sleep 5"));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::Session session(yx_sphere +
                              "screenshot before.png\nkey f5\nkey escape\nmove 100 440\nscreenshot after.png\n");
@@ -489,8 +499,8 @@ TEST(Preview, ScriptedSessionWritesTheRenderWhereTheViewDrawsTheScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempDir work, temporary;
-        const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+        testing::TempDir work;
+        const RenderTemporary temporary;
         const std::string script =
             work.write("s.txt", c.script + "screenshot before.png\nkey f5\nmove 100 440\nscreenshot after.png\n");
         work.enter();
