@@ -10,6 +10,7 @@
 
 #include "app/about.h"
 #include "app/app.h"
+#include "app/cancellable.h"
 #include "app/history.h"
 #include "commands/export/raytracer_box.h"
 #include "commands/material/picker.h"
@@ -262,7 +263,7 @@ void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr) return;
     const RecordedChange change(app);
-    entry->operation(app);
+    run_cancellable(app, [&] { entry->operation(app); });
     assert(scene_invariants_hold(app.scene));
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "app/app.h"
+#include "app/cancellable.h"
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/export/preview.h"
@@ -57,7 +58,7 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         }
         show_status_line(app);
     } else if (presses == right_press) {
-        edit_menu(app, at.x, at.y - drawing_top);
+        run_cancellable(app, [&] { edit_menu(app, at.x, at.y - drawing_top); });
         after_command(app);
     }
 }
@@ -85,14 +86,12 @@ void press_on_side_panel(App& app, PointerPosition at) {
 
 // Waits for the next press while a pull-down is open, as wait_for_press
 // does; Escape ends the wait as a press that hits nothing (nullopt). Other
-// keys are kept for the next prompt.
+// keys are dropped: none reaches a later prompt.
 std::optional<PointerPosition> wait_in_pulldown(App& app) {
     PointerPosition at = mouse_position(app.io);
     for (;;) {
-        if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
+        while (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke())
             if (!stroke->extended && stroke->code == key::escape) return std::nullopt;
-            app.io.devices->keep_stroke(*stroke);
-        }
         if (mouse_presses(app.io) != 0) return at;
         at = mouse_position(app.io);
     }
@@ -129,7 +128,8 @@ void open_menu(App& app, int menu) {
 }
 
 // Keys outside a prompt: F5 renders the preview, and the undo and redo
-// keys; any other waits for the next prompt.
+// keys; any other is dropped, so that a stray key never answers a later
+// prompt.
 void press_key(App& app, const KeyStroke& stroke) {
     if (stroke.extended && stroke.code == key::scan_f5) {
         // The preview changes nothing of the scene: it leaves no undo step.
@@ -139,12 +139,7 @@ void press_key(App& app, const KeyStroke& stroke) {
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;
     const bool undo = ctrl_letter && stroke.code == 'z' && !stroke.shift;
     const bool redo = ctrl_letter && (stroke.code == 'y' || (stroke.code == 'z' && stroke.shift));
-    if (!undo && !redo) {
-        // Not a key of the loop's: the next prompt reads it, as it would
-        // have read a key typed before it opened.
-        app.io.devices->keep_stroke(stroke);
-        return;
-    }
+    if (!undo && !redo) return;
     if (!(undo ? undo_change(app) : redo_change(app))) app.io.devices->bell();
 }
 
@@ -196,7 +191,11 @@ void main_loop_pass(App& app) {
 void run_program(App& app, const Opening& opening) {
     start_up(app);
     if (!opening.scene_file.empty()) {
-        if (open_scene_file(app, opening.scene_file)) after_command(app);
+        // Escape at a question of the opening (the scene's reads outside its
+        // folder) leaves the new scene of the start.
+        bool opened = false;
+        run_cancellable(app, [&] { opened = open_scene_file(app, opening.scene_file); });
+        if (opened) after_command(app);
     } else if (!opening.offered_copy.empty()) {
         offer_recovery_copy(app, opening.offered_copy);
     }

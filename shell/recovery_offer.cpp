@@ -7,6 +7,7 @@
 #include "commands/scene/scene_file_commands.h"
 #include "scene/recovery_copy.h"
 #include "ui/confirm.h"
+#include "ui/modal.h"
 
 namespace molvex {
 
@@ -17,7 +18,14 @@ std::string restore_question(const std::string& cad_path) {
 void offer_recovery_copy(App& app, const std::string& cad_path) {
     // The box answers No at once for an empty scene; the question is about
     // the copy's scene, never the one on the screen.
-    const bool yes = confirm(app.io, 1, restore_question(cad_path));
+    bool yes = false;
+    try {
+        yes = confirm(app.io, 1, restore_question(cad_path));
+    } catch (const CommandCancelled&) {
+        // Escape answers nothing: the copy is offered again at the next start.
+        redraw_drawing_area(app);
+        return;
+    }
     mark_copy_answered(cad_path);
     if (yes && restore_scene_copy(app, cad_path, copy_scene_name(cad_path))) {
         show_current_object(app);

@@ -14,8 +14,12 @@ CursorHidden::~CursorHidden() { mouse_cursor(io_, 1); }
 Press wait_for_press(Services& io) {
     Press press;
     press.at = mouse_position(io);
-    while ((press.presses = mouse_presses(io)) == 0) press.at = mouse_position(io);
-    return press;
+    for (;;) {
+        while (const auto stroke = io.devices->poll_stroke())
+            if (!stroke->extended && stroke->code == key::escape) throw CommandCancelled{};
+        if ((press.presses = mouse_presses(io)) != 0) return press;
+        press.at = mouse_position(io);
+    }
 }
 
 bool escape_typed_while_waiting(Services& io, int wait_ms) {

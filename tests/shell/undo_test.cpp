@@ -216,11 +216,11 @@ TEST(Undo, NothingToUndoOrRedoRingsTheBell) {
     }
 }
 
-// Keys that are not the loop's own stay typed: a prompt opened later reads
-// them, as it reads keys typed before it opened, and the undo keys among
-// them still work at once.
-TEST(Undo, OtherKeysTypedOutsideAPromptWaitForTheNextPrompt) {
-    const Played typed_ahead = play("panel 3\ntype 2\nkey ctrl+z\nmenu 2 5\nkey enter\nanswer 1\nanswer\nanswer\n");
+// Keys that are not the loop's own are dropped: a prompt opened later never
+// reads them, and the undo keys among them still work at once.
+TEST(Undo, OtherKeysTypedOutsideAPromptAreDropped) {
+    const Played typed_ahead =
+        play("panel 3\ntype 2\nkey enter\nkey ctrl+z\nmenu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n");
     const Played typed_in_prompt = play("panel 3\nmenu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n");
     EXPECT_EQ(typed_ahead.state, typed_in_prompt.state);
     EXPECT_EQ(typed_ahead.bells, 1);  // the ctrl+z found nothing to undo
