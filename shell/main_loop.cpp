@@ -2,10 +2,10 @@
 // screen, File/New empties the scene, and the loop turns every press into one
 // action: a point or a pick in the drawing area, a step of the object slider,
 // or a command handed to the dispatcher; and every key typed outside a
-// prompt into its action: F5 renders the preview, Ctrl+Z undoes, Ctrl+Y and
-// Ctrl+Shift+Z redo. The loop's own actions that change the scene are
-// recorded for undo as the dispatcher records the commands. Whole-screen
-// pixels throughout.
+// prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
+// Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
+// Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
+// scene are recorded for undo as the dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 
 #include <optional>
@@ -127,13 +127,35 @@ void open_menu(App& app, int menu) {
     }
 }
 
-// Keys outside a prompt: F5 renders the preview, and the undo and redo
-// keys; any other is dropped, so that a stray key never answers a later
-// prompt.
+// The File menu's items that a Ctrl+letter runs as the menu runs them,
+// questions included: Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S
+// Save As, Ctrl+E Export, Ctrl+Q Exit.
+std::optional<int> file_item_of_shortcut(const KeyStroke& stroke) {
+    if (!stroke.ctrl || stroke.extended) return std::nullopt;
+    struct Shortcut {
+        int letter;
+        bool shift;
+        int item;
+    };
+    constexpr Shortcut shortcuts[] = {{'n', false, 0}, {'o', false, 1}, {'s', false, 3},
+                                      {'s', true, 4},  {'e', false, 6}, {'q', false, 7}};
+    for (const Shortcut& s : shortcuts)
+        if (stroke.code == s.letter && stroke.shift == s.shift) return s.item;
+    return std::nullopt;
+}
+
+// Keys outside a prompt: F5 renders the preview, the File menu's shortcuts,
+// and the undo and redo keys; any other is dropped, so that a stray key
+// never answers a later prompt.
 void press_key(App& app, const KeyStroke& stroke) {
     if (stroke.extended && stroke.code == key::scan_f5) {
         // The preview changes nothing of the scene: it leaves no undo step.
         preview_render(app);
+        return;
+    }
+    if (const std::optional<int> item = file_item_of_shortcut(stroke)) {
+        dispatch_command(app, 0, *item);
+        after_command(app);
         return;
     }
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;

@@ -3,7 +3,8 @@
 // started: the scene, the view and the folder as before, no bell, the
 // screen painted from that state. A key typed while the program waits for
 // the mouse (the main screen, a pull-down, the browser, a list) never
-// reaches a later prompt.
+// reaches a later prompt, unless it is one of the main screen's keys: the
+// File menu's shortcuts run its items as the menu does.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -201,6 +202,35 @@ TEST(StrayKeys, AKeyTypedWhileTheProgramWaitsForTheMouseReachesNoLaterPrompt) {
         EXPECT_EQ(typed.state, plain.state);
         EXPECT_EQ(typed.bells, plain.bells);
         EXPECT_TRUE(typed.finished);
+    }
+}
+
+// Each shortcut at the main screen does what its File menu item does,
+// questions included; a sphere made afterwards shows that the session goes
+// on (or, after Exit, that it has ended).
+TEST(Shortcuts, EachRunsItsFileMenuItem) {
+    const std::string after = "menu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n";
+    const struct {
+        const char* key;
+        std::string item;
+        std::string answers;
+    } cases[] = {
+        {"ctrl+n", "menu 0 0\n", ""},
+        {"ctrl+o", "menu 0 1\n", "click 270 129\n"},
+        {"ctrl+s", "menu 0 3\n", "answer NEW\n"},
+        {"ctrl+shift+s", "menu 0 4\n", "answer NEW\n"},
+        {"ctrl+e", "menu 0 6\n", "click 207 207\nanswer OUT.POV\n"},
+        {"ctrl+q", "menu 0 7\n", ""},
+    };
+    const Played untouched = play(setup + after + end);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const Played by_menu = play(setup + c.item + c.answers + after + end);
+        const Played by_key = play(setup + "key " + c.key + "\n" + c.answers + after + end);
+        EXPECT_EQ(by_key.state, by_menu.state);
+        EXPECT_EQ(by_key.bells, by_menu.bells);
+        EXPECT_EQ(by_key.finished, by_menu.finished);
+        EXPECT_NE(by_key.state, untouched.state);
     }
 }
 

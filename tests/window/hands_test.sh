@@ -2,8 +2,8 @@
 # What a desktop user's hands expect, in a real window under a virtual X
 # server with a small window manager, driven with xdotool, each step
 # compared with a headless session that does the same by script: keys
-# typed at the main screen reach no later prompt, and Escape in a prompt
-# ends the command with nothing changed.
+# typed at the main screen reach no later prompt, Escape in a prompt ends
+# the command with nothing changed, and the File menu's shortcuts.
 #   hands_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
@@ -78,4 +78,17 @@ sleep 0.3
 expect_title "BALL.CAD — MOLVEX" "after Escape in a prompt"
 "$compare_window" MOLVEX "$work/escaped.png" || fail "Escape in a prompt left the screen changed"
 echo "hands test: Escape in a prompt cancelled the command"
-file_exit "File/Exit"
+
+# The File menu's shortcuts: Ctrl+S saves, Ctrl+Shift+S asks the name,
+# Ctrl+Q ends a saved scene at once.
+click 512 182   # " ZoomIn"
+expect_title "*BALL.CAD — MOLVEX" "after a change"
+press_key ctrl+s
+expect_title "BALL.CAD — MOLVEX" "after Ctrl+S"
+press_key ctrl+shift+s
+answer ball2
+expect_title "BALL2.CAD — MOLVEX" "after Ctrl+Shift+S"
+cmp -s "$work/window/ball.WRL" "$work/window/ball2.WRL" || fail "Ctrl+Shift+S saved another scene"
+press_key ctrl+q
+expect_exit 0 "Ctrl+Q"
+echo "hands test: Ctrl+S, Ctrl+Shift+S and Ctrl+Q work as the File menu"
