@@ -19,6 +19,7 @@
 #include "commands/path/path_commands.h"
 #include "commands/scene/deletion.h"
 #include "commands/scene/scene_file_commands.h"
+#include "commands/scene/unsaved_work.h"
 #include "commands/view/view_commands.h"
 #include "platform/devices.h"
 #include "scene/scene_ops.h"
@@ -43,9 +44,15 @@ struct CommandEntry {
     Operation operation;
 };
 
+// Unsaved work is asked about first: Escape or a refused save stays.
 void exit_program(App& app) {
+    if (!settle_unsaved_work(app)) return;
     closegraph(app.io);
     throw ProgramExit{0};
+}
+
+void new_scene_after_asking(App& app) {
+    if (settle_unsaved_work(app)) new_scene(app);
 }
 
 void open_union(App& app) { open_csg_group(app.scene, *app.io.devices, "UNION"); }
@@ -67,7 +74,7 @@ void create_plane_y(App& app) { create_plane(app, 'Y'); }
 void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
 constexpr CommandEntry command_table[] = {
-    {0, 0, "  New", new_scene},
+    {0, 0, "  New", new_scene_after_asking},
     {0, 1, "  Open", open_scene},
     {0, 2, " Merge", merge_scene},
     {0, 3, "  Save", save_scene},

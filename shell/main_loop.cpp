@@ -137,8 +137,8 @@ std::optional<int> file_item_of_shortcut(const KeyStroke& stroke) {
         bool shift;
         int item;
     };
-    constexpr Shortcut shortcuts[] = {{'n', false, 0}, {'o', false, 1}, {'s', false, 3},
-                                      {'s', true, 4},  {'e', false, 6}, {'q', false, 7}};
+    constexpr Shortcut shortcuts[] = {{'n', false, new_item},    {'o', false, open_item},   {'s', false, save_item},
+                                      {'s', true, save_as_item}, {'e', false, export_item}, {'q', false, exit_item}};
     for (const Shortcut& s : shortcuts)
         if (stroke.code == s.letter && stroke.shift == s.shift) return s.item;
     return std::nullopt;
@@ -154,7 +154,7 @@ void press_key(App& app, const KeyStroke& stroke) {
         return;
     }
     if (const std::optional<int> item = file_item_of_shortcut(stroke)) {
-        dispatch_command(app, 0, *item);
+        dispatch_command(app, file_menu, *item);
         after_command(app);
         return;
     }
@@ -182,8 +182,9 @@ void start_up(App& app) {
     mouse_cursor(app.io, 1);
 }
 
-void main_loop_pass(App& app) {
-    if (end_requested()) throw ProgramExit{0};
+namespace {
+
+void main_loop_step(App& app) {
     // Whatever the last pass did (a command, an undo, a save), the title
     // tells it before the next input.
     show_window_title(app);
@@ -210,6 +211,26 @@ void main_loop_pass(App& app) {
     press_on_menu_bar(app, at);
 }
 
+}  // namespace
+
+void main_loop_pass(App& app) {
+    if (end_requested()) throw ProgramExit{0};
+    try {
+        main_loop_step(app);
+    } catch (const CommandCancelled&) {
+        // The window's close while the loop itself waited (a command puts
+        // back its own state): an open pull-down or the preview's box goes.
+        repaint_main_screen(app);
+    }
+    // The window's close asks about unsaved work as File/Exit does; a
+    // second close while the question is shown stays, as Escape does.
+    if (app.io.devices->take_close_request()) {
+        dispatch_command(app, file_menu, exit_item);
+        after_command(app);
+        (void)app.io.devices->take_close_request();
+    }
+}
+
 void run_program(App& app, const Opening& opening) {
     start_up(app);
     if (!opening.scene_file.empty()) {
@@ -218,6 +239,11 @@ void run_program(App& app, const Opening& opening) {
         bool opened = false;
         run_cancellable(app, [&] { opened = open_scene_file(app, opening.scene_file); });
         if (opened) after_command(app);
+        // A copy of this scene newer than its files is offered as at a
+        // plain start.
+        if (opened && !opening.offered_copy.empty() &&
+            copy_is_newer_than_scene(opening.offered_copy, opening.scene_file))
+            offer_recovery_copy(app, opening.offered_copy);
     } else if (!opening.offered_copy.empty()) {
         offer_recovery_copy(app, opening.offered_copy);
     }

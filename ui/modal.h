@@ -23,11 +23,6 @@ private:
     Services& io_;
 };
 
-// Thrown where the user types Escape in a prompt or a dialog that waits
-// for the mouse: the command ends as if it had not been started. Whoever
-// runs a command catches it and puts back what the command changed.
-struct CommandCancelled {};
-
 struct Press {
     PointerPosition at;  // the last pointer position read before the press was seen
     int presses = 0;     // as mouse_presses reports them: (right << 1) | left

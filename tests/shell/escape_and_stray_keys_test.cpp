@@ -89,6 +89,7 @@ Played play(const std::string& script, bool repaint = false) {
 const std::string setup = "panel 3\nmenu 2 5\nanswer 0.2\nanswer 0.5\nanswer\nanswer\n"
                           "menu 10\nanswer\nanswer\nanswer\npanel 6\nclick 238 248\nclick 357 132\n";
 constexpr const char* yes = "click 207 207\n";
+constexpr const char* no = "click 322 207\n";
 // The transform dialog: the value button of rotation z, then OK.
 constexpr const char* rotation_z = "click 105 147\n";
 constexpr const char* ok = "click 405 107\n";
@@ -104,7 +105,8 @@ struct EscapeCase {
 };
 
 const EscapeCase escape_cases[] = {
-    {"File/Open", "menu 0 1\n", {"click 270 129\n"}},
+    {"File/New", "menu 0 0\n", {no}},
+    {"File/Open", "menu 0 1\n", {"click 270 129\n", no}},
     {"File/Merge", "menu 0 2\n", {"click 270 129\n"}},
     {"File/Save, untitled", "menu 0 3\n", {"answer NEW\n"}},
     {"File/Save As", "menu 0 4\n", {"answer NEW\n"}},
@@ -215,12 +217,12 @@ TEST(Shortcuts, EachRunsItsFileMenuItem) {
         std::string item;
         std::string answers;
     } cases[] = {
-        {"ctrl+n", "menu 0 0\n", ""},
-        {"ctrl+o", "menu 0 1\n", "click 270 129\n"},
+        {"ctrl+n", "menu 0 0\n", no},
+        {"ctrl+o", "menu 0 1\n", std::string("click 270 129\n") + no},
         {"ctrl+s", "menu 0 3\n", "answer NEW\n"},
         {"ctrl+shift+s", "menu 0 4\n", "answer NEW\n"},
         {"ctrl+e", "menu 0 6\n", "click 207 207\nanswer OUT.POV\n"},
-        {"ctrl+q", "menu 0 7\n", ""},
+        {"ctrl+q", "menu 0 7\n", no},
     };
     const Played untouched = play(setup + after + end);
     for (const auto& c : cases) {

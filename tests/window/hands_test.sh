@@ -3,11 +3,13 @@
 # server with a small window manager, driven with xdotool, each step
 # compared with a headless session that does the same by script: keys
 # typed at the main screen reach no later prompt, Escape in a prompt ends
-# the command with nothing changed, and the File menu's shortcuts.
-#   hands_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY
+# the command with nothing changed, the File menu's shortcuts, and the
+# question before unsaved work is closed.
+#   hands_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY CLOSE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
 compare_window=$(realpath "$2")
+close_window=$(realpath "$3")
 
 test_name="hands test"
 source "$(dirname "$0")/window_helpers.sh"
@@ -38,12 +40,6 @@ expect_title() {
 answer() {
     xdotool type --delay 50 "$1"
     press_key Return
-}
-
-file_exit() {
-    click 27 7      # "  File"
-    click 33 137    # "  Exit"
-    expect_exit 0 "$1"
 }
 
 # Stray keys at the main screen, then a sphere of radius 2 at x 1, saved.
@@ -89,6 +85,24 @@ press_key ctrl+shift+s
 answer ball2
 expect_title "BALL2.CAD — MOLVEX" "after Ctrl+Shift+S"
 cmp -s "$work/window/ball.WRL" "$work/window/ball2.WRL" || fail "Ctrl+Shift+S saved another scene"
+echo "hands test: Ctrl+S and Ctrl+Shift+S work as the File menu"
+
+# Unsaved work: the window's close asks; Escape stays, and so does a second
+# close while the question is shown; Ctrl+Q asks too, and Yes saves, then ends.
+click 512 182   # " ZoomIn"
+expect_title "*BALL2.CAD — MOLVEX" "after a change"
+"$close_window" MOLVEX
+sleep 0.5
+press_key Escape
+kill -0 "$pid" 2>/dev/null || fail "Escape at the question ended the program"
+"$close_window" MOLVEX
+sleep 0.5
+"$close_window" MOLVEX
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "a second close at the question ended the program"
+expect_title "*BALL2.CAD — MOLVEX" "after the closes answered by staying"
 press_key ctrl+q
-expect_exit 0 "Ctrl+Q"
-echo "hands test: Ctrl+S, Ctrl+Shift+S and Ctrl+Q work as the File menu"
+click 207 207   # " Yes"
+expect_exit 0 "Ctrl+Q, Yes"
+cmp -s "$work/window/ball.WRL" "$work/window/ball2.WRL" && fail "Yes did not save the change"
+echo "hands test: closing with unsaved work asks; Escape and a second close stay, Yes saves"
