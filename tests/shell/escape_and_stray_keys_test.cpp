@@ -192,7 +192,8 @@ TEST(StrayKeys, AKeyTypedWhileTheProgramWaitsForTheMouseReachesNoLaterPrompt) {
         {"at the main screen", keys},
         {"in an open pull-down", "menu 2\n" + keys + "click 300 300\n"},
         {"in the file browser", "menu 0 1\n" + keys + "click 270 108\n"},
-        {"in the texture list", "menu 5\n" + keys + "click 200 106\n"},
+        // Letters and Enter there pick a name (the list's own keys).
+        {"in the texture list", "menu 5\nkey backspace\nkey ctrl+b\nkey f1\nkey enter\nclick 200 106\n"},
         {"in the object list", "menu 1 0\n" + keys + "click 200 106\n"},
         {"in the Yes/No box", "menu 0 5\n" + keys + "click 322 207\n"},
         {"in the pop-up", "rclick 300 250\n" + keys + "click 236 127\n"},

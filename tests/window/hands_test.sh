@@ -4,7 +4,7 @@
 # compared with a headless session that does the same by script: keys
 # typed at the main screen reach no later prompt, Escape in a prompt ends
 # the command with nothing changed, the File menu's shortcuts, and the
-# question before unsaved work is closed.
+# question before unsaved work is closed, and the keys of the texture list.
 #   hands_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY CLOSE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
@@ -106,3 +106,25 @@ click 207 207   # " Yes"
 expect_exit 0 "Ctrl+Q, Yes"
 cmp -s "$work/window/ball.WRL" "$work/window/ball2.WRL" && fail "Yes did not save the change"
 echo "hands test: closing with unsaved work asks; Escape and a second close stay, Yes saves"
+
+# The texture list: typed letters mark a name, Enter takes it.
+mkdir "$work/lists"
+cd "$work/lists"
+for i in $(seq 1 40); do printf '%s%02d\r\n' "$([ $((i % 2)) -eq 1 ] && echo N || echo E)" "$i"; done >TEXTURES.DEF
+start_window --scale 1 || fail "no window appeared for the lists"
+click 139 7     # " Object", then " Sphere"
+click 145 105
+answer 1
+answer ""
+answer ""
+answer ""
+click 307 7     # " Texture"
+xdotool type --delay 50 "n3"
+press_key Return
+press_key ctrl+shift+s
+answer pick
+expect_title "PICK.CAD — MOLVEX" "after the texture and Save As"
+grep -q '"N31"' pick.TEX || fail "typing in the texture list did not pick N31: $(cat pick.TEX)"
+press_key ctrl+q
+expect_exit 0 "the lists"
+echo "hands test: letters typed in the texture list picked the name"
