@@ -32,8 +32,8 @@ void show_about(App& app) {
         gfx.outtextxy(158, 160, "by the MOLVEX authors");
         gfx.setcolor(white);
     }
-    // Only a press ends the box; keys typed meanwhile answer nothing and go
-    // with it.
+    // A press ends the box (Escape too, as it cancels any dialog); keys
+    // typed meanwhile answer nothing and go with it.
     wait_for_press(app.io);
     app.io.devices->drop_typed_strokes();
     redraw_drawing_area(app);

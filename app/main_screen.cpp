@@ -172,12 +172,16 @@ void repaint_main_screen(App& app) {
     redraw_drawing_area(app);
 }
 
-std::string window_title(const App& app) {
+std::string scene_display_name(const App& app) {
     const std::string& file = app.scene.scene_file_name;
     std::string name = file.substr(file.find_last_of('/') + 1);
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (name.empty()) name = "untitled";
-    return (has_unsaved_changes(app) ? "*" : "") + name + " \u2014 MOLVEX";
+    return name;
+}
+
+std::string window_title(const App& app) {
+    return (has_unsaved_changes(app) ? "*" : "") + scene_display_name(app) + " \u2014 MOLVEX";
 }
 
 void show_window_title(App& app) {

@@ -60,6 +60,9 @@ void redraw_drawing_area(App& app);
 // fields, world limits, status line, coordinate readout, drawing area and scene.
 void repaint_main_screen(App& app);
 
+// The scene's file name in capitals without its folder, or "untitled"
+// before the first save.
+std::string scene_display_name(const App& app);
 // The window's title: the scene's file name (capitals, without its folder)
 // or "untitled" before the first save, a star in front while the scene holds
 // changes not saved, then the program's name.

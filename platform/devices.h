@@ -58,6 +58,12 @@ struct ProgramExit {
     int code = 0;
 };
 
+// Thrown where the user types Escape in a prompt or a dialog that waits
+// for the mouse, or closes the window: the command ends as if it had not
+// been started. Whoever runs a command catches it and puts back what the
+// command changed.
+struct CommandCancelled {};
+
 // The first line of the reason a window could not open when no display
 // answered: what is wrong and what to do. The window system's own message
 // follows on the next line.
@@ -115,6 +121,12 @@ public:
     // The pointer's cursor is drawn over the presented picture, never into
     // the framebuffer, and only while it is visible.
     virtual void set_cursor_visible(bool visible) = 0;
+
+    // True once after the user asked to close the window (its close button,
+    // Alt+F4): the devices then threw CommandCancelled from where the
+    // program waited, and the main loop asks about unsaved work before it
+    // ends. Devices without a window never ask.
+    virtual bool take_close_request() { return false; }
 
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;

@@ -42,7 +42,7 @@ bool SdlDevices::take_preview_event(const SDL_Event& event) {
         }
         // With two windows open the window system asks to close one, and no
         // quit comes: the main window's is the program's end.
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{0};
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) take_close();
         return false;
     default: return false;
     }

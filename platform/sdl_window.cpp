@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/end_request.h"
 #include "platform/icon.h"
@@ -264,7 +265,7 @@ void SdlDevices::pump_events() {
             continue;
         }
         switch (event.type) {
-        case SDL_QUIT: throw ProgramExit{0};
+        case SDL_QUIT: take_close();
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN: {
             take_pointer(event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x,
@@ -415,6 +416,17 @@ std::optional<KeyStroke> SdlDevices::poll_stroke() {
     keys_.pop_front();
     return stroke;
 }
+
+void SdlDevices::take_close() {
+    // A signal's end (end_request.h) and the scripted window end at once;
+    // the user's close cancels what waits, and the main loop asks about
+    // unsaved work.
+    if (close_at_once_ || end_requested()) throw ProgramExit{0};
+    close_requested_ = true;
+    throw CommandCancelled{};
+}
+
+bool SdlDevices::take_close_request() { return std::exchange(close_requested_, false); }
 
 void SdlDevices::drop_typed_strokes() {
     // The window's own events are taken first, so that a key still waiting

@@ -63,6 +63,10 @@ public:
     // Takes the window's events (a closed window still ends the program) and
     // presents what changed, without waiting.
     void refresh();
+    bool take_close_request() override;
+    // A close of the window ends the program at once (ProgramExit) instead
+    // of cancelling what waits and asking: the window a script drives.
+    void close_at_once() { close_at_once_ = true; }
     // Draws the cursor at the given position from now on, whatever the
     // window's own pointer does: the scripted pointer is the one in use.
     void place_cursor(PointerPosition at);
@@ -78,6 +82,9 @@ private:
     // picture is shown, its window takes the events first (take_preview_event),
     // and the events after the one that closes it wait for the next look.
     void pump_events();
+    // The main window's close: ProgramExit, or CommandCancelled with the
+    // request kept for take_close_request.
+    [[noreturn]] void take_close();
     // The preview's part of an event: true when the event was the preview's.
     bool take_preview_event(const SDL_Event& event);
     // Moves the pointer to a position given in the window system's units.
@@ -111,6 +118,8 @@ private:
     ChangedRegion damage_;
     bool whole_window_ = true;
     std::string title_ = "MOLVEX";
+    bool close_at_once_ = false;
+    bool close_requested_ = false;
 };
 
 // Asks the open window, from any thread, to end the program as closing it
@@ -121,7 +130,9 @@ void push_window_quit_event();
 // A window that shows the picture while the input comes from a script.
 class ScriptedWindowDevices : public Devices {
 public:
-    ScriptedWindowDevices(WindowOptions options, Devices& script) : window_(options), script_(script) {}
+    ScriptedWindowDevices(WindowOptions options, Devices& script) : window_(options), script_(script) {
+        window_.close_at_once();
+    }
 
     Outcome open(Graphics& screen) override;
     void close() override { window_.close(); }

@@ -10,6 +10,7 @@
 
 #include "app/about.h"
 #include "app/app.h"
+#include "app/cancellable.h"
 #include "app/history.h"
 #include "commands/export/raytracer_box.h"
 #include "commands/material/picker.h"
@@ -18,6 +19,7 @@
 #include "commands/path/path_commands.h"
 #include "commands/scene/deletion.h"
 #include "commands/scene/scene_file_commands.h"
+#include "commands/scene/unsaved_work.h"
 #include "commands/view/view_commands.h"
 #include "platform/devices.h"
 #include "scene/scene_ops.h"
@@ -42,9 +44,15 @@ struct CommandEntry {
     Operation operation;
 };
 
+// Unsaved work is asked about first: Escape or a refused save stays.
 void exit_program(App& app) {
+    if (!settle_unsaved_work(app)) return;
     closegraph(app.io);
     throw ProgramExit{0};
+}
+
+void new_scene_after_asking(App& app) {
+    if (settle_unsaved_work(app)) new_scene(app);
 }
 
 void open_union(App& app) { open_csg_group(app.scene, *app.io.devices, "UNION"); }
@@ -66,7 +74,7 @@ void create_plane_y(App& app) { create_plane(app, 'Y'); }
 void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
 constexpr CommandEntry command_table[] = {
-    {0, 0, "  New", new_scene},
+    {0, 0, "  New", new_scene_after_asking},
     {0, 1, "  Open", open_scene},
     {0, 2, " Merge", merge_scene},
     {0, 3, "  Save", save_scene},
@@ -262,7 +270,7 @@ void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr) return;
     const RecordedChange change(app);
-    entry->operation(app);
+    run_cancellable(app, [&] { entry->operation(app); });
     assert(scene_invariants_hold(app.scene));
 }
 

@@ -15,6 +15,9 @@ namespace molvex {
 struct App;
 
 inline constexpr int side_panel_menu = 20;
+// The File menu and the items that its shortcuts and the window's close run.
+inline constexpr int file_menu = 0;
+inline constexpr int new_item = 0, open_item = 1, save_item = 3, save_as_item = 4, export_item = 6, exit_item = 7;
 
 extern const std::array<std::string_view, menu_count> menu_titles;
 extern const std::array<int, menu_count> menu_item_counts;

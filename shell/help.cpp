@@ -67,6 +67,13 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
 A "key f5" renders the preview with POV-Ray and writes it as preview.png in
 the current folder.
 
+Keys in the window (and in scripts) where no prompt waits for text:
+  Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save As, Ctrl+E Export,
+  Ctrl+Q Exit (as the File menu runs them), Ctrl+Z undo, Ctrl+Y or
+  Ctrl+Shift+Z redo, F5 preview, F11 full screen and back. Other keys there
+  are dropped. Escape closes a menu and, in a prompt or a dialog, cancels the
+  command as if it had not been started.
+
 Exit codes:
   0  after File/Exit, a closed window, or the end of the script
   1  a fatal start-up failure (no window could be opened)

@@ -2,16 +2,17 @@
 // screen, File/New empties the scene, and the loop turns every press into one
 // action: a point or a pick in the drawing area, a step of the object slider,
 // or a command handed to the dispatcher; and every key typed outside a
-// prompt into its action: F5 renders the preview, Ctrl+Z undoes, Ctrl+Y and
-// Ctrl+Shift+Z redo. The loop's own actions that change the scene are
-// recorded for undo as the dispatcher records the commands. Whole-screen
-// pixels throughout.
+// prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
+// Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
+// Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
+// scene are recorded for undo as the dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 
 #include <optional>
 #include <span>
 
 #include "app/app.h"
+#include "app/cancellable.h"
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/export/preview.h"
@@ -57,7 +58,7 @@ void press_in_drawing_area(App& app, PointerPosition at, int presses) {
         }
         show_status_line(app);
     } else if (presses == right_press) {
-        edit_menu(app, at.x, at.y - drawing_top);
+        run_cancellable(app, [&] { edit_menu(app, at.x, at.y - drawing_top); });
         after_command(app);
     }
 }
@@ -85,14 +86,12 @@ void press_on_side_panel(App& app, PointerPosition at) {
 
 // Waits for the next press while a pull-down is open, as wait_for_press
 // does; Escape ends the wait as a press that hits nothing (nullopt). Other
-// keys are kept for the next prompt.
+// keys are dropped: none reaches a later prompt.
 std::optional<PointerPosition> wait_in_pulldown(App& app) {
     PointerPosition at = mouse_position(app.io);
     for (;;) {
-        if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
+        while (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke())
             if (!stroke->extended && stroke->code == key::escape) return std::nullopt;
-            app.io.devices->keep_stroke(*stroke);
-        }
         if (mouse_presses(app.io) != 0) return at;
         at = mouse_position(app.io);
     }
@@ -128,23 +127,41 @@ void open_menu(App& app, int menu) {
     }
 }
 
-// Keys outside a prompt: F5 renders the preview, and the undo and redo
-// keys; any other waits for the next prompt.
+// The File menu's items that a Ctrl+letter runs as the menu runs them,
+// questions included: Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S
+// Save As, Ctrl+E Export, Ctrl+Q Exit.
+std::optional<int> file_item_of_shortcut(const KeyStroke& stroke) {
+    if (!stroke.ctrl || stroke.extended) return std::nullopt;
+    struct Shortcut {
+        int letter;
+        bool shift;
+        int item;
+    };
+    constexpr Shortcut shortcuts[] = {{'n', false, new_item},    {'o', false, open_item},   {'s', false, save_item},
+                                      {'s', true, save_as_item}, {'e', false, export_item}, {'q', false, exit_item}};
+    for (const Shortcut& s : shortcuts)
+        if (stroke.code == s.letter && stroke.shift == s.shift) return s.item;
+    return std::nullopt;
+}
+
+// Keys outside a prompt: F5 renders the preview, the File menu's shortcuts,
+// and the undo and redo keys; any other is dropped, so that a stray key
+// never answers a later prompt.
 void press_key(App& app, const KeyStroke& stroke) {
     if (stroke.extended && stroke.code == key::scan_f5) {
         // The preview changes nothing of the scene: it leaves no undo step.
         preview_render(app);
         return;
     }
+    if (const std::optional<int> item = file_item_of_shortcut(stroke)) {
+        dispatch_command(app, file_menu, *item);
+        after_command(app);
+        return;
+    }
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;
     const bool undo = ctrl_letter && stroke.code == 'z' && !stroke.shift;
     const bool redo = ctrl_letter && (stroke.code == 'y' || (stroke.code == 'z' && stroke.shift));
-    if (!undo && !redo) {
-        // Not a key of the loop's: the next prompt reads it, as it would
-        // have read a key typed before it opened.
-        app.io.devices->keep_stroke(stroke);
-        return;
-    }
+    if (!undo && !redo) return;
     if (!(undo ? undo_change(app) : redo_change(app))) app.io.devices->bell();
 }
 
@@ -165,8 +182,9 @@ void start_up(App& app) {
     mouse_cursor(app.io, 1);
 }
 
-void main_loop_pass(App& app) {
-    if (end_requested()) throw ProgramExit{0};
+namespace {
+
+void main_loop_step(App& app) {
     // Whatever the last pass did (a command, an undo, a save), the title
     // tells it before the next input.
     show_window_title(app);
@@ -193,10 +211,39 @@ void main_loop_pass(App& app) {
     press_on_menu_bar(app, at);
 }
 
+}  // namespace
+
+void main_loop_pass(App& app) {
+    if (end_requested()) throw ProgramExit{0};
+    try {
+        main_loop_step(app);
+    } catch (const CommandCancelled&) {
+        // The window's close while the loop itself waited (a command puts
+        // back its own state): an open pull-down or the preview's box goes.
+        repaint_main_screen(app);
+    }
+    // The window's close asks about unsaved work as File/Exit does; a
+    // second close while the question is shown stays, as Escape does.
+    if (app.io.devices->take_close_request()) {
+        dispatch_command(app, file_menu, exit_item);
+        after_command(app);
+        (void)app.io.devices->take_close_request();
+    }
+}
+
 void run_program(App& app, const Opening& opening) {
     start_up(app);
     if (!opening.scene_file.empty()) {
-        if (open_scene_file(app, opening.scene_file)) after_command(app);
+        // Escape at a question of the opening (the scene's reads outside its
+        // folder) leaves the new scene of the start.
+        bool opened = false;
+        run_cancellable(app, [&] { opened = open_scene_file(app, opening.scene_file); });
+        if (opened) after_command(app);
+        // A copy of this scene newer than its files is offered as at a
+        // plain start.
+        if (opened && !opening.offered_copy.empty() &&
+            copy_is_newer_than_scene(opening.offered_copy, opening.scene_file))
+            offer_recovery_copy(app, opening.offered_copy);
     } else if (!opening.offered_copy.empty()) {
         offer_recovery_copy(app, opening.offered_copy);
     }

@@ -46,15 +46,29 @@ bool confirm_lines(Services& io, std::span<const std::string> lines) {
     return choose_button(io, buttons) == 0;
 }
 
-bool confirm(Services& io, int object_count, std::string_view question) {
-    if (object_count <= 0) return false;
+namespace {
 
+std::array<Button, 2> draw_question_box(Services& io, std::string_view question) {
     const std::array<Button, 2> buttons = yes_and_no();
-
     // The panel's outline takes whatever drawing colour is current.
     draw_button_box(
         io, {.panel = {150, 150, 400, 220}, .buttons = buttons, .title = question, .title_x = 160, .title_y = 160});
+    return buttons;
+}
+
+}  // namespace
+
+bool confirm(Services& io, int object_count, std::string_view question) {
+    if (object_count <= 0) return false;
+    const std::array<Button, 2> buttons = draw_question_box(io, question);
     return choose_button(io, buttons) == 0;
+}
+
+bool ask_yes_or_no(Services& io, std::string_view question) {
+    const std::array<Button, 2> buttons = draw_question_box(io, question);
+    for (;;) {
+        if (const std::optional<int> chosen = choose_button(io, buttons)) return *chosen == 0;
+    }
 }
 
 }  // namespace molvex

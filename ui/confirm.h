@@ -17,6 +17,9 @@ struct Services;
 // draws nothing: there is nothing to remove.
 bool confirm(Services& io, int object_count, std::string_view question);
 
+// The same box, whatever the scene holds, for a question that a stray press
+// must not answer: it waits until " Yes" (true) or " No" (false) is pressed.
+bool ask_yes_or_no(Services& io, std::string_view question);
 // The same box for a question of several lines, one under another above the
 // buttons: the panel reaches across the drawing area and up as far as the
 // lines need, each line cut at its edge. The buttons stand where confirm's

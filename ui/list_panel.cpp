@@ -4,6 +4,8 @@
 #include "ui/list_panel.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "ui/buttons.h"
 #include "ui/modal.h"
@@ -120,8 +122,57 @@ void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> 
     full_screen_viewport(io);
 }
 
+namespace {
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view start) {
+    if (text.size() < start.size()) return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(start[i])))
+            return false;
+    return true;
+}
+
+// The first entry from `from` on (wrapping round) that starts with start.
+int entry_starting_with(std::span<const std::string> entries, std::string_view start, int from) {
+    const int n = static_cast<int>(entries.size());
+    for (int k = 0; k < n; ++k) {
+        const int e = (from - 1 + k) % n + 1;
+        if (starts_with_ignoring_case(entries[static_cast<std::size_t>(e - 1)], start)) return e;
+    }
+    return 0;
+}
+
+// The part of the bar a press hits: its arrows (1 to 4) as hit_scroll_bar
+// tells them, and the trough between the page arrows, whose upper half
+// pages up (3) and lower half down (4), as a desktop's scroll bars do.
+int hit_scroll_bar_or_trough(const ScrollBar& bar, int x, int y) {
+    if (const int id = hit_scroll_bar(bar, x, y)) return id;
+    const Button& up = bar.buttons[2];
+    const Button& down = bar.buttons[3];
+    if (x <= up.x || x >= up.x + up.width || y <= up.y + up.height || y >= down.y) return 0;
+    return y < bar.buttons[0].y + bar.length / 2 ? 3 : 4;
+}
+
+}  // namespace
+
+int typed_entry(std::span<const std::string> entries, std::string& typed, char c, int marked) {
+    const std::string again(1, c);
+    if (starts_with_ignoring_case(typed, again) && typed.size() == 1) {
+        // The same letter again: the next entry that starts with it.
+        if (const int next = entry_starting_with(entries, typed, marked + 1)) return next;
+    }
+    if (const int longer = entry_starting_with(entries, typed + c, 1)) {
+        typed += c;
+        return longer;
+    }
+    typed = again;
+    if (const int first = entry_starting_with(entries, typed, 1)) return first;
+    typed.clear();
+    return 0;
+}
+
 std::optional<int> choose_from_list(Services& io, std::span<const std::string> entries, int x, int width_chars,
-                                    const std::function<void()>& repaint) {
+                                    const std::function<void()>& repaint, std::optional<ListKeys> keys) {
     Graphics& gfx = io.gfx;
     const int n = static_cast<int>(entries.size());
     const int width = width_chars * gfx.textwidth("W");
@@ -130,10 +181,24 @@ std::optional<int> choose_from_list(Services& io, std::span<const std::string> e
                                           list_height, 1, 2, up_arrow_label, down_arrow_label);
     const int s = list_row_step(io);
     int first = 1;
+    int marked = keys && keys->current >= 1 && keys->current <= n ? keys->current : 0;
+    std::string typed;
+    // The marked entry in view, in the middle of the window where it can be.
+    auto show_marked = [&] {
+        if (marked == 0 || (marked >= first && marked < first + list_window_rows)) return;
+        first = std::clamp(marked - list_window_rows / 2, 1, std::max(1, n - list_window_rows + 1));
+    };
     auto draw_rows = [&] {
         gfx.setcolor(black);
         draw_list_rows(io, panel, entries, first, std::min(first + list_window_rows - 1, n));
+        if (marked < first || marked >= first + list_window_rows) return;
+        CursorHidden hidden(io);
+        set_panel_viewport(io, panel);
+        gfx.setcolor(magenta);
+        gfx.outtextxy(row_inset, (marked - first) * s + row_inset, entries[static_cast<std::size_t>(marked - 1)]);
+        full_screen_viewport(io);
     };
+    show_marked();
 
     full_screen_viewport(io);
     {
@@ -145,10 +210,25 @@ std::optional<int> choose_from_list(Services& io, std::span<const std::string> e
 
     std::optional<int> result;
     for (;;) {
-        const PointerPosition at = wait_for_press(io).at;
+        const Press press = keys ? wait_for_press_or_key(io) : wait_for_press(io);
+        if (press.key) {
+            const KeyStroke stroke = *press.key;
+            if (!stroke.extended && stroke.code == key::enter && marked != 0) {
+                result = marked;
+                break;
+            }
+            if (stroke.extended || stroke.ctrl || stroke.code > 127 || !std::isalnum(stroke.code)) continue;
+            if (const int found = typed_entry(entries, typed, static_cast<char>(stroke.code), marked)) {
+                marked = found;
+                show_marked();
+                draw_rows();
+            }
+            continue;
+        }
+        const PointerPosition at = press.at;
         const bool more_below = first + list_window_rows - 1 < n;
         int moved = first;
-        switch (hit_scroll_bar(bar, at.x, at.y)) {
+        switch (hit_scroll_bar_or_trough(bar, at.x, at.y)) {
         case 1: moved = first > 1 ? first - 1 : first; break;
         case 2: moved = more_below ? first + 1 : first; break;
         case 3: moved = first > list_window_rows ? first - list_window_rows : first; break;

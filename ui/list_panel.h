@@ -63,7 +63,22 @@ void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> 
 // list) and an empty row a number past the last entry. Returns nullopt when
 // the "Exit" bar is pressed. On closing it fills its area with black and
 // calls `repaint` to draw what it covered.
+//
+// With a ListKeys, one entry is marked (drawn in magenta, and scrolled into
+// view at the start): the current one first. Typing letters or digits marks
+// the first entry that starts with what was typed, ignoring case, and the
+// same letter typed again the next entry that starts with it; Enter then
+// chooses the marked entry. Other keys do nothing; Escape throws
+// CommandCancelled, as in every wait for a press.
+struct ListKeys {
+    int current = 0;  // the entry marked at the start; 0 for none
+};
 std::optional<int> choose_from_list(Services& io, std::span<const std::string> entries, int x, int width_chars,
-                                    const std::function<void()>& repaint);
+                                    const std::function<void()>& repaint,
+                                    std::optional<ListKeys> keys = std::nullopt);
+
+// The entry that typing c marks, for the text typed so far (which it
+// updates) and the entry marked now; 0 when no entry starts with c.
+int typed_entry(std::span<const std::string> entries, std::string& typed, char c, int marked);
 
 }  // namespace molvex

@@ -3,6 +3,8 @@
 // devices that a wait for outside work makes now and then.
 #pragma once
 
+#include <optional>
+
 #include "platform/devices.h"
 
 namespace molvex {
@@ -26,11 +28,16 @@ private:
 struct Press {
     PointerPosition at;  // the last pointer position read before the press was seen
     int presses = 0;     // as mouse_presses reports them: (right << 1) | left
+    // wait_for_press_or_key: the key that ended the wait (presses 0).
+    std::optional<KeyStroke> key;
 };
 
 // Reads the pointer, then asks for presses, over and over until a press of
-// either button comes.
+// either button comes. A key typed meanwhile answers no later prompt: Escape
+// cancels (CommandCancelled is thrown), any other is dropped.
 Press wait_for_press(Services& io);
+// The same, but a key other than Escape ends the wait too, as Press::key.
+Press wait_for_press_or_key(Services& io);
 
 // One look at the devices while outside work (a child process) runs: the
 // devices wait the given time, keeping the window drawn, the request to end

@@ -121,14 +121,21 @@ std::string prompt_box(Services& io, std::string_view question) {
     // the field holds when "W" is wider than 8 pixels, and nothing may be
     // drawn outside the saved rectangle.
     gfx.setviewport(field_left + 1, field_top + 1, field_right - 1, field_bottom - 1, 1);
-    std::string answer = read_answer(io, field_left + 2, field_top + 2);
-
-    {
+    const auto remove_box = [&] {
         CursorHidden hidden(io);
         full_screen_viewport(io);
         restore_screen_rect(io, box_left, box_top);
         set_normal_text_style(io);
+    };
+    std::string answer;
+    try {
+        answer = read_answer(io, field_left + 2, field_top + 2);
+    } catch (const CommandCancelled&) {
+        // Escape: the box goes as after Enter, and the command with it.
+        remove_box();
+        throw;
     }
+    remove_box();
     return answer;
 }
 
@@ -170,6 +177,7 @@ std::string read_answer(Services& io, int x, int y) {
             erase = true;
         }
         if (k == key::enter) return answer;
+        if (k == key::escape) throw CommandCancelled{};
 
         const int n = static_cast<int>(answer.size());
         if (erase) {
@@ -183,7 +191,7 @@ std::string read_answer(Services& io, int x, int y) {
         }
         if (n >= max_answer_chars) continue;
 
-        // Control characters such as Escape are kept like any other.
+        // Other control characters are kept like any other key.
         const char c = static_cast<char>(k);
         {
             CursorHidden hidden(io);

@@ -32,7 +32,9 @@ std::string prompt_box(Services& io, std::string_view question);
 void draw_prompt_frame(Services& io, int left, int top, int right, int bottom, std::string_view text, int margin);
 
 // Reads keys until Enter, echoing them in fixed cells from the whole-screen
-// position (x, y); the echo is clipped to the viewport in force.
+// position (x, y); the echo is clipped to the viewport in force. Escape
+// throws CommandCancelled (ui/modal.h); prompt_box then removes its box
+// before it passes the throw on.
 std::string read_answer(Services& io, int x, int y);
 
 }  // namespace molvex

@@ -47,8 +47,9 @@ std::string pick_name(App& app, std::string_view file_name, std::span<const std:
         app.io.devices->bell();
         return "";
     }
-    return choose_name_from_list(app.io, read_definition_names(file.get()), picker_x, picker_chars,
-                                 [&app] { redraw_drawing_area(app); });
+    const std::vector<std::string> names = read_definition_names(file.get());
+    const std::string& current = app.scene.textures[static_cast<std::size_t>(app.scene.current)];
+    return choose_name_typing(app.io, names, current, picker_x, picker_chars, [&app] { redraw_drawing_area(app); });
 }
 
 namespace {

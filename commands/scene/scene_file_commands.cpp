@@ -11,6 +11,7 @@
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
+#include "commands/scene/unsaved_work.h"
 #include "platform/files.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
@@ -170,7 +171,10 @@ bool open_scene_path(App& app, const std::string& name, bool any_path);
 
 void open_scene(App& app) {
     const std::string name = picked_scene(app);
-    if (name.empty() || !open_scene_file(app, name)) show_name_and_limits(app);
+    // Unsaved work is asked about only when the scene chosen would replace
+    // it: one that cannot be opened is refused as before.
+    if (name.empty() || (scene_file_opens(name) && !settle_unsaved_work(app)) || !open_scene_file(app, name))
+        show_name_and_limits(app);
 }
 
 bool scene_file_opens(const std::string& name) {

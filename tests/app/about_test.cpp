@@ -14,8 +14,8 @@ using testing::Session;
 
 constexpr const char* sphere = "SPH 0.5 0.0 0.0 0.0 0.2 0.1 0.0 1 1 1";
 
-TEST(About, StaysUntilAPressAndNoKeyEndsIt) {
-    Session s("type q\nkey enter\nkey escape\n");
+TEST(About, StaysUntilAPressAndNoKeyButEscapeEndsIt) {
+    Session s("type q\nkey enter\nkey f1\n");
     append_record(s.app.scene, sphere);
     const auto before = testing::screen_copy(s.app.io.gfx);
     // The script runs out while the box still waits for a press.
@@ -54,7 +54,8 @@ TEST(About, APressOfEitherButtonRepaintsTheDrawingArea) {
 }
 
 // Keys typed while the box is shown are no answer to anything: they go with
-// the box. A key typed before it opened still waits for the next prompt.
+// the box, and Escape closes it. A key typed before it opened answers no
+// prompt either.
 TEST(About, KeysTypedAtTheBoxGoWithIt) {
     const std::string about = "menu 0 8\n", sphere_menu = "menu 2 5\n";
     struct Case {
@@ -62,9 +63,9 @@ TEST(About, KeysTypedAtTheBoxGoWithIt) {
         std::string script;
     };
     const Case cases[] = {
-        {"Escape at the box", about + "key escape\nclick 10 300\n" + sphere_menu + "answer 2\n"},
+        {"Escape at the box", about + "key escape\n" + sphere_menu + "answer 2\n"},
         {"a number and Enter at the box", about + "type 7\nkey enter\nclick 10 300\n" + sphere_menu + "answer 2\n"},
-        {"a key typed before the box", "type 2\n" + about + "click 10 300\n" + sphere_menu + "key enter\n"},
+        {"keys typed before the box", "type 7\nkey enter\n" + about + "click 10 300\n" + sphere_menu + "answer 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

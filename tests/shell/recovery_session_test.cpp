@@ -87,9 +87,9 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
         {"a box made and saved, then the slider moved: the current object is no part of the files",
          "menu 2 8\nanswer 1\nanswer 2\nanswer 3\nmenu 0 3\nclick 489 397\n", false},
         {"everything deleted", "menu 0 5\nclick 207 207\n", true},
-        {"File/New", "menu 0 0\n", false},
+        {"File/New, not saving the changes", "menu 0 0\nclick 322 207\n", false},
         {"File/New undone", "key ctrl+z\n", true},
-        {"KEPT opened", "menu 0 1\nclick 270 129\n", false},
+        {"KEPT opened, not saving the changes", "menu 0 1\nclick 270 129\nclick 322 207\n", false},
         {"KEPT merged into itself", "menu 0 2\nclick 270 129\n", true},
     };
     std::string script;
@@ -121,8 +121,8 @@ TEST(RecoverySession, NewAndOpenLeaveTheCopyOfTheSceneTheyReplace) {
         const char* what;
         std::string script;
     } cases[] = {
-        {"File/New", sphere_a + "menu 0 0\n"},
-        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 129\n"},
+        {"File/New", sphere_a + "menu 0 0\nclick 322 207\n"},
+        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 129\nclick 322 207\n"},
     };
     for (const auto& c : cases) {
         for (const bool undone : {false, true}) {

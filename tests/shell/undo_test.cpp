@@ -77,8 +77,8 @@ struct ChangeCase {
 
 TEST(Undo, EveryChangeIsUndoneToTheStateBeforeAndRedoneToTheStateAfter) {
     const ChangeCase cases[] = {
-        {"File/New", two_spheres, "menu 0 0\n"},
-        {"File/Open", two_spheres, "menu 0 1\nclick 270 129\n"},
+        {"File/New", two_spheres, "menu 0 0\nclick 322 207\n"},
+        {"File/Open", two_spheres, "menu 0 1\nclick 270 129\nclick 322 207\n"},
         {"File/Merge", two_spheres, "menu 0 2\nclick 270 129\n"},
         {"File/Del All", two_spheres, std::string("menu 0 5\n") + yes},
         {"Edit/Select", two_spheres, "menu 1 0\nclick 200 129\n"},
@@ -216,11 +216,11 @@ TEST(Undo, NothingToUndoOrRedoRingsTheBell) {
     }
 }
 
-// Keys that are not the loop's own stay typed: a prompt opened later reads
-// them, as it reads keys typed before it opened, and the undo keys among
-// them still work at once.
-TEST(Undo, OtherKeysTypedOutsideAPromptWaitForTheNextPrompt) {
-    const Played typed_ahead = play("panel 3\ntype 2\nkey ctrl+z\nmenu 2 5\nkey enter\nanswer 1\nanswer\nanswer\n");
+// Keys that are not the loop's own are dropped: a prompt opened later never
+// reads them, and the undo keys among them still work at once.
+TEST(Undo, OtherKeysTypedOutsideAPromptAreDropped) {
+    const Played typed_ahead =
+        play("panel 3\ntype 2\nkey enter\nkey ctrl+z\nmenu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n");
     const Played typed_in_prompt = play("panel 3\nmenu 2 5\nanswer 2\nanswer 1\nanswer\nanswer\n");
     EXPECT_EQ(typed_ahead.state, typed_in_prompt.state);
     EXPECT_EQ(typed_ahead.bells, 1);  // the ctrl+z found nothing to undo
@@ -231,7 +231,7 @@ TEST(Undo, OtherKeysTypedOutsideAPromptWaitForTheNextPrompt) {
 TEST(Undo, TheScreenIsPaintedAnewFromTheStateBefore) {
     const ChangeCase cases[] = {
         {"a sphere created", two_spheres, "menu 2 8\nanswer 1\nanswer 2\nanswer 3\n"},
-        {"a scene opened", two_spheres, "menu 0 1\nclick 270 129\n"},
+        {"a scene opened", two_spheres, "menu 0 1\nclick 270 129\nclick 322 207\n"},
         {"the world limits asked for", two_spheres, "menu 7 2\nanswer -4\nanswer -3\nanswer 4\nanswer 3\n"},
         {"an object deleted", "menu 3 0\n" + sphere_a, std::string("menu 1 1\n") + yes},
         {"a texture picked", two_spheres, "menu 5\nclick 200 141\n"},

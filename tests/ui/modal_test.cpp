@@ -44,8 +44,8 @@ TEST(WaitForPress, ReturnsThePositionReadWithThePress) {
         {"move 10 20\nmove 30 40\nclick 50 60\n", {50, 60}, 1},
         {"rclick 7 8\n", {7, 8}, 2},
         {"bclick 1 2\n", {1, 2}, 3},
-        // Keys typed while waiting are kept for the keyboard.
-        {"type ab\nclick 3 4\n", {3, 4}, 1},
+        // Keys typed while waiting are dropped.
+        {"type ab\nkey enter\nclick 3 4\n", {3, 4}, 1},
     };
     for (const Case& c : cases) {
         testing::Session session(c.script);
@@ -53,9 +53,13 @@ TEST(WaitForPress, ReturnsThePositionReadWithThePress) {
         EXPECT_EQ(press.at, c.at) << c.script;
         EXPECT_EQ(press.presses, c.presses) << c.script;
     }
-    testing::Session typed("type ab\nclick 3 4\n");
+    // They answer no later prompt; Escape cancels the wait.
+    testing::Session typed("type ab\nclick 3 4\ntype c\n");
     wait_for_press(typed.app.io);
-    EXPECT_EQ(typed.devices.read_key(), 'a');
+    EXPECT_EQ(typed.devices.read_key(), 'c');
+    testing::Session escaped("move 3 4\nkey escape\nclick 3 4\n");
+    EXPECT_THROW(wait_for_press(escaped.app.io), CommandCancelled);
+    EXPECT_FALSE(escaped.devices.finished());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
+#include "ui/modal.h"
 
 namespace molvex {
 namespace {
@@ -50,7 +51,6 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
          "type 1234\nkey left\nkey delete\nkey backspace\nkey enter\n", numeric_mode, "1"},
         {"other extended keys are ignored", "type 1\nkey up\nkey down\nkey home\nkey f1\nkey right\nanswer 2\n",
          numeric_mode, "12"},
-        {"escape in text mode asks again", "key escape\nanswer a\nanswer b\n", text_mode, "b"},
         {"Ctrl-Z in text mode asks again", "type a\nkey ctrl+z\nanswer b\nanswer c\n", text_mode, "c"},
         {"Ctrl-J in text mode asks again", "type a\nkey ctrl+j\nanswer b\nanswer c\n", text_mode, "c"},
         {"a tab in text mode asks again", "type a\nkey tab\nanswer b\nanswer c\n", text_mode, "c"},
@@ -61,7 +61,6 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
         {"the last character below DEL passes", "answer a~b\n", text_mode, "a~b"},
         {"letters beyond ASCII pass in text mode", "answer Gr\xc3\xbcn\n", text_mode, "Gr\xc3\xbcn"},
         {"the bytes above DEL pass in text mode", "answer \x80\xa0\xff\n", text_mode, "\x80\xa0\xff"},
-        {"escape is rejected in numeric mode", "key escape\nanswer 5\nanswer 6\n", numeric_mode, "6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,7 +74,7 @@ TEST(PromptText, ReturnsOnlyAnswersThatPassTheModesCheck) {
 }
 
 // A refused answer whose fault cannot be seen in the echo (a blank, a tab,
-// Escape, any other control byte, DEL) rings the bell once for each time it
+// any other control byte, DEL) rings the bell once for each time it
 // is refused; one refused for a visible character does not, and the bytes of
 // UTF-8 letters (0x80 and above) are no control bytes.
 TEST(PromptText, RingsTheBellForEachAnswerRefusedForABlankOrAControlByte) {
@@ -88,7 +87,7 @@ TEST(PromptText, RingsTheBellForEachAnswerRefusedForABlankOrAControlByte) {
     };
     const Case cases[] = {
         {"a tab", "type a\nkey tab\nanswer b\nanswer c\n", text_mode, "c", 1},
-        {"escape, then Ctrl-Z", "key escape\nanswer a\ntype b\nkey ctrl+z\nanswer\nanswer d\n", text_mode, "d", 2},
+        {"Ctrl-A, then Ctrl-Z", "key ctrl+a\nanswer a\ntype b\nkey ctrl+z\nanswer\nanswer d\n", text_mode, "d", 2},
         {"a blank", "answer my file\nanswer f\n", text_mode, "f", 1},
         {"DEL", "answer a\x7f\nanswer g\n", text_mode, "g", 1},
         {"a tab in a number", "type 1\nkey tab\nanswer\nanswer 2\n", numeric_mode, "2", 1},
@@ -167,6 +166,34 @@ TEST(PromptBox, RestoresTheScreenAndTheNormalTextStyle) {
     EXPECT_EQ(gfx.getcolor(), magenta);
     EXPECT_EQ(gfx.fill_colour(), cyan);
     EXPECT_EQ(app.io.cursor_level, 0);
+}
+
+// Escape, with or without characters typed before it, in either mode, ends
+// the prompt by CommandCancelled: no answer, no bell, the screen under the
+// box put back and nothing of the script after it read.
+TEST(PromptText, EscapeCancelsAndPutsTheScreenBack) {
+    const struct Case {
+        const char* what;
+        const char* script;
+        int mode;
+    } cases[] = {
+        {"at once", "key escape\nanswer 5\n", numeric_mode},
+        {"after some digits", "type 12\nkey escape\nanswer 5\n", numeric_mode},
+        {"after a refused answer", "answer a b\ntype c\nkey escape\nanswer 5\n", text_mode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PromptRun run(c.script);
+        const std::vector<uint8_t> before = testing::screen_copy(run.app.io.gfx);
+        const int bells_before = c.mode == text_mode ? 1 : 0;
+        EXPECT_THROW(prompt_text(run.app.io, "Radius", c.mode), CommandCancelled);
+        expect_screen_unchanged(run.app.io.gfx, before);
+        EXPECT_FALSE(run.app.io.save_under.has_value());
+        EXPECT_EQ(run.app.io.cursor_level, 0);
+        EXPECT_EQ(run.devices.bells(), bells_before);
+        EXPECT_EQ(prompt_text(run.app.io, "Radius", numeric_mode), "5");
+        EXPECT_TRUE(run.devices.finished());
+    }
 }
 
 TEST(PromptBox, LongQuestionStaysInsideTheBox) {

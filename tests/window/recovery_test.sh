@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The recovery copy of a session in a real window under a virtual X server,
 # driven with xdotool. Each run zooms in (the world limits are part of the
-# scene) and then ends one way: File/Exit, the window closed, SIGTERM and
-# SIGHUP must end with exit code 0 and leave the copy without its marker;
+# scene) and then ends one way: File/Exit and the window closed, each
+# answered No to the question about the changes, SIGTERM and SIGHUP, which
+# ask nothing, must end with exit code 0 and leave the copy without its marker;
 # SIGKILL leaves the copy with its marker, and the next start names it on
 # standard error. A last run undoes the zoom with Ctrl+Z (the copy goes,
 # the scene being as new again), redoes it with Ctrl+Y (the copy is back)
@@ -19,11 +20,12 @@ need_display "$@"
 make_work_folder
 cd "$work"
 
-# Starts the program with a state folder of its own; sets pid, wid, state.
+# Starts the program with a state folder of its own ($1), and the further
+# arguments; sets pid, wid, state.
 start() {
     state="$work/$1"
     mkdir -p "$state"
-    XDG_STATE_HOME="$state" molvex_stderr="$state.stderr" start_window --scale 1 ||
+    XDG_STATE_HOME="$state" molvex_stderr="$state.stderr" start_window --scale 1 "${@:2}" ||
         fail "$1: no window appeared"
 }
 
@@ -56,12 +58,14 @@ start exit
 zoom_in
 click 27 7      # "  File"
 click 33 137    # "  Exit"
+click 322 207   # " No" to "Save changes to untitled?"
 expect_exit 0 "File/Exit"
 expect_clean_copy "File/Exit"
 
 start close
 zoom_in
 "$close_window" MOLVEX
+click 322 207   # " No"
 expect_exit 0 "closing the window"
 expect_clean_copy "closing the window"
 
@@ -131,5 +135,30 @@ press_key ctrl+y
 await_copies 1 "after Ctrl+Y"
 click 27 7
 click 33 137
+click 322 207   # " No"
 expect_exit 0 "undo and redo"
 expect_clean_copy "undo and redo"
+
+# A scene named on the command line is offered its own copy, newer than
+# its files: Yes brings the zoomed limits back, and Save keeps them.
+mkdir "$work/named"
+cd "$work/named"
+start named
+click 27 7      # "  File"
+click 33 89     # " Save As"
+xdotool type --delay 50 "ball"
+press_key Return
+zoom_in
+kill -s KILL "$pid"
+set +e; wait "$pid" 2>/dev/null; set -e
+grep -q "0.500000 0.500000" ball.WRL && fail "the zoom reached the scene's own files"
+start named ball.CAD
+click 207 207   # " Yes"
+click 27 7
+click 33 73     # "  Save"
+click 27 7
+click 33 137    # "  Exit"
+expect_exit 0 "a named scene restored and saved"
+grep -q "0.500000 0.500000" ball.WRL || fail "the named scene's copy was not offered: $(cat ball.WRL)"
+cd "$work"
+echo "recovery test: a scene named on the command line was offered its newer copy"

@@ -292,7 +292,9 @@ TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
     mover.join();
     EXPECT_EQ(presses, 0);
 
-    // Closing the window ends the program from inside the wait, with code 0.
+    // Closing the window ends the wait from inside it, cancelling what
+    // waited, and the request stays, once, for the main loop to ask about
+    // unsaved work.
     std::thread closer;
     soon(
         [window] {
@@ -300,14 +302,16 @@ TEST(WindowWaits, BlockedWaitWakesForAMoveAndForTheWindowClosing) {
             ask_window_to_close(other.display, window);
         },
         closer);
-    int code = -1;
+    bool cancelled = false;
     try {
         for (;;) devices.take_presses();
-    } catch (const ProgramExit& exit) {
-        code = exit.code;
+    } catch (const CommandCancelled&) {
+        cancelled = true;
     }
     closer.join();
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(devices.take_close_request());
+    EXPECT_FALSE(devices.take_close_request());
 }
 
 // Sends a press and a release of the key to the window, as typing does.

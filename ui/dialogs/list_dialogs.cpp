@@ -2,6 +2,7 @@
 // pixels: the object list stands at x = 100, the browser at x = 231.
 #include "ui/dialogs/list_dialogs.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/files.h"
@@ -27,11 +28,26 @@ std::string browse_files(Services& io, std::string_view pattern, const std::func
     return choose_name_from_list(io, find_matching_files(pattern), browser_x, browser_chars, repaint);
 }
 
-std::string choose_name_from_list(Services& io, std::span<const std::string> names, int x, int width_chars,
-                                  const std::function<void()>& repaint) {
-    const std::optional<int> chosen = choose_from_list(io, names, x, width_chars, repaint);
+namespace {
+
+std::string name_chosen(std::span<const std::string> names, std::optional<int> chosen) {
     if (!chosen || *chosen < 1 || *chosen > static_cast<int>(names.size())) return "";
     return names[static_cast<std::size_t>(*chosen - 1)];
+}
+
+}  // namespace
+
+std::string choose_name_from_list(Services& io, std::span<const std::string> names, int x, int width_chars,
+                                  const std::function<void()>& repaint) {
+    return name_chosen(names, choose_from_list(io, names, x, width_chars, repaint));
+}
+
+std::string choose_name_typing(Services& io, std::span<const std::string> names, std::string_view current, int x,
+                               int width_chars, const std::function<void()>& repaint) {
+    ListKeys keys;
+    const auto found = std::find(names.begin(), names.end(), current);
+    if (!current.empty() && found != names.end()) keys.current = static_cast<int>(found - names.begin()) + 1;
+    return name_chosen(names, choose_from_list(io, names, x, width_chars, repaint, keys));
 }
 
 }  // namespace molvex

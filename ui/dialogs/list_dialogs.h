@@ -30,5 +30,9 @@ std::string browse_files(Services& io, std::string_view pattern, const std::func
 // pressed, or "" when none was.
 std::string choose_name_from_list(Services& io, std::span<const std::string> names, int x, int width_chars,
                                   const std::function<void()>& repaint);
+// The same, with the keys of a list of names (ListKeys): the name current
+// (when the list holds it) marked at the start, letters that jump, Enter.
+std::string choose_name_typing(Services& io, std::span<const std::string> names, std::string_view current, int x,
+                               int width_chars, const std::function<void()>& repaint);
 
 }  // namespace molvex

@@ -42,6 +42,9 @@ protected:
             append_record(scene(), o.record);
             set_texture_name(scene(), scene().count, o.texture);
         }
+        // The objects stand as if opened from files: Open replaces them
+        // without asking about unsaved work.
+        mark_scene_saved(session_->app);
         return session_->command(command);
     }
     SceneList& scene() { return session_->app.scene; }
