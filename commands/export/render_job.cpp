@@ -205,7 +205,7 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
     start_graphics(app->io);
     mouse_reset(app->io);
     new_scene(*app);
-    WorldRect limits = requested_limits(app->view);
+    WorldRect limits = app->view.requested;
     read_world_limits(companion_file(scene_file, ".WRL"), limits);
 
     const std::string scene_copy_folder = job_folder + "/" + job_scene_folder;

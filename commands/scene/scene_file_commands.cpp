@@ -148,7 +148,7 @@ void save_under(App& app, const std::string& name, std::string_view advice) {
         return;
     }
     const std::string file = find_scene_file(name);
-    if (const Outcome written = write_scene_files(file, app.scene, requested_limits(app.view)); !written) {
+    if (const Outcome written = write_scene_files(file, app.scene, app.view.requested); !written) {
         refuse_with_notice(app.io, written.why() + std::string(advice));
         return;
     }
@@ -220,9 +220,7 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     add_stored_objects(scene, stored);
     scene.outside_reads = outside.allowed ? OutsideReads::allowed : OutsideReads::refused;
 
-    WorldRect limits = requested_limits(app.view);
-    if (outside.wrl.empty() || outside.allowed) read_world_limits(companion_file(name, ".WRL"), limits);
-    set_requested_limits(app.view, limits);
+    if (outside.wrl.empty() || outside.allowed) read_world_limits(companion_file(name, ".WRL"), app.view.requested);
     apply_requested_limits(app.view);
 
     redraw_drawing_area(app);

@@ -59,8 +59,8 @@ int16_t cut_to_int16(float value) {
 void repaint(App& app) { redraw_drawing_area(app); }
 
 void scale_requested_limits(ViewState& view, long double factor, bool enlarge) {
-    float* limits[4] = {&view.world_xmin, &view.world_ymin, &view.world_xmax, &view.world_ymax};
-    for (float* limit : limits) {
+    WorldRect& requested = view.requested;
+    for (float* limit : {&requested.xmin, &requested.ymin, &requested.xmax, &requested.ymax}) {
         *limit = static_cast<float>(enlarge ? *limit * factor : *limit / factor);
     }
 }
@@ -87,11 +87,9 @@ void ask_zoom(App& app, bool enlarge) {
 }
 
 void pan(App& app, float across, float up) {
-    ViewState& view = app.view;
-    view.world_xmin = static_cast<float>(static_cast<long double>(view.world_xmin) + across);
-    view.world_xmax = static_cast<float>(static_cast<long double>(view.world_xmax) + across);
-    view.world_ymin = static_cast<float>(static_cast<long double>(view.world_ymin) + up);
-    view.world_ymax = static_cast<float>(static_cast<long double>(view.world_ymax) + up);
+    WorldRect& requested = app.view.requested;
+    for (float* x : {&requested.xmin, &requested.xmax}) *x = static_cast<float>(static_cast<long double>(*x) + across);
+    for (float* y : {&requested.ymin, &requested.ymax}) *y = static_cast<float>(static_cast<long double>(*y) + up);
     apply_requested_limits(app.view);
     repaint(app);
     show_limits_readout(app);
@@ -129,11 +127,8 @@ void ask_world_limits(App& app) {
                                                  "Enter World Ymax"};
     std::string answers[4];
     for (int i = 0; i < 4; ++i) answers[i] = prompt_text(app.io, questions[i], numeric_mode);
-    ViewState& view = app.view;
-    view.world_xmin = low_16_bits_of_integer(answers[0]);
-    view.world_ymin = low_16_bits_of_integer(answers[1]);
-    view.world_xmax = low_16_bits_of_integer(answers[2]);
-    view.world_ymax = low_16_bits_of_integer(answers[3]);
+    const auto limit = [&](int i) { return static_cast<float>(low_16_bits_of_integer(answers[i])); };
+    app.view.requested = {limit(0), limit(1), limit(2), limit(3)};
     apply_requested_limits(app.view);
     show_limits_readout(app);
     repaint(app);

@@ -77,7 +77,7 @@ TEST_F(SceneFileCommands, SavedScenesOpenAsTheyWereSaved) {
     EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "", "Red_Marble"}));
     EXPECT_EQ(scene().current, 3);
     EXPECT_EQ(scene().scene_file_name, "SCENE.CAD");
-    EXPECT_EQ(view().windows[0].xmin, -1);
+    EXPECT_EQ(view().windows[0].world.xmin, -1);
 
     // Saving again under the remembered name, whose case differs from the
     // files', replaces them rather than adding new ones.
@@ -97,10 +97,10 @@ TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
               (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"}))
         << "the last line without a line end is kept";
     EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "Gold"}));
-    const ViewWindow& window = view().windows[0];
+    const WorldRect& window = view().windows[0].world;
     EXPECT_EQ((std::vector<float>{window.xmin, window.ymin, window.xmax, window.ymax}),
               (std::vector<float>{-10, -5, 10, 5}));
-    EXPECT_EQ(view().world_xmax, 10);
+    EXPECT_EQ(view().requested.xmax, 10);
     EXPECT_EQ(scene().scene_file_name, "OLD.CAD");
 }
 
@@ -129,7 +129,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         ASSERT_TRUE(run(open_scene, browser_row(2), three));
         EXPECT_EQ(records(), std::vector<std::string>{"SPH 1"});
         EXPECT_EQ(textures(), std::vector<std::string>{c.small_has_companions ? "Jade" : ""});
-        EXPECT_EQ(view().world_xmax, c.small_has_companions ? 2 : 1);
+        EXPECT_EQ(view().requested.xmax, c.small_has_companions ? 2 : 1);
 
         ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
         EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", c.small_has_companions ? "Jade" : ""}));
@@ -150,7 +150,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         // Opening the other scene still finds it whole.
         ASSERT_TRUE(run(open_scene, browser_row(1)));
         EXPECT_EQ(textures(), (std::vector<std::string>{"Gold", "Ruby"}));
-        EXPECT_EQ(view().world_xmax, 9);
+        EXPECT_EQ(view().requested.xmax, 9);
 
         // A name typed in the small scene's case means the small scene.
         ASSERT_TRUE(run(save_scene_as, "answer a\n", {three[0]}));
@@ -185,7 +185,7 @@ TEST_F(SceneFileCommands, OpenWithoutCompanionsGivesEmptyNamesAndKeepsTheLimits)
     dir_.write("bare.cad", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
     EXPECT_EQ(textures(), std::vector<std::string>{""});
-    EXPECT_EQ(view().windows[0].xmax, 1);
+    EXPECT_EQ(view().windows[0].world.xmax, 1);
     EXPECT_EQ(scene().current, 1);
 }
 
