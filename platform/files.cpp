@@ -76,7 +76,7 @@ bool write_all_at(int fd, const char* bytes, std::size_t size, off_t offset) {
 
 // Copies the first size bytes of one file over the start of another, a
 // block at a time, so that a text of any size costs one block of memory.
-bool copy_bytes(int from, int to, off_t size) {
+[[nodiscard]] bool copy_bytes(int from, int to, off_t size) {
     std::vector<char> block(std::size_t{1} << 16);
     for (off_t done = 0; done < size;) {
         const std::size_t want =
@@ -384,7 +384,9 @@ bool place_in_place(Target& target) {
     const bool ok = copy_bytes(target.spool, fd, target.spool_size) && ::ftruncate(fd, target.spool_size) == 0 &&
                     ::fsync(fd) == 0;
     if (!ok) {
-        copy_bytes(target.backup, fd, target.old_size);
+        // The failure is told whether or not the old bytes go back: a disk
+        // that refuses them leaves nothing more to try.
+        [[maybe_unused]] const bool restored = copy_bytes(target.backup, fd, target.old_size);
         if (::ftruncate(fd, target.old_size) == 0) ::fsync(fd);
     }
     return ok;

@@ -238,7 +238,7 @@ bool write_job_file(const std::string& path, const std::string& text) {
 // false when it did not end in time (it is then ended) or, unless it is
 // part of the ending itself, the end of the program was asked meanwhile.
 enum class WhenEnding { stop, go_on };
-bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
+[[nodiscard]] bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
     const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!child.wait_for_end(poll_ms)) {
         if (Clock::now() >= until || (ending == WhenEnding::stop && end_requested())) {
@@ -344,8 +344,10 @@ void clean_hosts(const std::string& parallel, const BandRuns& runs, const std::s
     const std::vector<std::string> arguments = {
         parallel,    "--will-cite", "--nonall",         "--slf", runs.job_folder + "/hosts",
         "--timeout", "60",          "rm -rf " + workdir};
-    if (child.start(arguments, runs.job_folder + "/clean.out", setting))
-        wait_briefly(child, 90000, WhenEnding::go_on);
+    if (!child.start(arguments, runs.job_folder + "/clean.out", setting)) return;
+    // A clean-up that does not end in time is ended: what it did not remove
+    // stays on the hosts, and the render is told as it went all the same.
+    [[maybe_unused]] const bool ended = wait_briefly(child, 90000, WhenEnding::go_on);
 }
 
 // The list of bands for a run: number, first and last row rendered.
@@ -571,7 +573,8 @@ void cancel_job(const std::string& squeue, const std::string& folder, const std:
     ChildProcess::Setting setting;
     setting.folder = folder;
     if (!child.start({scancel, job_id}, folder + "/scancel.out", setting)) return;
-    wait_briefly(child, 20000, WhenEnding::go_on);
+    // An scancel that hangs is ended; the queue is watched all the same.
+    [[maybe_unused]] const bool ended = wait_briefly(child, 20000, WhenEnding::go_on);
     wait_until_gone(squeue, folder, job_id);
 }
 

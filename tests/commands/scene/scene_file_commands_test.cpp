@@ -40,7 +40,7 @@ protected:
         session_ = std::make_unique<testing::Session>(script);
         for (const Object& o : objects) {
             append_record(scene(), o.record);
-            set_texture_name(scene(), scene().count, o.texture);
+            EXPECT_TRUE(set_texture_name(scene(), scene().count, o.texture));
         }
         return session_->command(command);
     }
@@ -81,7 +81,7 @@ TEST_F(SceneFileCommands, SavedScenesOpenAsTheyWereSaved) {
 
     // Saving again under the remembered name, whose case differs from the
     // files', replaces them rather than adding new ones.
-    set_texture_name(scene(), 2, "Gold");
+    EXPECT_TRUE(set_texture_name(scene(), 2, "Gold"));
     ASSERT_TRUE(session_->command(save_scene));
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"scene.CAD", "scene.TEX", "scene.WRL"}));
     EXPECT_EQ(testing::read_file("scene.TEX"), "\"Jade\"\r\n\"Gold\"\r\n\"Red_Marble\"\r\n");
@@ -137,7 +137,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         // Opened, changed and saved: only the small scene's files change.
         ASSERT_TRUE(run(open_scene, browser_row(2)));
         append_record(scene(), "CYL 3");
-        set_texture_name(scene(), 2, "Pine");
+        EXPECT_TRUE(set_texture_name(scene(), 2, "Pine"));
         ASSERT_TRUE(session_->command(save_scene));
         EXPECT_EQ(bells(), 0);
         expect_unchanged(big);
