@@ -41,6 +41,14 @@ namespace molvex {
 
 namespace {
 
+// The model as the child reads it and sends it back: its triangles, or one
+// line that says why not (empty when it was read).
+struct ImportedModel : ImportedMesh {
+    std::string failure;
+    // Whether the caller ended the import; the failure says so then.
+    bool cancelled = false;
+};
+
 // A notice holds one line; the library's messages can be long.
 constexpr std::size_t max_reason_chars = 72;
 // The memory the library may take beyond what the program holds: a
@@ -558,7 +566,9 @@ std::string folder_of(const std::string& path) {
 
 }  // namespace
 
-ImportedModel import_model(std::string_view name, const ImportLimits& limits, const std::function<bool()>& go_on) {
+namespace {
+
+ImportedModel read_model(std::string_view name, const ImportLimits& limits, const std::function<bool()>& go_on) {
     ImportedModel model;
     ImportTask task;
     task.name = name;
@@ -626,6 +636,16 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits, co
     }
     find_box(model);
     return model;
+}
+
+}  // namespace
+
+Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits,
+                                                const std::function<bool()>& go_on) {
+    ImportedModel model = read_model(name, limits, go_on);
+    if (!model.failure.empty())
+        return Result<ImportedMesh, ImportFailure>::failed({std::move(model.failure), model.cancelled});
+    return ImportedMesh(std::move(model));
 }
 
 std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {

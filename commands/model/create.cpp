@@ -202,7 +202,7 @@ struct ImportedFile {
 // Writes the imported model's triangles as a new triangle file in the
 // current folder. Everything is checked before the file is written, so a
 // failure leaves the folder as it was.
-Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedModel& model) {
+Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedMesh& model) {
     ImportedFile file;
     file.name = free_triangle_file_name(name, word_chars);
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
@@ -229,11 +229,13 @@ void import_raw_object(App& app, std::string_view name) {
     bool cancelled = false;
     const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
         const NoticeBox working(app.io, "Importing " + std::string(name) + "...  Escape cancels");
-        const ImportedModel model =
+        const Result<ImportedMesh, ImportFailure> model =
             import_model(name, {}, [&] { return !escape_typed_while_waiting(app.io, look_ms); });
-        cancelled = model.cancelled;
-        if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
-        return write_triangle_file(app, name, model);
+        if (!model) {
+            cancelled = model.failure().cancelled;
+            return Result<ImportedFile>::failed(model.failure().why);
+        }
+        return write_triangle_file(app, name, *model);
     }();
     if (cancelled) return;
     if (!file) return refuse_with_notice(app.io, file.failure());

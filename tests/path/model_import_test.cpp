@@ -34,6 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
+// What an import says: "" when the model was read, else why not.
+std::string failure_of(const Result<ImportedMesh, ImportFailure>& model) { return model ? "" : model.failure().why; }
+
 void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<Triangle>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -92,7 +95,7 @@ ChildLimits importers_limits(const std::string& model) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    import_model(model, {.time = std::chrono::seconds(5)});
+    [[maybe_unused]] const auto ended = import_model(model, {.time = std::chrono::seconds(5)});
     imported = true;
     watcher.join();
     if (seen.memory == RLIM_INFINITY) seen.memory = own.rlim_cur;
@@ -116,15 +119,17 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
     TempDir folder;
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportedModel model = import_model(folder.write(c.name, c.bytes));
-        EXPECT_EQ(model.failure, "");
-        expect_same_triangles(sorted(model.triangles), sorted(c.triangles));
+        const auto model = import_model(folder.write(c.name, c.bytes));
+        ASSERT_EQ(failure_of(model), "");
+        expect_same_triangles(sorted(model->triangles), sorted(c.triangles));
     }
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
     TempDir folder;
-    const ImportedModel model = import_model(folder.write("nodes.gltf", testing::two_mesh_gltf().text));
+    const auto imported = import_model(folder.write("nodes.gltf", testing::two_mesh_gltf().text));
+    ASSERT_EQ(failure_of(imported), "");
+    const ImportedMesh& model = *imported;
     // The first triangle spans x 10..11, y 0..1 at z 0; the second stands
     // at x 1, y 2..4, z 8..11.
     EXPECT_FLOAT_EQ(model.low.x, 1);
@@ -160,8 +165,9 @@ bool is_corner_of(Point3 p, const testing::Polygon& polygon) {
 
 TEST(ModelImport, PolygonsBecomeTrianglesThatCoverThemAndTurnTheSameWay) {
     TempDir folder;
-    const ImportedModel model = import_model(folder.write("model.obj", testing::quad_and_pentagon_obj()));
-    ASSERT_EQ(model.failure, "");
+    const auto imported = import_model(folder.write("model.obj", testing::quad_and_pentagon_obj()));
+    ASSERT_EQ(failure_of(imported), "");
+    const ImportedMesh& model = *imported;
     // n - 2 triangles for n corners; the triangle with no area is gone.
     ASSERT_EQ(model.triangles.size(), 2u + 3u);
     for (const testing::Polygon& polygon : testing::obj_polygons()) {
@@ -243,11 +249,10 @@ TEST(ModelImport, BadFilesAreRefusedWithAReason) {
     };
     for (const auto& c : cases) {
         if (c.write) folder.write(c.name, c.bytes);
-        const ImportedModel model = import_model(c.name);
-        EXPECT_NE(model.failure, "") << c.name;
-        EXPECT_EQ(model.failure.find('\n'), std::string::npos) << c.name;
-        EXPECT_LE(model.failure.size(), 72u) << c.name;
-        EXPECT_TRUE(model.triangles.empty()) << c.name;
+        const std::string failure = failure_of(import_model(c.name));
+        EXPECT_NE(failure, "") << c.name;
+        EXPECT_EQ(failure.find('\n'), std::string::npos) << c.name;
+        EXPECT_LE(failure.size(), 72u) << c.name;
     }
 }
 
@@ -271,7 +276,7 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
         {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
     };
-    for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+    for (const auto& c : cases) EXPECT_EQ(failure_of(import_model(c.name, c.limits)), c.failure);
 }
 
 // A header the library reads for ever: the import ends at its time limit
@@ -283,10 +288,9 @@ TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
     folder.write("endless.ply", endless_ply);
     const auto limit = std::chrono::milliseconds(300);
     const auto start = std::chrono::steady_clock::now();
-    const ImportedModel model = import_model("endless.ply", {.time = limit});
+    const auto model = import_model("endless.ply", {.time = limit});
     const auto taken = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
-    EXPECT_TRUE(model.triangles.empty());
+    EXPECT_EQ(failure_of(model), "endless.ply: the importer took too long");
     EXPECT_LT(taken, 20 * limit);
     EXPECT_TRUE(testing::children_of(::getpid()).empty()) << "the importer's child is gone";
 }
@@ -349,7 +353,7 @@ TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
-        import_model("endless.ply", {.time = std::chrono::seconds(60)});
+        [[maybe_unused]] const auto ended = import_model("endless.ply", {.time = std::chrono::seconds(60)});
         ::_exit(0);
     }
     // The importer, once it has set its limits: it is set up by then.
@@ -445,13 +449,12 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         root.write(std::string("model/") + c.model, c.text);
-        const ImportedModel model = import_model(c.name ? c.name : c.model);
+        const auto model = import_model(c.name ? c.name : c.model);
         if (*c.failure == 0) {
-            EXPECT_EQ(model.failure, "");
-            expect_same_triangles(model.triangles, {inside});
+            ASSERT_EQ(failure_of(model), "");
+            expect_same_triangles(model->triangles, {inside});
         } else {
-            EXPECT_EQ(model.failure.rfind(c.failure, 0), 0u) << model.failure;
-            EXPECT_TRUE(model.triangles.empty());
+            EXPECT_EQ(failure_of(model).rfind(c.failure, 0), 0u) << failure_of(model);
         }
         EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "files outside the model's folder were opened";
     }
@@ -459,9 +462,7 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     root.write("outside/away.gltf", testing::one_triangle_gltf("secret.bin"));
     fs::create_symlink(root.file("outside/away.gltf"), root.path() / "model" / "away.gltf");
     opened.take();
-    const ImportedModel away = import_model("away.gltf");
-    EXPECT_EQ(away.failure, "away.gltf: a link to a file outside its folder");
-    EXPECT_TRUE(away.triangles.empty());
+    EXPECT_EQ(failure_of(import_model("away.gltf")), "away.gltf: a link to a file outside its folder");
     EXPECT_EQ(opened.take(), std::vector<std::string>{});
 }
 
