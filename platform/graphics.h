@@ -128,6 +128,7 @@ public:
     // Both end pixels are drawn.
     void line(int x1, int y1, int x2, int y2);
     void rectangle(int left, int top, int right, int bottom);
+    void setviewport(const ScreenRect& area) { setviewport(area.left, area.top, area.right, area.bottom, 1); }
     void circle(int x, int y, int radius);
     // Fills the rectangle in the fill style, without outline.
     void bar(int left, int top, int right, int bottom);
@@ -242,3 +243,18 @@ private:
 };
 
 }  // namespace molvex
+// Draws in a part of the screen for the life of the scope: the part is the
+// viewport (clipping on) from its start, and the whole screen is the
+// viewport again at its end, on every way out, as every control and
+// command leaves it.
+class ViewportScope {
+public:
+    ViewportScope(Graphics& gfx, const ScreenRect& area) : gfx_(gfx) { gfx.setviewport(area); }
+    ~ViewportScope() { gfx_.setviewport({0, 0, gfx_.getmaxx(), gfx_.getmaxy()}); }
+    ViewportScope(const ViewportScope&) = delete;
+    ViewportScope& operator=(const ViewportScope&) = delete;
+
+private:
+    Graphics& gfx_;
+};
+

@@ -93,9 +93,7 @@ PanelPart hit_list_panel(ListPanel p, int mx, int my) {
     return PanelPart::none;
 }
 
-void set_panel_viewport(Services& io, ListPanel p) {
-    io.gfx.setviewport(p.inner_left, p.inner_top, p.inner_right, p.inner_bottom, 1);
-}
+ScreenRect panel_list_area(ListPanel p) { return {p.inner_left, p.inner_top, p.inner_right, p.inner_bottom}; }
 
 int panel_inner_width(ListPanel p) { return p.inner_right - p.inner_left; }
 int panel_inner_height(ListPanel p) { return p.inner_bottom - p.inner_top; }
@@ -106,18 +104,15 @@ int list_row_step(Services& io) { return io.gfx.textheight("H") + io.gfx.texthei
 void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> entries, int first, int last) {
     Graphics& gfx = io.gfx;
     const int s = list_row_step(io);
-    set_panel_viewport(io, panel);
-    {
-        CursorHidden hidden(io);
-        // The fill sets the fill style only: the rows stay in the caller's colour.
-        fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
-        const int n = static_cast<int>(entries.size());
-        for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
-            gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
-            gfx.line(0, k * s + row_inset, panel_inner_width(panel), k * s + row_inset);
-        }
+    const ViewportScope area(gfx, panel_list_area(panel));
+    CursorHidden hidden(io);
+    // The fill sets the fill style only: the rows stay in the caller's colour.
+    fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
+    const int n = static_cast<int>(entries.size());
+    for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
+        gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
+        gfx.line(0, k * s + row_inset, panel_inner_width(panel), k * s + row_inset);
     }
-    full_screen_viewport(io);
 }
 
 std::optional<int> choose_from_list(Services& io, std::span<const std::string> entries, int x, int width_chars,

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics.h"
+
 namespace molvex {
 
 struct Services;
@@ -42,8 +44,8 @@ void draw_list_panel(Services& io, ListPanel panel);
 enum class PanelPart { none, title_bar, rows, corner };
 PanelPart hit_list_panel(ListPanel panel, int mx, int my);
 
-// Makes the list area the viewport, clipping on.
-void set_panel_viewport(Services& io, ListPanel panel);
+// The list area: the panel's inside below its title bar.
+ScreenRect panel_list_area(ListPanel panel);
 int panel_inner_width(ListPanel panel);
 int panel_inner_height(ListPanel panel);
 int panel_row_offset(ListPanel panel, int my);

@@ -399,18 +399,17 @@ void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid) {
     }
 }
 
-void set_drawing_viewport(const ViewState& view, Graphics& gfx) {
-    gfx.setviewport(view.viewport_left, view.viewport_top, view.viewport_right, view.viewport_bottom, 1);
+ScreenRect drawing_viewport(const ViewState& view) {
+    return {view.viewport_left, view.viewport_top, view.viewport_right, view.viewport_bottom};
 }
 
+void set_drawing_viewport(const ViewState& view, Graphics& gfx) { gfx.setviewport(drawing_viewport(view)); }
+
 void clear_drawing_area(Services& io, const ViewState& view) {
-    {
-        CursorHidden hidden(io);
-        set_drawing_viewport(view, io.gfx);
-        io.gfx.clearviewport();
-        draw_axes(view, io.gfx);
-    }
-    full_screen_viewport(io);
+    const ViewportScope area(io.gfx, drawing_viewport(view));
+    CursorHidden hidden(io);
+    io.gfx.clearviewport();
+    draw_axes(view, io.gfx);
 }
 
 void draw_axes(const ViewState& view, Graphics& gfx) {

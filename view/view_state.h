@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "scene/geometry.h"
 #include "ui/screen_layout.h"
 
 namespace molvex {
 
-class Graphics;
 struct Services;
 
 // The four views: isometric, and the three that look along an axis.
@@ -127,6 +127,8 @@ void update_snap_grid(ViewState& view);
 void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
 void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid);
 
+// The screen rectangle of the drawing area's viewport, for a ViewportScope.
+ScreenRect drawing_viewport(const ViewState& view);
 // Sets the graphics viewport to the drawing area, clipping on.
 void set_drawing_viewport(const ViewState& view, Graphics& gfx);
 

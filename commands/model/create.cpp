@@ -70,12 +70,9 @@ Answer ask_value(App& app, std::string_view question) {
 template <typename Draw>
 void draw_new_object(App& app, Draw draw) {
     app.io.gfx.setcolor(white);
-    set_drawing_viewport(app.view, app.io.gfx);
-    {
-        CursorHidden hidden(app.io);
-        draw();
-    }
-    full_screen_viewport(app.io);
+    const ViewportScope area(app.io.gfx, drawing_viewport(app.view));
+    CursorHidden hidden(app.io);
+    draw();
 }
 
 // Appends the new object's record, or refuses it with the bell.

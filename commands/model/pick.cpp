@@ -64,14 +64,13 @@ void pick_object(App& app, int x, int y) {
     {
         CursorHidden hidden(app.io);
         gfx.setcolor(magenta);
-        set_drawing_viewport(app.view, gfx);
+        const ViewportScope area(gfx, drawing_viewport(app.view));
         draw_record(app.io, app.view, scene.record(nearest), app.meshes, scene.outside_reads);
         scene.set_current(nearest);
         // The object current before goes back to white.
         gfx.setcolor(white);
         if (old != nearest && old >= 1 && old <= scene.count)
             draw_record(app.io, app.view, scene.record(old), app.meshes, scene.outside_reads);
-        full_screen_viewport(app.io);
     }
 }
 

@@ -289,9 +289,8 @@ void new_scene(App& app) {
     {
         CursorHidden hidden(app.io);
         show_world_limits(app.view, app.io.gfx);
-        set_drawing_viewport(app.view, app.io.gfx);
+        const ViewportScope area(app.io.gfx, drawing_viewport(app.view));
         draw_axes(app.view, app.io.gfx);
-        full_screen_viewport(app.io);
     }
     clear_drawing_area(app.io, app.view);
     show_file_name(app);
