@@ -34,11 +34,7 @@ int page_down(int first, int n) { return std::min(first + list_window_rows, n - 
 }  // namespace
 
 ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int border, std::string_view title) {
-    ListPanel panel;
-    panel.x = static_cast<int16_t>(x);
-    panel.y = static_cast<int16_t>(y);
-    panel.width = static_cast<int16_t>(width);
-    panel.height = static_cast<int16_t>(height);
+    ListPanel panel{ScreenBox::of(x, y, width, height)};
     panel.border = static_cast<int16_t>(border);
     panel.title = std::string(title.substr(0, std::min(title.size(), max_title_chars)));
     panel.title_height =
@@ -55,7 +51,7 @@ void draw_list_panel(Services& io, ListPanel p) {
     // Every drawing of a panel leaves the caller's viewport and colour as they were.
     const GraphicsStateSaver keep(gfx, DrawingState::viewport | DrawingState::colour);
     CursorHidden hidden(io);
-    const int b = p.border, right = p.x + p.width, bottom = p.y + p.height;
+    const int b = p.border, right = p.right(), bottom = p.bottom();
 
     fill(gfx, light_grey, p.x, p.y, right, bottom);
     fill(gfx, white, p.x + b + 1, p.y + b + 1, right - b - 1, bottom - b - 1);
@@ -83,7 +79,7 @@ void draw_list_panel(Services& io, ListPanel p) {
 }
 
 PanelPart hit_list_panel(ListPanel p, int mx, int my) {
-    const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
+    const int right = p.right(), bottom = p.bottom(), b = p.border;
     // The bar is drawn down to y + b + title height, its last row included;
     // a press there is no press on the list above the first row.
     if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height)

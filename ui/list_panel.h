@@ -20,9 +20,8 @@ struct Services;
 // Longest title a panel keeps; longer ones are cut.
 inline constexpr std::size_t max_title_chars = 80;
 
-struct ListPanel {
-    int16_t x = 0, y = 0;
-    int16_t width = 0, height = 0;
+// The panel's box reaches x + width and y + height.
+struct ListPanel : ScreenBox {
     int16_t inner_left = 0, inner_top = 0, inner_right = 0, inner_bottom = 0;
     int16_t border = 0;
     int16_t title_height = 0;  // 0 when there is no title
