@@ -91,6 +91,10 @@ void create_plane(App& app, char axis) {
     draw_new_object(app, [&] { draw_plane(app.view, app.io.gfx, lower, no_move, unit_scale, no_turn); });
 }
 
+void create_plane_x(App& app) { create_plane(app, 'X'); }
+void create_plane_y(App& app) { create_plane(app, 'Y'); }
+void create_plane_z(App& app) { create_plane(app, 'Z'); }
+
 namespace {
 
 // The cylinder and the cone ask alike, a radius and a length, and are drawn

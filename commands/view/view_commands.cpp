@@ -13,6 +13,8 @@
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
 
 namespace molvex {
 
@@ -94,6 +96,10 @@ void pan(App& app, float across, float up) {
     repaint(app);
     show_limits_readout(app);
 }
+void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
+
+void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
+
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The About box: a grey panel inside the drawing area with an embossed title
 // and two lines beneath it. It saves nothing under itself; when it ends the
-// drawing area is cleared and the scene redrawn. Whole-screen pixels.
-#include "app/about.h"
+// drawing area is cleared and the scene redrawn. Whole-screen pixels. And
+// Exit.
+#include "commands/program/program_commands.h"
 
 #include <string>
 
@@ -37,6 +38,11 @@ void show_about(App& app) {
     wait_for_press(app.io);
     app.io.devices->drop_typed_strokes();
     redraw_drawing_area(app);
+}
+
+void exit_program(App& app) {
+    closegraph(app.io);
+    throw ProgramExit{0};
 }
 
 }  // namespace molvex
