@@ -20,13 +20,10 @@ namespace molvex {
 
 namespace {
 
-std::string format_number(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-std::string format_count(const char* pattern, int value) {
+// A prompt's question with the setting's present value put in by the
+// pattern ("%d" for a count, "%g" for a step).
+template <typename Value>
+std::string with_value(const char* pattern, Value value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -78,7 +75,7 @@ void zoom_by_factor(App& app, bool enlarge) {
 void ask_zoom(App& app, bool enlarge) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_count("Enter Zoom factor[%d]", view.zoom_factor), numeric_mode);
+        prompt_text(app.io, with_value("Enter Zoom factor[%d]", static_cast<int>(view.zoom_factor)), numeric_mode);
     const float factor = answer.empty() ? static_cast<float>(view.zoom_factor) : word_value(answer);
     if (!(std::fabs(factor) > zero_threshold)) return;
     scale_requested_limits(view, factor, enlarge);
@@ -96,12 +93,12 @@ void pan(App& app, float across, float up) {
     repaint(app);
     show_limits_readout(app);
 }
+
+}  // namespace
+
 void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
 
 void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
-
-
-}  // namespace
 
 void view_iso(App& app) {
     app.view.view_code = ViewCode::iso;
@@ -159,7 +156,7 @@ void pan_down(App& app) { pan(app, 0, -app.view.pan_step); }
 void ask_pan_step(App& app) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_number("Scroll step size: %g", view.pan_step), numeric_mode);
+        prompt_text(app.io, with_value("Scroll step size: %g", static_cast<double>(view.pan_step)), numeric_mode);
     if (answer.empty()) return;
     const float step = word_value(answer);
     if (step > zero_threshold) view.pan_step = step;
@@ -168,7 +165,7 @@ void ask_pan_step(App& app) {
 void ask_grid_size(App& app) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_count("# of rows or cols:[%d]", view.grid_count), numeric_mode);
+        prompt_text(app.io, with_value("# of rows or cols:[%d]", static_cast<int>(view.grid_count)), numeric_mode);
     if (!answer.empty()) {
         const float cells = word_value(answer);
         if (cells > 1) view.grid_count = cut_to_int16(cells);
