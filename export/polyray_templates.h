@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/export_shared.h"
 #include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
@@ -37,9 +38,8 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
 bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view texture, int depth,
                           OutsideReads reads, std::string_view lead = {});
 
-// The transform lines, each written only when it changes something.
-void write_polyray_scale(std::FILE* out, const float scale[3]);
-void write_polyray_rotate(std::FILE* out, const float rotation[3]);
-void write_polyray_translate(std::FILE* out, const float translation[3]);
+// The transform lines as Polyray takes them, the numbers parted by commas.
+inline constexpr TransformLineTemplates polyray_transform_line_templates{
+    "    scale <%g, %g, %g>\n", "    rotate <%g, %g, %g>\n", "    translate <%g, %g, %g>\n"};
 
 }  // namespace molvex
