@@ -40,7 +40,7 @@ constexpr const char* job_scene_name = "SCENE.CAD";
 
 // The names POV-Ray's folder holds of its own; a picture of the scene
 // under one of them cannot go along.
-constexpr std::array<std::string_view, 4> own_names = {"MOLVEX.OUT", "MOLVEX_C.INC", "RENDER.INI", "BAND.SH"};
+constexpr std::array<std::string_view, 4> own_names = {job_export_name, "MOLVEX_C.INC", job_ini_name, "BAND.SH"};
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
