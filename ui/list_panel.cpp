@@ -34,7 +34,8 @@ int page_down(int first, int n) { return std::min(first + list_window_rows, n - 
 }  // namespace
 
 ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int border, std::string_view title) {
-    ListPanel panel{ScreenBox::of(x, y, width, height)};
+    ListPanel panel;
+    static_cast<ScreenBox&>(panel) = ScreenBox::of(x, y, width, height);
     panel.border = static_cast<int16_t>(border);
     panel.title = std::string(title.substr(0, std::min(title.size(), max_title_chars)));
     panel.title_height =
