@@ -27,7 +27,7 @@
 #include "bench/stl_surface.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {

@@ -15,7 +15,8 @@ set(MOLVEX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-
 
 # Only the sources the readers need, so the fuzz build stays small.
 add_library(molvex_fuzz_core STATIC
-  platform/devices.cpp platform/files.cpp platform/font.cpp platform/graphics.cpp
+  platform/devices.cpp platform/files/cleanup.cpp platform/files/names.cpp platform/files/reading.cpp
+  platform/files/writing.cpp platform/font.cpp platform/graphics.cpp
   platform/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp

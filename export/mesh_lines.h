@@ -9,7 +9,7 @@
 
 #include "export/text_writer.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "platform/number_stream.h"
 
 namespace molvex {

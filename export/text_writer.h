@@ -1,6 +1,6 @@
 // What the scene writers share: a buffered writer of DOS text with fields
 // put into templates and the "%g" number formatter. Their files reach the
-// disk through the system's one file writer (platform/files.h).
+// disk through the system's one file writer (platform/files/writing.h).
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/writing.h"
 
 namespace molvex {
 

@@ -34,7 +34,8 @@
 #include <utility>
 
 #include "platform/child_process.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "platform/number_stream.h"
 
 namespace molvex {

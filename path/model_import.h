@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "path/triangle_list.h"
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "path/triangle_list.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/number_stream.h"
 #include "scene/geometry.h"
 

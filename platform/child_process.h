@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "platform/png_writer.h"
 #include "platform/rgb_picture.h"
 

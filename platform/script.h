@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/outcome.h"
 #include "platform/devices.h"
-#include "platform/outcome.h"
 
 namespace molvex {
 

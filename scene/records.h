@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "scene/geometry.h"
 #include "scene/record_type.h"
 
@@ -73,7 +73,7 @@ struct SceneList {
     std::string scene_file_path;
     // Whether the files the records name may be read where they lie outside
     // the scene's folder: only once the user has said yes for this scene
-    // (platform/files.h). Undo brings it back with the records it was given
+    // (platform/files/reading.h). Undo brings it back with the records it was given
     // for; a cleared scene has none.
     OutsideReads outside_reads = OutsideReads::refused;
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/number_stream.h"
 
 namespace molvex {

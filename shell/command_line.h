@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "commands/export/render_command.h"
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

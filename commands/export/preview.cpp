@@ -19,7 +19,7 @@
 #include "export/pov_templates.h"
 #include "platform/child_process.h"
 #include "platform/end_request.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "platform/rgb_picture.h"
 #include "ui/modal.h"
 #include "ui/notice.h"

@@ -18,7 +18,7 @@
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/pov_templates.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "ui/button_box.h"
 #include "ui/notice.h"
 #include "ui/prompt.h"

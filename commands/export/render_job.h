@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/pov_camera.h"
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

@@ -20,7 +20,8 @@
 
 #include "platform/child_process.h"
 #include "platform/end_request.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/script.h"
 
 namespace molvex {

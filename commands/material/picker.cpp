@@ -9,7 +9,8 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "ui/dialogs/list_dialogs.h"
 
 namespace molvex {

@@ -11,7 +11,7 @@
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
 #include "ui/dialogs/list_dialogs.h"

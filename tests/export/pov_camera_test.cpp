@@ -15,7 +15,7 @@
 
 #include "export/pov_scene.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"

@@ -2,7 +2,9 @@
 // (read-only files, hard links, a folder that takes no new file, a write
 // that fails part of the way, names in another case, things that are no
 // files), and the directory search of the file browser.
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "ui/list_panel.h"
 
 namespace molvex {
