@@ -16,7 +16,8 @@ set(MOLVEX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-
 # Only the sources the readers need, so the fuzz build stays small.
 add_library(molvex_fuzz_core STATIC
   platform/devices.cpp platform/files/cleanup.cpp platform/files/names.cpp platform/files/reading.cpp
-  platform/files/writing.cpp platform/font.cpp platform/graphics.cpp
+  platform/files/writing.cpp platform/font.cpp platform/graphics.cpp platform/changed_region.cpp
+  platform/stroked_text.cpp
   platform/number_stream.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp

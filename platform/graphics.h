@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/changed_region.h"
+
 namespace molvex {
 
 inline constexpr int screen_width = 640;
@@ -57,15 +59,6 @@ struct TextSettings {
     int charsize = 1;
 };
 
-// A rectangle of screen pixels, both corners included.
-struct ScreenRect {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool empty() const { return left > right || top > bottom; }
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-    bool operator==(const ScreenRect&) const = default;
-};
-
 // A box on the screen as a control keeps it: its left and top edges, and
 // its right and bottom edges width and height beyond them, every number in
 // the 16 bits a control's record holds.
@@ -82,33 +75,6 @@ struct ScreenBox {
     int bottom() const { return y + height; }
     // The pixels of the box, both edges included, as the drawing calls take them.
     ScreenRect rect() const { return {x, y, right(), bottom()}; }
-};
-
-// The parts of the screen changed since they were last taken: at most
-// max_rects rectangles that together cover every pixel changed. A rectangle
-// that overlaps or touches one already there is merged with it; when the
-// list is full, the two rectangles (the new one among them) whose union
-// wastes fewest pixels are joined. So two small boxes far apart stay two
-// small rectangles, while a full repaint ends as one rectangle of the screen.
-class ChangedRegion {
-public:
-    static constexpr int max_rects = 8;
-
-    void add(ScreenRect rect);
-    void clear() { count_ = 0; }
-    bool empty() const { return count_ == 0; }
-    const ScreenRect* begin() const { return rects_.data(); }
-    const ScreenRect* end() const { return rects_.data() + count_; }
-    int size() const { return count_; }
-
-private:
-    void remove(int index);
-
-    std::array<ScreenRect, max_rects> rects_{};
-    int count_ = 0;
-    // The rectangle that last took a change: repeated drawing in one place
-    // (a repaint of the drawing area) finds it first.
-    int last_ = 0;
 };
 
 // A copy of a screen rectangle, as taken by getimage and put back by putimage.
