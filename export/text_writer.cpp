@@ -162,7 +162,7 @@ char* format_number_g(float value, char* first) {
         return p + (last > exponent ? last + 2 : exponent + 1);
     }
     // "0.", the zeros after the point, then the digits.
-    std::memcpy(p, "0.000000", 8);
+    std::copy_n("0.000000", 8, p);
     std::memcpy(p + 1 - exponent, &digits, sizeof digits);
     return p + last + 2 - exponent;
 }

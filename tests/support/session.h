@@ -56,7 +56,7 @@ public:
     void enter_points(const std::vector<Point3>& points) {
         for (const Point3& p : points)
             app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
-        app.view.point_entry_flag = 1;
+        app.view.point_entry_flag = true;
     }
 
     // Colour of a pixel of the drawing area, by its local coordinates.

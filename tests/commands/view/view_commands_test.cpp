@@ -51,7 +51,7 @@ TEST_F(ViewTogglesTest, GridToggleRepaintsWithAndWithoutTheGrid) {
 }
 
 TEST_F(ViewTogglesTest, DeletePointsEmptiesTheListAndStopsEntry) {
-    app.view.point_entry_flag = 1;
+    app.view.point_entry_flag = true;
     coordinate_readout(app.io, app.view, 100, 100, PointerReadout::enter_point);
     coordinate_readout(app.io, app.view, 200, 100, PointerReadout::enter_point);
     delete_points(app);
