@@ -64,9 +64,7 @@ bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& 
 
 }  // namespace
 
-SceneSnapshot take_snapshot(const App& app) {
-    return {app.scene, app.view.requested, app.view.windows[0].world};
-}
+SceneSnapshot take_snapshot(const App& app) { return {app.scene, app.view.requested, app.view.windows[0].world}; }
 
 RecordedChange::RecordedChange(App& app)
     : app_(app), before_(take_snapshot(app)), exceptions_(std::uncaught_exceptions()) {}

@@ -244,7 +244,8 @@ Command file_export_command(const SceneList& scene) {
     fs::current_path(files().dir);
     auto events = parse_script("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
     if (!events) {
-        std::fprintf(stderr, "the export's script: line %d: %s\n", events.failure().line, events.failure().message.c_str());
+        std::fprintf(stderr, "the export's script: line %d: %s\n", events.failure().line,
+                     events.failure().message.c_str());
         std::abort();
     }
     ScriptDevices devices(std::move(*events));

@@ -642,7 +642,7 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
 }  // namespace
 
 Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits,
-                                                const std::function<bool()>& go_on) {
+                                                 const std::function<bool()>& go_on) {
     ImportedModel model = read_model(name, limits, go_on);
     if (!model.failure.empty())
         return Result<ImportedMesh, ImportFailure>::failed({std::move(model.failure), model.cancelled});

@@ -69,7 +69,7 @@ bool is_model_to_import(std::string_view name);
 // the program) ends the child before it leaves. The child ends with the
 // program whatever ends it.
 Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits = {},
-                                                const std::function<bool()>& go_on = {});
+                                                 const std::function<bool()>& go_on = {});
 
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and

@@ -122,7 +122,9 @@ public:
     // passes depth 0 and draws no receding edges, so depth and topflag are
     // taken in the classic call's shape and change nothing.
     void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
-    void bar3d(const ScreenRect& r, int depth, int topflag) { bar3d(r.left, r.top, r.right, r.bottom, depth, topflag); }
+    void bar3d(const ScreenRect& r, int depth, int topflag) {
+        bar3d(r.left, r.top, r.right, r.bottom, depth, topflag);
+    }
 
     // Text: outtextxy puts the text's top-left corner at the point;
     // outtext draws at the current position and advances it by the text's width.

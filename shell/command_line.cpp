@@ -77,10 +77,12 @@ Outcome enter_scene_folder(const std::string& scene, std::string& file) {
     const std::string shown = "cannot open scene '" + visible_text(scene, max_name_chars) + "'";
     file = path.filename().string();
     if (file.empty()) return Outcome::failure(shown + ": not a file");
-    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0) return Outcome::failure(shown + ": no such folder");
+    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0)
+        return Outcome::failure(shown + ": no such folder");
     if (!is_regular_file(find_file_ignoring_case(file))) return Outcome::failure(shown + ": not a readable file");
     if (!scene_file_opens(file))
-        return Outcome::failure(shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects");
+        return Outcome::failure(shown + ": not a readable scene of at most " + std::to_string(max_objects) +
+                                " objects");
     return Outcome::success();
 }
 
@@ -103,8 +105,8 @@ Outcome parse_size(const std::string& text, RenderLook& look) {
         !whole_number(text.substr(x + 1), 1, max_picture_side, look.height))
         return Outcome::failure(wrong);
     if (static_cast<long long>(look.width) * look.height > max_picture_pixels)
-        return Outcome::failure("--size " + visible_text(text) + " is more than " + std::to_string(max_picture_pixels >> 20) +
-               " million pixels");
+        return Outcome::failure("--size " + visible_text(text) + " is more than " +
+                                std::to_string(max_picture_pixels >> 20) + " million pixels");
     return Outcome::success();
 }
 
@@ -117,7 +119,8 @@ Outcome parse_antialias(const std::string& text, RenderLook& look) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !(value >= 0 && value <= 3))
-        return Outcome::failure("--antialias needs a threshold from 0 to 3 or 'off', not '" + visible_text(text) + "'");
+        return Outcome::failure("--antialias needs a threshold from 0 to 3 or 'off', not '" + visible_text(text) +
+                                "'");
     look.antialias = value;
     return Outcome::success();
 }
@@ -127,19 +130,21 @@ Outcome check_render_options(const CommandLine& options) {
     const RenderRequest& r = options.render_options;
     if (options.render.empty()) {
         if (options.render_option_seen)
-            return Outcome::failure("--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render");
+            return Outcome::failure(
+                "--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render");
         return Outcome::success();
     }
     if (options.scene.empty()) return Outcome::failure("--render needs a scene to render");
     if (!options.script.empty() || options.headless || !options.screenshot.empty() || options.fullscreen ||
         options.scale != 0)
-        return Outcome::failure("--render runs without a window: it takes no --script, --headless, --screenshot, --fullscreen or "
-               "--scale");
+        return Outcome::failure(
+            "--render runs without a window: it takes no --script, --headless, --screenshot, --fullscreen or "
+            "--scale");
     if (r.slurm && !r.hosts_file.empty()) return Outcome::failure("--hosts and --slurm cannot go together");
     if (!r.partition.empty() && !r.slurm) return Outcome::failure("--partition needs --slurm");
     if (r.look.height > 0 && r.bands > r.look.height)
         return Outcome::failure("--bands " + std::to_string(r.bands) + " is more than the picture's " +
-               std::to_string(r.look.height) + " rows");
+                                std::to_string(r.look.height) + " rows");
     return Outcome::success();
 }
 
@@ -205,7 +210,8 @@ Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& op
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return Outcome::failure("--screenshot needs a file name");
         } else if (arg == "--render") {
-            if (!value(options.render) || options.render.empty()) return Outcome::failure("--render needs a picture's file name");
+            if (!value(options.render) || options.render.empty())
+                return Outcome::failure("--render needs a picture's file name");
         } else if (arg == "--size") {
             options.render_option_seen = true;
             if (!value(text)) return Outcome::failure("--size needs WIDTHxHEIGHT");
@@ -213,8 +219,7 @@ Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& op
         } else if (arg == "--antialias") {
             options.render_option_seen = true;
             if (!value(text)) return Outcome::failure("--antialias needs a threshold from 0 to 3 or 'off'");
-            if (Outcome antialias = parse_antialias(text, options.render_options.look); !antialias)
-                return antialias;
+            if (Outcome antialias = parse_antialias(text, options.render_options.look); !antialias) return antialias;
         } else if (arg == "--bands" || arg == "--jobs") {
             options.render_option_seen = true;
             int& number = arg == "--bands" ? options.render_options.bands : options.render_options.jobs;
@@ -235,7 +240,8 @@ Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& op
             if (!value(options.render_options.partition) || options.render_options.partition.empty())
                 return Outcome::failure("--partition needs a name");
         } else if (arg.empty() || arg[0] != '-') {
-            if (!options.scene.empty()) return Outcome::failure("one scene at a time, not '" + visible_text(arg) + "' as well");
+            if (!options.scene.empty())
+                return Outcome::failure("one scene at a time, not '" + visible_text(arg) + "' as well");
             options.scene = arg;
         } else {
             return Outcome::failure("unknown option '" + visible_text(arg) + "'");

@@ -327,9 +327,11 @@ void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
     const ViewWindow& win = view.windows[0];
     const WorldRect& world = win.world;
     u = static_cast<float>(world.xmin + static_cast<long double>(win.vx0 - x) *
-                                            (static_cast<long double>(world.xmin) - world.xmax) / (win.vx1 - win.vx0));
+                                            (static_cast<long double>(world.xmin) - world.xmax) /
+                                            (win.vx1 - win.vx0));
     v = static_cast<float>(world.ymax + static_cast<long double>(win.vy0 - y) *
-                                            (static_cast<long double>(world.ymax) - world.ymin) / (win.vy1 - win.vy0));
+                                            (static_cast<long double>(world.ymax) - world.ymin) /
+                                            (win.vy1 - win.vy0));
 }
 
 void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {

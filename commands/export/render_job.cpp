@@ -187,7 +187,8 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
                 continue;
             }
             Carried copy{.folders = {}, .name = {}, .real_path = *real};
-            const std::optional<std::string> exported = picture ? height_field_file(name, OutsideReads::refused) : "";
+            const std::optional<std::string> exported =
+                picture ? height_field_file(name, OutsideReads::refused) : "";
             if (picture && !(exported && place_in_job(*exported, copy))) {
                 prepared.warnings.push_back("left out of the render: " + shown +
                                             " cannot be named inside the render's folder");

@@ -87,7 +87,8 @@ void ask_zoom(App& app, bool enlarge) {
 
 void pan(App& app, float across, float up) {
     WorldRect& requested = app.view.requested;
-    for (float* x : {&requested.xmin, &requested.xmax}) *x = static_cast<float>(static_cast<long double>(*x) + across);
+    for (float* x : {&requested.xmin, &requested.xmax})
+        *x = static_cast<float>(static_cast<long double>(*x) + across);
     for (float* y : {&requested.ymin, &requested.ymax}) *y = static_cast<float>(static_cast<long double>(*y) + up);
     apply_requested_limits(app.view);
     repaint(app);

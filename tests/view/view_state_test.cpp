@@ -149,8 +149,8 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
             // Where the unrounded pixel is k exactly, across and down.
             const float across = static_cast<float>(
                 world.xmin + (k - 0.5L - window.vx0) * (world.xmax - world.xmin) / (window.vx1 - window.vx0));
-            const float down = static_cast<float>(
-                world.ymax + (k - 0.5L - window.vy0) * (world.ymin - world.ymax) / (window.vy1 - window.vy0));
+            const float down = static_cast<float>(world.ymax + (k - 0.5L - window.vy0) * (world.ymin - world.ymax) /
+                                                                   (window.vy1 - window.vy0));
             for (int step = -2; step <= 2; ++step) {
                 float x = across, y = down;
                 for (int n = 0; n < std::abs(step); ++n) {
