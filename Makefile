@@ -70,7 +70,7 @@ layers: build
 # (compile_commands.json); fails on any finding. clang-tidy is installed
 # here rather than in PACKAGES: neither the build nor the tests use it.
 LINT_PACKAGES := clang-tidy
-LINT_FOLDERS := platform ui scene path view app commands export shell
+LINT_FOLDERS := platform numbers ui scene path view app commands export shell
 lint: configure
 	@$(MAKE) --no-print-directory deps PACKAGES="$(LINT_PACKAGES)"
 	run-clang-tidy -p $(BUILD) -quiet -j $$(nproc) \

@@ -42,6 +42,7 @@
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/text_writer.h"
+#include "numbers/format_g.h"
 #include "platform/script.h"
 #include "shell/main_loop.h"
 #include "tests/support/temp_dir.h"

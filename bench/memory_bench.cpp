@@ -205,11 +205,13 @@ BENCHMARK(BM_PeakMemoryOfAHeadlessSessionImportingAnStl)
 
 // The library reads a model in a child process of its own, which the
 // session's peak above does not count: its peak, measured in a helper
-// process whose only child it is.
+// process whose only child it is, for a binary and an ASCII STL, beside
+// the triangles' own size ("x_of_triangles": the peak over it).
 void BM_PeakMemoryOfTheImportersChildOnAnStl(benchmark::State& state) {
     const testing::TempDir temporary;
     const std::string stl = (temporary.path() / "part.stl").string();
-    const std::size_t triangles = bench::write_surface_stl(stl);
+    const std::size_t triangles =
+        state.range(0) == 0 ? bench::write_surface_stl(stl) : bench::write_surface_ascii_stl(stl);
     long peak_kb = -1;
     for (auto _ : state) {
         int ends[2];
@@ -232,8 +234,16 @@ void BM_PeakMemoryOfTheImportersChildOnAnStl(benchmark::State& state) {
     if (peak_kb < 0) state.SkipWithError("the import failed");
     state.counters["peak_MB"] = static_cast<double>(peak_kb) / 1024.0;
     state.counters["triangles_MB"] = static_cast<double>(triangles * sizeof(Triangle)) / megabyte;
+    state.counters["x_of_triangles"] =
+        static_cast<double>(peak_kb) * 1024.0 / static_cast<double>(triangles * sizeof(Triangle));
 }
-BENCHMARK(BM_PeakMemoryOfTheImportersChildOnAnStl)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeakMemoryOfTheImportersChildOnAnStl)
+    ->ArgName("ascii")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace molvex

@@ -17,6 +17,33 @@ bool finite(Point3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::
 
 }  // namespace
 
+bool has_export_form(RecordType type) {
+    switch (type) {
+    case RecordType::plane:
+    case RecordType::cylinder:
+    case RecordType::cone:
+    case RecordType::sphere:
+    case RecordType::ellipsoid:
+    case RecordType::torus:
+    case RecordType::box:
+    case RecordType::height_field:
+    case RecordType::raw_mesh:
+    case RecordType::sweep_mesh:
+    case RecordType::light:
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+    case RecordType::final_group_end: return true;
+    case RecordType::path:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::group_end:
+    case RecordType::unknown: return false;
+    }
+    return false;
+}
+
 bool numbers_are_finite(const ParsedRecord& record) {
     // The numbers a type writes: its parameter words and its transform. A
     // sphere takes only its centre and the x scale, a light its position.
@@ -37,7 +64,17 @@ bool numbers_are_finite(const ParsedRecord& record) {
     case RecordType::height_field:
     case RecordType::raw_mesh:
     case RecordType::sweep_mesh: break;
-    default: return true;
+    // Types that write no number.
+    case RecordType::path:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+    case RecordType::group_end:
+    case RecordType::final_group_end:
+    case RecordType::unknown: return true;
     }
     for (int n = 2; n < 2 + parameters; ++n)
         if (!std::isfinite(record_number(words, n))) return false;
@@ -85,13 +122,8 @@ ExportNotes export_notes(const SceneList& scene, MeshCache& meshes) {
                                                                     : false;
             if (missing) notes.missing_file = std::string(file);
         }
-        // Records without a form in either export use no name, so they
-        // leave none out.
-        const bool exported = type != RecordType::unknown && type != RecordType::path &&
-                              type != RecordType::csg_code && type != RecordType::polygon_code &&
-                              type != RecordType::group_end;
         const std::string_view name = scene.texture(i);
-        if (notes.unnamed_object == 0 && exported && !name.empty() && !is_scene_identifier(name))
+        if (notes.unnamed_object == 0 && has_export_form(type) && !name.empty() && !is_scene_identifier(name))
             notes.unnamed_object = i;
     }
     return notes;

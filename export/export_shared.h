@@ -18,6 +18,13 @@
 
 namespace molvex {
 
+// Whether the exports write a record of the type as an object of its own or
+// as a group's opener or outermost closer: every type but END (which only
+// closes what its group opened: a brace in POV-Ray, nothing in Polyray),
+// the path, the two codes that no command makes and unknown types. Its name
+// is then used (the notes tell of one that is not).
+bool has_export_form(RecordType type);
+
 // A raytracer cannot read "inf" or "nan": a record is left out of the
 // output, as if it had no template, when a number that its type writes is
 // not finite; so is a triangle of a mesh file with a coordinate that is not.

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "numbers/format_g.h"
+
 namespace molvex {
 
 namespace {

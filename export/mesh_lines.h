@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "export/text_writer.h"
+#include "numbers/number_stream.h"
 #include "path/point_files.h"
 #include "platform/files/reading.h"
-#include "platform/number_stream.h"
 
 namespace molvex {
 

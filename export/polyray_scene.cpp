@@ -2,6 +2,7 @@
 // the operator of its group on a line between the members that are written.
 #include "export/polyray_scene.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,53 +23,75 @@ std::string_view operator_of(RecordType opener) {
     return "+";
 }
 
+// The open groups by depth, each with its operator and whether a member of
+// it has been written yet; groups may nest as deep as the scene has
+// records. A member that is written is joined by its group's operator to
+// the member written before it; a member left out takes no operator, so
+// every group stays a readable expression. Nothing is repaired: after
+// surplus closers the depth may fall below 1, where there is no group and
+// no operator.
+class OpenGroups {
+public:
+    int depth() const { return depth_; }
+
+    void open(RecordType opener) {
+        if (++depth_ < 1) return;
+        const auto at = static_cast<std::size_t>(depth_);
+        if (groups_.size() <= at) groups_.resize(at + 1);
+        // A nested group is joined to nothing before it: its first member
+        // comes bare.
+        groups_[at] = {operator_of(opener), false};
+    }
+
+    // What a nested group wrote counts as written in its parent, so the
+    // member after it is joined to it.
+    void close() {
+        if (const Group* closed = at(depth_); closed && closed->written)
+            if (Group* parent = at(depth_ - 1)) parent->written = true;
+        --depth_;
+    }
+
+    // The line that joins a member about to be written to the member
+    // written before it ("" for none), and the member counted as written.
+    std::string joint_for_member() {
+        Group* group = at(depth_);
+        if (!group) return "";
+        const bool first = !group->written;
+        group->written = true;
+        return first ? "" : std::string(group->joins) + "\n";
+    }
+
+private:
+    struct Group {
+        std::string_view joins = "+";
+        bool written = false;
+    };
+    Group* at(int depth) {
+        return depth >= 1 && std::size_t(depth) < groups_.size() ? &groups_[std::size_t(depth)] : nullptr;
+    }
+
+    std::vector<Group> groups_ = std::vector<Group>(1);
+    int depth_ = 0;
+};
+
 }  // namespace
 
 void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
     TextWriter w(out);
     write_polyray_header(w, name_as_typed, date);
-
-    // One operator per open group, by depth, and whether a member of the
-    // group has been written yet; groups may nest as deep as the scene has
-    // records. The walk repairs nothing: unbalanced brackets are written as
-    // they come, and a depth below 1 writes no operator.
-    struct OpenGroup {
-        std::string_view joins = "+";
-        bool written = false;
-    };
-    std::vector<OpenGroup> groups(1);
-    auto group_at = [&](int depth) -> OpenGroup* {
-        return depth >= 1 && std::size_t(depth) < groups.size() ? &groups[std::size_t(depth)] : nullptr;
-    };
-    int depth = 0;
+    OpenGroups groups;
     for (const int i : scene.objects()) {
         const ParsedRecord record = parse_record(scene.record(i));
-        const RecordType type = record.type;
-        const bool opener = is_group_opener(type);
-        if (opener) {
-            // After surplus closers an opener may leave the depth below 1,
-            // where no operator is ever written.
-            if (++depth >= 1) {
-                const auto at = static_cast<std::size_t>(depth);
-                if (groups.size() <= at) groups.resize(at + 1);
-                groups[at] = {operator_of(type), false};
-            }
-        } else if (is_group_closer(type)) {
-            // What a nested group wrote counts as written in its parent, so
-            // the member after it is joined to it.
-            if (OpenGroup* closed = group_at(depth); closed && closed->written)
-                if (OpenGroup* parent = group_at(depth - 1)) parent->written = true;
-            --depth;
-        }
-        // A member is joined by its group's operator to the member written
-        // before it; a member left out (it writes nothing) takes no operator,
-        // so every group stays a readable expression. A nested group is
-        // joined to nothing before it: its first member comes bare.
-        OpenGroup* group = opener || is_group_closer(type) ? nullptr : group_at(depth);
-        std::string lead;
-        if (group && group->written) lead = std::string(group->joins) + "\n";
-        if (write_polyray_record(w, record, scene.texture(i), depth, scene.outside_reads, lead) && group)
-            group->written = true;
+        const bool opener = is_group_opener(record.type), closer = is_group_closer(record.type);
+        if (opener) groups.open(record.type);
+        else if (closer) groups.close();
+        // What each record writes is known before it is written, so that the
+        // operator goes only between members that are both written.
+        std::optional<PolyrayObject> object =
+            polyray_object(record, scene.texture(i), groups.depth(), scene.outside_reads);
+        if (!object) continue;
+        if (!opener && !closer) w.put(groups.joint_for_member());
+        write_polyray_object(w, *object);
     }
 }
 

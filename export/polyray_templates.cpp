@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "export/export_shared.h"
 #include "export/mesh_lines.h"
@@ -141,43 +142,41 @@ void write_polyray_header(TextWriter& w, std::string_view name_as_typed, Calenda
           "\n");
 }
 
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view name, int depth,
-                          OutsideReads reads, std::string_view lead) {
-    const std::string_view texture = name_for_export(name);
-    const RecordWords& words = record.words;
+namespace {
+
+// Only the outermost group is an object of its own; a nested group adds its
+// members to the same expression. "END" writes nothing: its members were
+// joined into the outermost object.
+bool has_polyray_form(RecordType type, int depth) {
+    return has_export_form(type) && (!is_group_opener(type) || depth == 1);
+}
+
+}  // namespace
+
+std::optional<PolyrayObject> polyray_object(const ParsedRecord& record, std::string_view name, int depth,
+                                            OutsideReads reads) {
     const RecordType type = record.type;
-    const Transform& t = record.transform;
-    if (!numbers_are_finite(record)) return false;
+    if (!has_polyray_form(type, depth) || !numbers_are_finite(record)) return std::nullopt;
+    PolyrayObject object;
+    object.record = &record;
+    object.texture = name_for_export(name);
     // A mesh whose file cannot be opened is left out entirely, comment included.
-    InputFile mesh;
-    if (is_mesh(type) && !(mesh = open_record_file(record_word(words, 2), reads)).is_open()) return false;
+    if (is_mesh(type) && !(object.mesh = open_record_file(record_word(record.words, 2), reads)).is_open())
+        return std::nullopt;
     // So is a height field whose picture the scene may not read.
-    std::optional<std::string> picture;
-    if (type == RecordType::height_field && !(picture = height_field_file(record_word(words, 2), reads)))
-        return false;
-
-    switch (type) {
-    case RecordType::union_group:
-    case RecordType::difference_group:
-    case RecordType::intersection_group:
-    case RecordType::composite_group:
-        // Only the outermost group is an object of its own; a nested group
-        // adds its members to the same expression.
-        if (depth != 1) return false;
-        break;
-    case RecordType::group_end:
-    case RecordType::path:
-    case RecordType::csg_code:
-    case RecordType::polygon_code:
-    case RecordType::unknown:
-        // "END" writes nothing: its members were joined into the outermost
-        // object. "PTH", "POL", "CSG" and unknown types have no Polyray form.
-        return false;
-    default: break;
+    if (type == RecordType::height_field) {
+        std::optional<std::string> picture = height_field_file(record_word(record.words, 2), reads);
+        if (!picture) return std::nullopt;
+        object.picture = std::move(*picture);
     }
+    return object;
+}
 
-    w.put(lead);
-    switch (type) {
+void write_polyray_object(TextWriter& w, PolyrayObject& object) {
+    const RecordWords& words = object.record->words;
+    const Transform& t = object.record->transform;
+    const std::string_view texture = object.texture;
+    switch (object.record->type) {
     case RecordType::plane: write_plane(w, words, texture, t); break;
     case RecordType::cylinder: {
         const float radius = record_number(words, 2), length = record_number(words, 3);
@@ -199,18 +198,21 @@ bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string
                     {record_number(words, 2), record_number(words, 3)}, t, texture);
         break;
     case RecordType::box: write_shape(w, "// BOX\n", "    box <-1, -1, -1>, <1, 1, 1>\n", {}, t, texture); break;
-    case RecordType::height_field: write_height_field(w, *picture, texture, t); break;
+    case RecordType::height_field: write_height_field(w, object.picture, texture, t); break;
     case RecordType::raw_mesh:
-    case RecordType::sweep_mesh: write_mesh(w, mesh, texture, t); break;
+    case RecordType::sweep_mesh: write_mesh(w, object.mesh, texture, t); break;
     case RecordType::light: write_light(w, t, texture); break;
     case RecordType::final_group_end: write_final_closer(w, texture); break;
     case RecordType::union_group:
     case RecordType::difference_group:
     case RecordType::intersection_group:
     case RecordType::composite_group: write_opener(w); break;
-    default: break;
+    case RecordType::group_end:
+    case RecordType::path:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::unknown: break;  // no form: polyray_object gives none
     }
-    return true;
 }
 
 }  // namespace molvex

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "export/export_shared.h"
@@ -26,17 +28,26 @@ inline constexpr MeshLine polyray_polygon_line{
 // viewpoint block for the user to adjust.
 void write_polyray_header(TextWriter& w, std::string_view name_as_typed, CalendarDate date);
 
-// One record, complete also inside a CSG group: the group's walk writes the
-// operators between members. depth counts the open groups, the one the
-// record opens included; only an outermost group opens an object of its own.
-// A type without a Polyray form writes nothing, and so does a record left
-// out (a number that is not finite, a mesh file that cannot be opened, a
-// mesh or height field whose file the scene may not read: reads). The
-// texture name is written only when it is an identifier. lead (the operator
-// that joins the record to the member before it) is written first when the
-// record writes anything; returns whether it did.
-bool write_polyray_record(TextWriter& w, const ParsedRecord& record, std::string_view texture, int depth,
-                          OutsideReads reads, std::string_view lead = {});
+// A record as the Polyray export writes it, once what it needs is found: a
+// mesh's file opened, a height field's picture named.
+struct PolyrayObject {
+    const ParsedRecord* record = nullptr;
+    std::string_view texture;  // the name as written: "" for one that is not an identifier
+    InputFile mesh;
+    std::string picture;
+};
+
+// The object a record writes, or none when it writes nothing: a type without
+// a Polyray form, a CSG opener inside another group (depth counts the open
+// groups, the one the record opens included: only an outermost group opens
+// an object of its own), a record left out (a number that is not finite, a
+// mesh file that cannot be opened, a mesh or height field whose file the
+// scene may not read: reads). The object keeps a pointer to the record.
+std::optional<PolyrayObject> polyray_object(const ParsedRecord& record, std::string_view name, int depth,
+                                            OutsideReads reads);
+// Writes the object, complete also inside a CSG group: the group's walk
+// puts the operators between the members written.
+void write_polyray_object(TextWriter& w, PolyrayObject& object);
 
 // The transform lines as Polyray takes them, the numbers parted by commas.
 inline constexpr TransformLineTemplates polyray_transform_line_templates{

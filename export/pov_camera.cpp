@@ -53,18 +53,20 @@ void store(double (&out)[3], const Vector& v) { std::copy(v.begin(), v.end(), ou
 // scale times a bound of its untransformed size (the sum of its size words
 // and the unit cube's corner for the shapes sized by their scale). A mesh
 // is measured from its triangles. Planes count their position only, lights
-// nothing: neither has to stand in front of the camera.
+// nothing: neither has to stand in front of the camera; nor have the paths
+// and the CSG brackets, which are no objects of their own.
 double record_reach(const ParsedRecord& record, MeshCache& meshes, OutsideReads reads) {
     const RecordWords& words = record.words;
     const RecordType type = record.type;
-    if (transform_position(type) == 0 || type == RecordType::light || type == RecordType::path) return 0;
-    const Transform& t = record.transform;
     if (!numbers_are_finite(record)) return 0;
-    const double position = length({t.translation.x, t.translation.y, t.translation.z});
-    if (type == RecordType::plane) return position;
-
+    // A bound of the untransformed object's distance from its origin.
     double size = 2;
-    if (is_mesh(type)) {
+    switch (type) {
+    case RecordType::plane: size = 0; break;
+    case RecordType::box:
+    case RecordType::height_field: break;
+    case RecordType::raw_mesh:
+    case RecordType::sweep_mesh: {
         const auto mesh = mesh_for_export(meshes, record_word(words, 2), reads);
         if (!mesh) return 0;
         size = 0;
@@ -73,9 +75,29 @@ double record_reach(const ParsedRecord& record, MeshCache& meshes, OutsideReads 
             for (const Point3& v : {triangle.v1, triangle.v2, triangle.v3})
                 size = std::max(size, length({v.x, v.y, v.z}));
         }
-    } else if (type != RecordType::box && type != RecordType::height_field) {
-        for (int n = 2; n < transform_position(type); ++n) size += std::fabs(record_number(words, n));
+        break;
     }
+    case RecordType::cylinder:
+    case RecordType::cone:
+    case RecordType::sphere:
+    case RecordType::ellipsoid:
+    case RecordType::torus:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+        for (int n = 2; n < transform_position(type); ++n) size += std::fabs(record_number(words, n));
+        break;
+    case RecordType::light:
+    case RecordType::path:
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+    case RecordType::group_end:
+    case RecordType::final_group_end:
+    case RecordType::unknown: return 0;
+    }
+    const Transform& t = record.transform;
+    const double position = length({t.translation.x, t.translation.y, t.translation.z});
     const double scale = std::max({std::fabs(t.scale.x), std::fabs(t.scale.y), std::fabs(t.scale.z)});
     return position + scale * size;
 }
@@ -98,8 +120,9 @@ std::string_view view_name(ViewCode code) {
     case ViewCode::yx: return "YX";
     case ViewCode::yz: return "YZ";
     case ViewCode::zx: return "ZX";
-    default: return "Iso";
+    case ViewCode::iso: break;
     }
+    return "Iso";
 }
 
 }  // namespace

@@ -244,9 +244,10 @@ void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_vie
     case RecordType::composite_group: write_opener(w, type, depth); break;
     case RecordType::group_end: w.put(" }\n"); break;
     case RecordType::final_group_end: write_final_closer(w, texture, bare); break;
-    default:
-        // "PTH", "POL", "CSG" and unknown types have no POV-Ray form.
-        break;
+    case RecordType::path:
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::unknown: break;  // no POV-Ray form
     }
 }
 

@@ -1,6 +1,7 @@
 // What the scene writers share: a buffered writer of DOS text with fields
-// put into templates and the "%g" number formatter. Their files reach the
-// disk through the system's one file writer (platform/files/writing.h).
+// put into templates, its numbers in the "%g" text of numbers/format_g.h.
+// Their files reach the disk through the system's one file writer
+// (platform/files/writing.h).
 #pragma once
 
 #include <array>
@@ -10,19 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "numbers/format_g.h"
 #include "platform/files/writing.h"
 
 namespace molvex {
-
-// Room that format_number_g needs for one number.
-inline constexpr int number_chars = 24;
-// The "%g" conversion of a value, as printf makes it in the C locale: writes
-// it at first and returns the end. The number_chars bytes from first are
-// its to use: bytes past the end may have been written over.
-char* format_number_g(double value, char* first);
-// The same for a float, the numbers of a mesh: the same text as for the
-// float's double, found faster.
-char* format_number_g(float value, char* first);
 
 // One field of a template: "%g" takes a number, "%s" a text, "%d" a whole
 // number. An extended-precision number keeps its precision up to its

@@ -3,17 +3,20 @@
 // folder, bounded in time and memory, ended with the program or at the
 // caller's word), the library's file access held to ordinary files in that
 // folder and a budget of bytes, the walk of the model's nodes that joins
-// its meshes in world coordinates, the triangles sent back through a pipe,
-// and the free name for the triangle file that holds them.
+// its meshes in world coordinates, the triangles put into memory shared
+// with the program and the report sent back through a pipe, and the free
+// name for the triangle file that holds them.
 #include "path/model_import.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <assimp/fast_atof.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/IOStream.hpp>
@@ -21,6 +24,7 @@
 #include <assimp/Importer.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -28,15 +32,21 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "numbers/number_stream.h"
 #include "platform/child_process.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
-#include "platform/number_stream.h"
 
 namespace molvex {
 
@@ -52,8 +62,9 @@ struct ImportedModel : ImportedMesh {
 
 // A notice holds one line; the library's messages can be long.
 constexpr std::size_t max_reason_chars = 72;
-// The memory the library may take beyond what the program holds: a
-// binary STL of the most triangles taken reads in about half of it.
+// The memory the library may take beyond what the program holds: it held
+// a binary STL of the most triangles taken in about half of it (an STL is
+// now read without it, in little more than its triangles).
 constexpr std::uint64_t max_child_memory_bytes = std::uint64_t{6} << 30;
 
 std::string_view base_name(std::string_view name) {
@@ -108,10 +119,12 @@ std::string real_path(const std::string& path) {
 
 // Whether a file the library asks for lies outside the model's folder,
 // once every link on its way is followed. A missing file lies nowhere; it
-// fails to open as it would anyway.
+// fails to open as it would anyway. One whose real path cannot be told
+// (longer than a path may be, links in a loop) may still open: it counts
+// as outside.
 bool outside_folder(const std::string& path, const std::string& folder) {
     const std::string real = real_path(path);
-    if (real.empty()) return false;
+    if (real.empty()) return errno != ENOENT && errno != ENOTDIR;
     return !(real.size() > folder.size() && real.starts_with(folder) &&
              (folder == "/" || real[folder.size()] == '/'));
 }
@@ -304,10 +317,357 @@ std::string shown_reference(const std::string& asked, const std::string& model_p
     return asked;
 }
 
-// The library's part of an import, run in the child process.
-ImportedModel read_with_library(const ImportTask& task) {
+// Where the child puts the triangles: the memory file that the program
+// made for them, sized for as many as the model may hold and filled in
+// order. What is never filled is never touched, so it costs nothing.
+class TriangleRoom {
+public:
+    explicit TriangleRoom(int memory_file) : memory_file_(memory_file) {}
+    ~TriangleRoom() {
+        if (triangles_) ::munmap(triangles_, room_ * sizeof(Triangle));
+    }
+    TriangleRoom(const TriangleRoom&) = delete;
+    TriangleRoom& operator=(const TriangleRoom&) = delete;
+
+    // Empty when the room is made; else why not, for a reason.
+    std::string make(std::size_t triangles) {
+        if (triangles == 0) return {};
+        const std::size_t bytes = triangles * sizeof(Triangle);
+        // The memory file counts as a file: a limit on the size of files
+        // that the child cannot raise holds it too.
+        if (::ftruncate(memory_file_, static_cast<off_t>(bytes)) != 0)
+            return errno == EFBIG ? "larger than the limit on file sizes" : "too large for the memory";
+        void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory_file_, 0);
+        if (mapped == MAP_FAILED) return "too large for the memory";
+        triangles_ = static_cast<Triangle*>(mapped);
+        room_ = triangles;
+        return {};
+    }
+    void add(const Triangle& t) { triangles_[count_++] = t; }
+    std::size_t count() const { return count_; }
+
+private:
+    int memory_file_;
+    Triangle* triangles_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t count_ = 0;
+};
+
+// What the child tells the program: why the model was not read, or how
+// many triangles it put into their memory.
+struct ChildOutcome {
+    std::string failure;
+    std::size_t triangles = 0;
+};
+
+// The library's way to a file, closed by the library when done with.
+using OpenedStream = std::unique_ptr<Assimp::IOStream, std::function<void(Assimp::IOStream*)>>;
+
+std::string more_than(const ImportTask& task) {
+    return reason(task.name, "more than " + std::to_string(task.max_triangles) + " triangles");
+}
+
+// A triangle of three corners, each placed as the library's STL corners
+// are: by the identity, in the arithmetic of every placement.
+Triangle placed_triangle(const float* corners) {
+    const Matrix identity;
+    return {place(identity, aiVector3D(corners[0], corners[1], corners[2])),
+            place(identity, aiVector3D(corners[3], corners[4], corners[5])),
+            place(identity, aiVector3D(corners[6], corners[7], corners[8]))};
+}
+
+// A binary STL: an 80-byte header, the count of triangles, and 50 bytes
+// for each (a normal, three corners of three floats, two bytes of
+// attributes), a file the size of its count. Read in blocks straight into
+// the room for the triangles.
+ChildOutcome read_binary_stl(const ImportTask& task, Assimp::IOStream& file, std::uint32_t count, int memory_file) {
+    constexpr std::size_t record_bytes = 50;
+    ChildOutcome outcome;
+    if (count > task.max_triangles) {
+        outcome.failure = more_than(task);
+        return outcome;
+    }
+    TriangleRoom room(memory_file);
+    if (const std::string why = room.make(count); !why.empty()) {
+        outcome.failure = reason(task.name, why);
+        return outcome;
+    }
+    constexpr std::size_t block_records = 4096;
+    std::vector<unsigned char> block(block_records * record_bytes);
+    for (std::size_t left = count; left > 0;) {
+        const std::size_t records = file.Read(block.data(), record_bytes, std::min(left, block_records));
+        if (records == 0) break;
+        for (std::size_t r = 0; r < records; ++r) {
+            float corners[9];
+            std::memcpy(corners, block.data() + r * record_bytes + 12, sizeof corners);
+            const Triangle t = placed_triangle(corners);
+            if (!degenerate(t)) room.add(t);
+        }
+        left -= records;
+    }
+    outcome.triangles = room.count();
+    if (outcome.triangles == 0) outcome.failure = reason(task.name, "no triangles in the model");
+    return outcome;
+}
+
+// Whether a word is the keyword given, compared in place: the keywords of
+// a million facets are compared seven million times.
+template <std::size_t N>
+bool is_word(std::string_view word, const char (&keyword)[N]) {
+    return word.size() == N - 1 && __builtin_memcmp(word.data(), keyword, N - 1) == 0;
+}
+
+// The words of a line: at most max_words, each a run of printable bytes.
+constexpr std::size_t max_words = 6;
+struct Words {
+    std::array<std::string_view, max_words> word;
+    std::size_t count = 0;
+    template <std::size_t N>
+    bool are(const char (&keyword)[N]) const {
+        return count == 1 && is_word(word[0], keyword);
+    }
+    template <std::size_t N, std::size_t M>
+    bool are(const char (&first)[N], const char (&second)[M]) const {
+        return count == 2 && is_word(word[0], first) && is_word(word[1], second);
+    }
+};
+
+// A text read from a stream in blocks, line by line, each line as its
+// words: blanks (spaces and tabs) part them, a line ends with "\n" or
+// "\r\n", and lines of nothing but blanks are passed over, as the library
+// passes over any run of blanks and line ends. Any other byte below a
+// blank (a NUL, a form feed, a "\r" alone), a line of more than max_words
+// words, or one longer than a block, ends the reading: the library would
+// part the text otherwise.
+class LinesOfWords {
+public:
+    explicit LinesOfWords(Assimp::IOStream& file) : file_(file), buffer_(block_bytes + 1) { buffer_[0] = '\0'; }
+
+    // The next line's words, which stay while the line is the last read; a
+    // word is followed in memory by a blank, a line end or a NUL, where a
+    // reader of numbers stops. False at the end of the text, or where the
+    // reading ends (refused is set then).
+    bool next(Words& words) {
+        for (;;) {
+            words.count = 0;
+            const char* p = buffer_.data() + begin_;
+            const char* const end = buffer_.data() + end_;
+            bool whole = false;
+            while (!whole) {
+                const auto c = static_cast<unsigned char>(*p);
+                if (c > ' ') {
+                    const char* const start = p;
+                    while (static_cast<unsigned char>(*++p) > ' ') {
+                    }
+                    if (words.count == max_words) return refuse();
+                    words.word[words.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+                } else if (c == ' ' || c == '\t') {
+                    ++p;
+                } else if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+                    p += c == '\r' ? 2 : 1;
+                    whole = true;
+                } else if (p == end || (c == '\r' && p + 1 == end)) {
+                    // The block ends within the line: read on, unless the
+                    // text ends there.
+                    if (at_end_ && p == end) {
+                        whole = true;
+                    } else {
+                        if (at_end_ || !refill()) return refuse();
+                        break;
+                    }
+                } else {
+                    return refuse();
+                }
+            }
+            if (!whole) continue;
+            begin_ = static_cast<std::size_t>(p - buffer_.data());
+            if (words.count > 0) return true;
+            if (begin_ == end_ && at_end_) return false;
+            passed_over = true;
+        }
+    }
+    bool refused = false;
+    // Whether a line of blanks has been passed over.
+    bool passed_over = false;
+
+private:
+    static constexpr std::size_t block_bytes = std::size_t{1} << 20;
+
+    bool refuse() {
+        refused = true;
+        return false;
+    }
+    // Keeps the line begun at the start of the block and reads more behind
+    // it; false when the line fills the block.
+    bool refill() {
+        const std::size_t kept = end_ - begin_;
+        if (kept == block_bytes) return false;
+        std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+        begin_ = 0;
+        const std::size_t got = file_.Read(buffer_.data() + kept, 1, block_bytes - kept);
+        end_ = kept + got;
+        at_end_ = got == 0;
+        buffer_[end_] = '\0';
+        return true;
+    }
+
+    Assimp::IOStream& file_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool at_end_ = false;
+};
+
+// What the library's number reader throws here, where it cannot read a
+// number: the library's own error is not one the program can make.
+struct NumberRefused {
+    template <typename... Parts>
+    explicit NumberRefused(Parts&&...) {}
+};
+
+// A number as the library's reader reads it, which must take the word
+// whole. (It stops at the blank, line end or NUL after the word.)
+bool read_number(std::string_view word, float& value) {
+    return Assimp::fast_atoreal_move<float, NumberRefused>(word.data(), value) == word.data() + word.size();
+}
+
+// Whether the library's reader takes the word whole, without reading it:
+// at once for a plain decimal (a sign, digits with a point among or after
+// them or a point and digits, an exponent with digits; at most 18 digits
+// before the point, which the reader's whole number holds), else by
+// reading it. The normals of the facets, which are read for nothing else.
+bool takes_number(std::string_view word) {
+    const char* p = word.data();
+    const char* const end = p + word.size();
+    const auto digits = [&] {
+        const char* const start = p;
+        while (p != end && *p >= '0' && *p <= '9') ++p;
+        return p - start;
+    };
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    const auto whole = digits();
+    const bool point = p != end && *p == '.';
+    const auto places = point ? (++p, digits()) : 0;
+    bool plain = whole <= 18 && whole + places > 0;
+    if (plain && p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p != end && (*p == '-' || *p == '+')) ++p;
+        const auto exponent = digits();
+        plain = exponent > 0 && exponent <= 18;
+    }
+    if (plain && p == end) return true;
+    float value = 0;
+    return read_number(word, value);
+}
+
+// An ASCII STL as CAD tools write it: "solid" and a name, then for each
+// facet "facet normal" and three numbers, "outer loop", three lines of
+// "vertex" and three numbers, "endloop" and "endfacet", and "endsolid" at
+// the end, any blanks around the words. The library holds the whole text,
+// then its corners and normals, in memory; such a text is read here in
+// blocks, line by line, each number by the library's own reader, straight
+// into the room for the triangles, so that they are the library's, bit for
+// bit. A text that departs from this form in any way (another word, a
+// number written otherwise, a second solid, no end) is left to the
+// library, whatever was read of it (nullopt).
+std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStream& file, int memory_file) {
+    // A facet takes at least 86 bytes ("facet normal 0 0 0", "outer loop",
+    // three "vertex 0 0 0", "endloop", "endfacet", each with its line end).
+    constexpr std::size_t least_facet_bytes = 86;
+    LinesOfWords lines(file);
+    Words words;
+    // "solid" on the first line, and at most a name, as the library names
+    // the mesh; a word after the name would be read by the library as one
+    // of the facets'.
+    if (!lines.next(words) || lines.passed_over || words.count > 2 || !is_word(words.word[0], "solid") ||
+        (words.count == 2 && words.word[1].size() >= 1000))
+        return std::nullopt;
+
+    ChildOutcome outcome;
+    TriangleRoom room(memory_file);
+    const std::size_t room_for = std::min(file.FileSize() / least_facet_bytes + 1, task.max_triangles);
+    if (const std::string why = room.make(room_for); !why.empty()) {
+        outcome.failure = reason(task.name, why);
+        return outcome;
+    }
+    // Anything the library reads otherwise is left to it, and the memory
+    // filled so far given back.
+    const auto leave_to_library = [&]() -> std::optional<ChildOutcome> {
+        [[maybe_unused]] const int emptied = ::ftruncate(memory_file, 0);
+        return std::nullopt;
+    };
+    std::size_t facets = 0;
+    float corners[9];
+    try {
+        for (;;) {
+            if (!lines.next(words)) return leave_to_library();
+            if (words.word[0].starts_with("endsolid")) break;
+            if (words.count != 5 || !is_word(words.word[0], "facet") || !is_word(words.word[1], "normal"))
+                return leave_to_library();
+            for (std::size_t k = 2; k < 5; ++k)
+                if (!takes_number(words.word[k])) return leave_to_library();
+            if (!lines.next(words) || !words.are("outer", "loop")) return leave_to_library();
+            for (int corner = 0; corner < 3; ++corner) {
+                if (!lines.next(words) || words.count != 4 || !is_word(words.word[0], "vertex"))
+                    return leave_to_library();
+                for (int k = 0; k < 3; ++k)
+                    if (!read_number(words.word[1 + k], corners[3 * corner + k])) return leave_to_library();
+            }
+            if (!lines.next(words) || !words.are("endloop")) return leave_to_library();
+            if (!lines.next(words) || !words.are("endfacet")) return leave_to_library();
+            if (++facets > task.max_triangles) {
+                outcome.failure = more_than(task);
+                return outcome;
+            }
+            if (facets > room_for) return leave_to_library();
+            const Triangle t = placed_triangle(corners);
+            if (!degenerate(t)) room.add(t);
+        }
+    } catch (const NumberRefused&) {
+        // The library's reader refused a number: the library says why.
+        return leave_to_library();
+    }
+    // Nothing after the end but blanks: the library would read another
+    // solid, or pass over what is no solid.
+    if (lines.next(words) || lines.refused || facets == 0) return leave_to_library();
+    outcome.triangles = room.count();
+    if (outcome.triangles == 0) outcome.failure = reason(task.name, "no triangles in the model");
+    return outcome;
+}
+
+// STL, the form of most large scans and prints, binary or ASCII. The
+// library reads a file named ".stl" whose size is that of the count in its
+// header (in 32 bits) as a binary STL, and any other beginning with
+// "solid" as ASCII; either way it holds the whole file, then its corners,
+// normals and faces, in memory several times the triangles' size. A binary
+// STL whose size is exactly its count's, and an ASCII STL in the form CAD
+// tools write, are read here instead, in blocks, with the same triangles,
+// bit for bit. Any other file, or one that cannot be opened, is left to
+// the library (nullopt).
+std::optional<ChildOutcome> read_stl(const ImportTask& task, Assimp::IOSystem& files, int memory_file) {
+    constexpr std::size_t header_bytes = 84;
+    if (!equal_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
+    const OpenedStream file(files.Open(task.path.c_str(), "rb"),
+                            [&files](Assimp::IOStream* opened) { files.Close(opened); });
+    if (!file) return std::nullopt;
+    const std::size_t size = file->FileSize();
+    unsigned char header[header_bytes];
+    if (size >= header_bytes && file->Read(header, header_bytes, 1) == 1) {
+        const std::uint32_t count = std::uint32_t{header[80]} | std::uint32_t{header[81]} << 8 |
+                                    std::uint32_t{header[82]} << 16 | std::uint32_t{header[83]} << 24;
+        if (static_cast<std::uint32_t>(count * 50u + header_bytes) == size) {
+            if (count == 0 || size != header_bytes + std::uint64_t{count} * 50) return std::nullopt;
+            return read_binary_stl(task, *file, count, memory_file);
+        }
+    }
+    if (file->Seek(0, aiOrigin_SET) != aiReturn_SUCCESS) return std::nullopt;
+    return read_ascii_stl(task, *file, memory_file);
+}
+
+// The library's part of an import, run in the child process: the
+// triangles go into the memory file.
+ChildOutcome read_with_library(const ImportTask& task, int memory_file) {
     const std::string_view name = task.name;
-    ImportedModel model;
+    ChildOutcome model;
     ReadBudget budget;
     budget.folder = task.folder;
     budget.bytes_left = task.max_bytes;
@@ -315,12 +675,14 @@ ImportedModel read_with_library(const ImportTask& task) {
     importer.SetIOHandler(new BoundedFiles(budget));
     // The library is loaded and its readers made: from here on the child
     // reads in the model's folder only, and writes nowhere (what it makes
-    // goes back through its pipe). Where the kernel offers no Landlock the
-    // library's file access alone keeps to the folder.
+    // goes into the memory it shares with the program). Where the kernel
+    // offers no Landlock the library's file access alone keeps to the
+    // folder.
     if (task.confinement->ready() && !task.confinement->apply()) {
         model.failure = reason(name, "the importer could not be confined to its folder");
         return model;
     }
+    if (std::optional<ChildOutcome> read = read_stl(task, *importer.GetIOHandler(), memory_file)) return *read;
     const aiScene* scene = nullptr;
     try {
         scene = importer.ReadFile(task.path, aiProcess_Triangulate);
@@ -355,10 +717,9 @@ ImportedModel read_with_library(const ImportTask& task) {
         }
     }
 
-    try {
-        model.triangles.reserve(faces);
-    } catch (const std::bad_alloc&) {
-        model.failure = reason(name, "too large for the memory");
+    TriangleRoom room(memory_file);
+    if (const std::string why = room.make(faces); !why.empty()) {
+        model.failure = reason(name, why);
         return model;
     }
     for (const PlacedMesh& placed : meshes) {
@@ -373,14 +734,11 @@ ImportedModel read_with_library(const ImportTask& task) {
             const Triangle t{place(placed.transform, mesh.mVertices[face.mIndices[0]]),
                              place(placed.transform, mesh.mVertices[face.mIndices[1]]),
                              place(placed.transform, mesh.mVertices[face.mIndices[2]])};
-            if (!degenerate(t)) model.triangles.push_back(t);
+            if (!degenerate(t)) room.add(t);
         }
     }
-    if (model.triangles.empty()) {
-        model.failure = reason(name, "no triangles in the model");
-        return model;
-    }
-
+    model.triangles = room.count();
+    if (model.triangles == 0) model.failure = reason(name, "no triangles in the model");
     return model;
 }
 
@@ -402,8 +760,8 @@ void limit_child_memory() {
     }
 }
 
-// The data path from the child to the parent: a header, then the
-// failure's text, then the triangles as they lie in memory.
+// The report from the child to the parent: a header, then the failure's
+// text. The triangles lie in the memory file.
 struct ChildReport {
     std::uint32_t failure_chars = 0;
     std::uint64_t triangles = 0;
@@ -422,17 +780,16 @@ bool write_all(int fd, const void* bytes, std::size_t size) {
     return true;
 }
 
-// The child's side of the data path.
-bool send_model(int out, const ImportedModel& model) {
+// The child's side of the report.
+bool send_outcome(int out, const ChildOutcome& outcome) {
     ChildReport report;
     report.failure_chars =
-        static_cast<std::uint32_t>(std::min<std::size_t>(model.failure.size(), max_failure_chars));
-    report.triangles = model.triangles.size();
-    return write_all(out, &report, sizeof report) && write_all(out, model.failure.data(), report.failure_chars) &&
-           write_all(out, model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+        static_cast<std::uint32_t>(std::min<std::size_t>(outcome.failure.size(), max_failure_chars));
+    report.triangles = outcome.triangles;
+    return write_all(out, &report, sizeof report) && write_all(out, outcome.failure.data(), report.failure_chars);
 }
 
-[[noreturn]] void run_child(int out, pid_t parent, const ImportTask& task) {
+[[noreturn]] void run_child(int out, int memory_file, pid_t parent, const ImportTask& task) {
     end_with_parent(parent);
     // A library that stops on a broken file leaves no core and writes
     // nothing on the terminal: the parent tells the user why, in one line.
@@ -442,14 +799,24 @@ bool send_model(int out, const ImportedModel& model) {
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     if (null >= 0) ::dup2(null, STDOUT_FILENO);
     limit_child_memory();
-    ImportedModel model;
-    try {
-        model = read_with_library(task);
-    } catch (...) {
-        model = ImportedModel();
-        model.failure = reason(task.name, "too large for the memory");
+    // The child writes no file, only the memory it shares with the
+    // program, which a limit on the size of files would cut short (and end
+    // the child with SIGXFSZ): the limit is raised as far as it goes, and
+    // a size it still refuses is a failure like any want of memory.
+    struct rlimit file_size {};
+    if (::getrlimit(RLIMIT_FSIZE, &file_size) == 0) {
+        file_size.rlim_cur = file_size.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &file_size);
     }
-    ::_exit(send_model(out, model) ? 0 : 1);
+    std::signal(SIGXFSZ, SIG_IGN);
+    ChildOutcome outcome;
+    try {
+        outcome = read_with_library(task, memory_file);
+    } catch (...) {
+        outcome = ChildOutcome();
+        outcome.failure = reason(task.name, "too large for the memory");
+    }
+    ::_exit(send_outcome(out, outcome) ? 0 : 1);
 }
 
 // Reads what the child sends; false when the child ended first, ran out of
@@ -509,23 +876,48 @@ private:
     std::chrono::steady_clock::time_point next_look_{};
 };
 
-// The parent's side of the data path: the model as the child sent it, or
-// false when it did not all come. A failure read stands as the model's.
-bool receive_model(ChildReader& reader, std::string_view name, std::size_t max_triangles, ImportedModel& model) {
+// The parent's side of the report: the failure the child sent, or the
+// count of its triangles; false when it did not all come or cannot be
+// true.
+bool receive_outcome(ChildReader& reader, std::size_t max_triangles, ChildOutcome& outcome) {
     ChildReport report;
     if (!reader.read(&report, sizeof report) || report.failure_chars > max_failure_chars ||
         report.triangles > max_triangles)
         return false;
-    model.failure.resize(report.failure_chars);
-    if (!reader.read(model.failure.data(), model.failure.size())) return false;
-    if (!model.failure.empty()) return true;
-    try {
-        model.triangles.resize(static_cast<std::size_t>(report.triangles));
-    } catch (const std::bad_alloc&) {
-        model.failure = reason(name, "too large for the memory");
-        return true;
+    outcome.failure.resize(report.failure_chars);
+    if (!reader.read(outcome.failure.data(), outcome.failure.size())) return false;
+    outcome.triangles = static_cast<std::size_t>(report.triangles);
+    // A model read holds triangles; else the child says why not.
+    return !outcome.failure.empty() || outcome.triangles > 0;
+}
+
+// The memory file the child puts the triangles in, made before the child
+// starts so that both hold it.
+class MemoryFile {
+public:
+    MemoryFile() : fd_(::memfd_create("molvex-import", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
+    ~MemoryFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return reader.read(model.triangles.data(), model.triangles.size() * sizeof(Triangle));
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The triangles the child reported, once it has ended. The child ran the
+// library on a stranger's file, so what it left is not trusted: the memory
+// file is first sealed, so that nothing that may still hold it (a process
+// the child started) can change it or cut it short while it is read, and
+// must then hold every triangle reported. Empty when it cannot be taken.
+ImportedTriangles take_triangles(int memory_file, std::size_t count) {
+    if (::fcntl(memory_file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return {};
+    struct stat info {};
+    if (::fstat(memory_file, &info) != 0 || static_cast<std::uint64_t>(info.st_size) / sizeof(Triangle) < count)
+        return {};
+    return ImportedTriangles::map(memory_file, count);
 }
 
 // The child from the parent's side: ended and reaped on every way out of
@@ -549,7 +941,7 @@ private:
 };
 
 void find_box(ImportedModel& model) {
-    model.low = model.high = model.triangles.front().v1;
+    model.low = model.high = model.triangles[0].v1;
     for (const Triangle& t : model.triangles) {
         for (const Point3& p : {t.v1, t.v2, t.v3}) {
             model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y), std::min(model.low.z, p.z)};
@@ -600,8 +992,9 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
 
     // The library runs in a child process: a file that makes it stop, loop
     // or take all memory ends the child, never the program.
+    const MemoryFile memory;
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    if (memory.fd() < 0 || ::pipe2(ends, O_CLOEXEC) != 0) {
         model.failure = reason(name, "cannot start the importer");
         return model;
     }
@@ -609,7 +1002,7 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        run_child(ends[1], parent, task);
+        run_child(ends[1], memory.fd(), parent, task);
     }
     ::close(ends[1]);
     if (child < 0) {
@@ -619,20 +1012,26 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
     }
 
     bool received = false;
+    ChildOutcome outcome;
     ChildReader reader(ends[0], limits.time, go_on);
     {
         const RunningChild running(child, ends[0]);
-        received = receive_model(reader, name, task.max_triangles, model);
+        received = receive_outcome(reader, task.max_triangles, outcome);
     }
     if (reader.cancelled) {
         model.cancelled = true;
         model.failure = reason(name, "import ended");
-    } else if (!received && model.failure.empty()) {
+    } else if (!received) {
         model.failure =
             reason(name, reader.out_of_time ? "the importer took too long" : "the importer stopped on this file");
+    } else if (!outcome.failure.empty()) {
+        model.failure = std::move(outcome.failure);
+    } else {
+        model.triangles = take_triangles(memory.fd(), outcome.triangles);
+        if (model.triangles.empty()) model.failure = reason(name, "the importer stopped on this file");
     }
-    if (!model.failure.empty() || !received) {
-        std::vector<Triangle>().swap(model.triangles);
+    if (!model.failure.empty()) {
+        model.triangles = ImportedTriangles();
         return model;
     }
     find_box(model);
@@ -647,6 +1046,33 @@ Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const Im
     if (!model.failure.empty())
         return Result<ImportedMesh, ImportFailure>::failed({std::move(model.failure), model.cancelled});
     return ImportedMesh(std::move(model));
+}
+
+ImportedTriangles::ImportedTriangles(ImportedTriangles&& other) noexcept
+    : triangles_(std::exchange(other.triangles_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+
+ImportedTriangles& ImportedTriangles::operator=(ImportedTriangles&& other) noexcept {
+    if (this != &other) {
+        ImportedTriangles old(std::move(*this));
+        triangles_ = std::exchange(other.triangles_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
+ImportedTriangles::~ImportedTriangles() {
+    if (triangles_) ::munmap(const_cast<Triangle*>(triangles_), count_ * sizeof(Triangle));
+}
+
+ImportedTriangles ImportedTriangles::map(int memory_file, std::size_t count) {
+    ImportedTriangles taken;
+    if (count == 0) return taken;
+    // Every page at once: the triangles are about to be read, all of them.
+    void* mapped = ::mmap(nullptr, count * sizeof(Triangle), PROT_READ, MAP_SHARED | MAP_POPULATE, memory_file, 0);
+    if (mapped == MAP_FAILED) return taken;
+    taken.triangles_ = static_cast<const Triangle*>(mapped);
+    taken.count_ = count;
+    return taken;
 }
 
 std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {

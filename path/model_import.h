@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "path/triangle_list.h"
 #include "platform/base/outcome.h"
@@ -31,9 +31,40 @@ struct ImportLimits {
     std::chrono::milliseconds time = std::chrono::minutes(2);
 };
 
+// The triangles of an import, where the import's child process put them:
+// memory the program shares with the child, mapped read-only once the
+// child has ended and nothing can change it any more, so that the
+// triangles are read where they lie, never copied. The memory goes with
+// its owner.
+class ImportedTriangles {
+public:
+    ImportedTriangles() = default;
+    ImportedTriangles(ImportedTriangles&& other) noexcept;
+    ImportedTriangles& operator=(ImportedTriangles&& other) noexcept;
+    ImportedTriangles(const ImportedTriangles&) = delete;
+    ImportedTriangles& operator=(const ImportedTriangles&) = delete;
+    ~ImportedTriangles();
+
+    // The first count triangles of a memory file that is sealed against
+    // writes and changes of size and holds at least that many; empty when
+    // it cannot be mapped.
+    static ImportedTriangles map(int memory_file, std::size_t count);
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const Triangle* begin() const { return triangles_; }
+    const Triangle* end() const { return triangles_ + count_; }
+    const Triangle& operator[](std::size_t i) const { return triangles_[i]; }
+    operator std::span<const Triangle>() const { return {triangles_, count_}; }
+
+private:
+    const Triangle* triangles_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 // The triangles of a model that was read.
 struct ImportedMesh {
-    std::vector<Triangle> triangles;
+    ImportedTriangles triangles;
     // The box around every corner of the triangles.
     Point3 low{0, 0, 0}, high{0, 0, 0};
 };
@@ -67,7 +98,10 @@ bool is_model_to_import(std::string_view name);
 // a second while the child runs, first at once: false ends the child and
 // the import comes back cancelled; an exception thrown from it (the end of
 // the program) ends the child before it leaves. The child ends with the
-// program whatever ends it.
+// program whatever ends it. An STL, the form of large scans, binary or
+// ASCII as CAD tools write it, is read by the child itself in blocks, the
+// same triangles as the library gives, so that the child holds little more
+// than the triangles.
 Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits = {},
                                                  const std::function<bool()>& go_on = {});
 

@@ -4,23 +4,33 @@
 // world coordinates, as floats.
 #include "path/point_files.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+
+#include "numbers/format_g.h"
 
 namespace molvex {
 
@@ -244,15 +254,11 @@ std::string cache_key(const std::string& path) {
 // would find, which is the file they write: writing "MESH.RAW" replaces an
 // existing "mesh.raw" instead of adding a second file beside it.
 Outcome write_points_file(MeshCache& meshes, std::string_view name, WritePlace place,
-                          const std::function<void(std::FILE*)>& write) {
+                          const std::function<void(std::FILE*)>& write, struct stat* written_status = nullptr) {
     const std::string path = find_record_file(name);
     meshes.forget(path);
-    const FileToWrite file{path, write, true, place};
+    const FileToWrite file{path, write, true, place, written_status};
     return write_files(std::span<const FileToWrite>(&file, 1));
-}
-
-int print_number(char* out, std::size_t size, float value) {
-    return std::snprintf(out, size, "%g", static_cast<double>(value));
 }
 
 }  // namespace
@@ -270,6 +276,15 @@ PathFile read_path_file(std::string_view name, OutsideReads reads) {
 void MeshCache::forget(const std::string& path) {
     std::lock_guard guard(lock_);
     entries_.erase(cache_key(path));
+}
+
+void MeshCache::keep(const std::string& path, const struct stat& written, std::shared_ptr<const MeshFile> mesh) {
+    const std::string key = cache_key(path);
+    const FileStamp stamp{written.st_dev, written.st_ino, written.st_size, written.st_mtim.tv_sec,
+                          written.st_mtim.tv_nsec};
+    std::lock_guard guard(lock_);
+    if (entries_.size() >= max_cached_meshes) entries_.clear();
+    entries_[key] = {stamp, std::move(mesh)};
 }
 
 std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads) {
@@ -313,19 +328,71 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 
 namespace {
 
+// Text made in a buffer of whole lines and handed to the file in large
+// blocks: a mesh of a million triangles is nine million numbers. Every
+// 8 MB the disk is asked to start writing what it has been given, so that
+// the sync that ends the file's writing finds little left to wait for.
+class LineBuffer {
+public:
+    explicit LineBuffer(std::FILE* file) : file_(file) {}
+    // Room for a line of this many numbers and a few more bytes; nullptr
+    // once the file has taken less than it was given, when writing on is
+    // of no use.
+    char* room_for(int numbers) {
+        if (buffer_.size() - used_ < static_cast<std::size_t>(numbers) * (number_chars + 2) + 4) flush();
+        return failed_ ? nullptr : buffer_.data() + used_;
+    }
+    void commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+    // A block of whole lines made elsewhere, after what the buffer holds;
+    // false once the file has taken less than it was given.
+    bool put(const char* bytes, std::size_t size) {
+        flush();
+        if (failed_) return false;
+        failed_ = std::fwrite(bytes, 1, size, file_) != size;
+        unstarted_ += size;
+        flush();
+        return !failed_;
+    }
+    void flush() {
+        failed_ = failed_ || std::fwrite(buffer_.data(), 1, used_, file_) != used_;
+        unstarted_ += used_;
+        used_ = 0;
+        // Not for a stream that is no file, and no harm where it cannot start.
+        if (unstarted_ >= start_writing_bytes && !failed_) {
+            unstarted_ = 0;
+            const int fd = ::fileno(file_);
+            if (fd >= 0 && std::fflush(file_) == 0) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
+    }
+
+private:
+    static constexpr std::size_t start_writing_bytes = std::size_t{8} << 20;
+
+    std::FILE* file_;
+    std::size_t used_ = 0;
+    std::size_t unstarted_ = 0;
+    bool failed_ = false;
+    std::array<char, 1 << 16> buffer_;
+};
+
 // Each point as "%g  %g  %g"; the generators put no line end after the last
 // point, the path-save command does.
 Outcome write_points(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                      bool final_line_end, WritePlace place) {
     return write_points_file(meshes, name, place, [&](std::FILE* file) {
+        LineBuffer lines(file);
         for (std::size_t i = 0; i < points.size(); ++i) {
-            char x[32], y[32], z[32];
-            print_number(x, sizeof x, points[i].x);
-            print_number(y, sizeof y, points[i].y);
-            print_number(z, sizeof z, points[i].z);
-            const char* line_end = i + 1 < points.size() || final_line_end ? "\r\n" : "";
-            if (std::fprintf(file, "%s  %s  %s%s", x, y, z, line_end) < 0) return;
+            char* p = lines.room_for(3);
+            if (p == nullptr) return;
+            p = format_number_g(points[i].x, p);
+            p = std::copy_n("  ", 2, p);
+            p = format_number_g(points[i].y, p);
+            p = std::copy_n("  ", 2, p);
+            p = format_number_g(points[i].z, p);
+            if (i + 1 < points.size() || final_line_end) p = std::copy_n("\r\n", 2, p);
+            lines.commit(p);
         }
+        lines.flush();
     });
 }
 
@@ -341,22 +408,201 @@ Outcome write_path_file_terminated(MeshCache& meshes, std::string_view name, con
     return write_points(meshes, name, points, true, place);
 }
 
+// The text of each triangle in turn, and the triangles the text reads back
+// as; the end of the text. Room for max_line_bytes a triangle.
+constexpr std::size_t max_line_bytes = 9 * (number_chars + 1) + 2;
+char* mesh_text(std::span<const Triangle> triangles, char* text, Triangle* read_back) {
+    char* p = text;
+    for (const Triangle& t : triangles) {
+        Triangle& read = *read_back++;
+        for (auto [corner, into] : {std::pair{&t.v1, &read.v1}, {&t.v2, &read.v2}, {&t.v3, &read.v3}}) {
+            p = format_number_g(corner->x, p, into->x);
+            *p++ = ' ';
+            p = format_number_g(corner->y, p, into->y);
+            *p++ = ' ';
+            p = format_number_g(corner->z, p, into->z);
+            *p++ = ' ';
+        }
+        // The last blank becomes the line end.
+        p[-1] = '\r';
+        *p++ = '\n';
+    }
+    return p;
+}
+
+// A mesh's text made in parts of part_triangles, by the caller alone or by
+// a helper thread and the caller, each taking the next part; the caller
+// alone writes the parts, in order, and gathers what they read back as.
+// Formatting is most of a large mesh's writing, and a part needs nothing
+// of the others.
+class MeshTextParts {
+public:
+    static constexpr std::size_t part_triangles = 2048;
+
+    explicit MeshTextParts(std::span<const Triangle> triangles) : triangles_(triangles) {
+        for (Part& part : parts_) {
+            part.text = std::make_unique_for_overwrite<char[]>(part_triangles * max_line_bytes + number_chars);
+            part.read_back = std::make_unique_for_overwrite<Triangle[]>(part_triangles);
+        }
+    }
+
+    // The helper's work: makes parts until none is left to take.
+    void help(std::stop_token stop) {
+        std::unique_lock guard(lock_);
+        for (;;) {
+            changed_.wait(guard, [&] { return stop.stop_requested() || can_take() || taken_ == count(); });
+            if (stop.stop_requested() || !can_take()) return;
+            make_next(guard);
+        }
+    }
+
+    // The caller's work: hands each part to take as soon as it is made,
+    // in order, and makes parts while it waits; false as soon as take does.
+    template <typename Take>
+    bool write(Take take) {
+        std::unique_lock guard(lock_);
+        while (written_ < count()) {
+            Part& part = parts_[written_ % parts_ahead];
+            if (written_ < taken_ && part.made) {
+                guard.unlock();
+                const bool taken = take(std::string_view(part.text.get(), part.bytes),
+                                        std::span<const Triangle>(part.read_back.get(), part.triangles));
+                guard.lock();
+                if (!taken) return false;
+                part.made = false;
+                ++written_;
+                changed_.notify_all();
+            } else if (can_take()) {
+                make_next(guard);
+            } else {
+                changed_.wait(guard);
+            }
+        }
+        return true;
+    }
+
+    void wake() {
+        std::lock_guard guard(lock_);
+        changed_.notify_all();
+    }
+
+private:
+    // Parts made and not yet written, at most.
+    static constexpr std::size_t parts_ahead = 4;
+
+    struct Part {
+        std::unique_ptr<char[]> text;
+        std::size_t bytes = 0;
+        std::unique_ptr<Triangle[]> read_back;
+        std::size_t triangles = 0;
+        bool made = false;
+    };
+
+    std::size_t count() const { return (triangles_.size() + part_triangles - 1) / part_triangles; }
+    bool can_take() const { return taken_ < count() && taken_ < written_ + parts_ahead; }
+
+    // Takes the next part, makes it with the lock let go, and says so.
+    void make_next(std::unique_lock<std::mutex>& guard) {
+        const std::size_t index = taken_++;
+        Part& part = parts_[index % parts_ahead];
+        guard.unlock();
+        const std::span<const Triangle> these = triangles_.subspan(
+            index * part_triangles, std::min(part_triangles, triangles_.size() - index * part_triangles));
+        part.bytes =
+            static_cast<std::size_t>(mesh_text(these, part.text.get(), part.read_back.get()) - part.text.get());
+        part.triangles = these.size();
+        guard.lock();
+        part.made = true;
+        changed_.notify_all();
+    }
+
+    std::span<const Triangle> triangles_;
+    Part parts_[parts_ahead];
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::size_t taken_ = 0, written_ = 0;
+};
+
+// From this many triangles on, a helper thread saves more than it costs.
+constexpr std::size_t two_threads_min_triangles = 4 * MeshTextParts::part_triangles;
+
+Outcome write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
+                        WritePlace place) {
+    // What the file reads back as, gathered while its text is made: each
+    // number as the readers read its text. Where there is no memory for
+    // it, the file is written all the same and read when it is drawn.
+    std::shared_ptr<MeshFile> read_back;
+    const auto write = [&](std::FILE* file) {
+        read_back.reset();
+        TriangleListBuilder built;
+        bool building = true;
+        try {
+            built.reserve(triangles.size());
+        } catch (const std::bad_alloc&) {
+            building = false;
+        }
+        LineBuffer lines(file);
+        const auto keep = [&](std::span<const Triangle> read) {
+            for (const Triangle& t : read) {
+                if (!building) return;
+                try {
+                    built.add(t);
+                } catch (const std::bad_alloc&) {
+                    building = false;
+                    built = TriangleListBuilder();
+                }
+            }
+        };
+        const auto take = [&](std::string_view text, std::span<const Triangle> read) {
+            if (!lines.put(text.data(), text.size())) return false;
+            keep(read);
+            return true;
+        };
+        // A large mesh in parts on two threads where there is the memory
+        // and a thread for it; else line by line.
+        std::unique_ptr<MeshTextParts> parts;
+        if (triangles.size() >= two_threads_min_triangles && std::thread::hardware_concurrency() > 1) {
+            try {
+                parts = std::make_unique<MeshTextParts>(triangles);
+                std::jthread helper([&](std::stop_token stop) {
+                    std::stop_callback wake(stop, [&] { parts->wake(); });
+                    parts->help(stop);
+                });
+                if (!parts->write(take)) return;
+            } catch (const std::bad_alloc&) {
+                parts.reset();
+            } catch (const std::system_error&) {
+                if (parts && !parts->write(take)) return;
+            }
+        }
+        if (!parts) {
+            for (std::size_t i = 0; i < triangles.size(); ++i) {
+                char* p = lines.room_for(9);
+                if (p == nullptr) return;
+                Triangle read;
+                lines.commit(mesh_text(triangles.subspan(i, 1), p, &read));
+                keep({&read, 1});
+            }
+        }
+        lines.flush();
+        if (!building) return;
+        try {
+            auto mesh = std::make_shared<MeshFile>();
+            mesh->opened = true;
+            mesh->triangles = built.finish();
+            read_back = std::move(mesh);
+        } catch (const std::bad_alloc&) {
+        }
+    };
+    struct stat written {};
+    if (Outcome outcome = write_points_file(meshes, name, place, write, &written); !outcome) return outcome;
+    if (read_back) meshes.keep(find_record_file(name), written, std::move(read_back));
+    return Outcome::success();
+}
+
 Outcome write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
                         WritePlace place) {
-    return write_points_file(meshes, name, place, [&](std::FILE* file) {
-        for (const Triangle& t : triangles) {
-            const float n[9] = {t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
-            char line[9 * 32 + 4];
-            int used = 0;
-            for (int k = 0; k < 9; ++k) {
-                if (k > 0) line[used++] = ' ';
-                used += print_number(line + used, sizeof line - static_cast<std::size_t>(used), n[k]);
-            }
-            line[used++] = '\r';
-            line[used++] = '\n';
-            if (std::fwrite(line, 1, static_cast<std::size_t>(used), file) != static_cast<std::size_t>(used)) return;
-        }
-    });
+    return write_mesh_file(meshes, name, std::span<const Triangle>(triangles), place);
 }
 
 }  // namespace molvex

@@ -4,6 +4,7 @@
 // count, and reading stops at the first text that is no number.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,16 +12,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "numbers/number_stream.h"
 #include "path/triangle_list.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
 #include "platform/files/writing.h"
-#include "platform/number_stream.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -84,6 +86,11 @@ class MeshCache {
 public:
     // Drops the parsed mesh of the file at path (a name as find_record_file gives it).
     void forget(const std::string& path);
+    // Keeps the mesh that a writer has just written to the file at path,
+    // as the file reads back, under the status the file had once written:
+    // the next reader finds it while the file keeps that status, without
+    // reading the file.
+    void keep(const std::string& path, const struct stat& written, std::shared_ptr<const MeshFile> mesh);
 
 private:
     struct FileStamp {
@@ -111,13 +118,20 @@ std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_vi
 // system's one file writer, the name found as the readers find it; a name
 // from a record is written only where WritePlace::below_current_folder
 // allows. A failure, naming the file, when it was not written (see
-// write_files).
+// write_files). The mesh writer keeps what it wrote in the cache, as the
+// file reads back, so that the mesh is drawn at once, without its file
+// being read.
 // Path generators: "%g  %g  %g" per point, no line end after the last point.
 Outcome write_path_file(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                         WritePlace place = WritePlace::anywhere);
 // Path save: every point followed by a line end.
 Outcome write_path_file_terminated(MeshCache& meshes, std::string_view name, const std::vector<Point3>& points,
                                    WritePlace place = WritePlace::anywhere);
+// Mesh files: the nine numbers of each triangle, one blank between them.
+// (A list of triangles written out in braces names its type: a span would
+// take it as something else.)
+Outcome write_mesh_file(MeshCache& meshes, std::string_view name, std::span<const Triangle> triangles,
+                        WritePlace place = WritePlace::anywhere);
 Outcome write_mesh_file(MeshCache& meshes, std::string_view name, const std::vector<Triangle>& triangles,
                         WritePlace place = WritePlace::anywhere);
 

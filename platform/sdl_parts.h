@@ -1,8 +1,9 @@
 // The parts of the desktop backend that its files share: the pointer's
 // arrow, the picture as the window shows it, the presenters that put it into
-// the window (sdl_surface_presenter.cpp, sdl_renderer_presenter.cpp) and the
-// window's own state. It brings in SDL: only the backend's files include it.
-// Picture rows are screen pixels; presenters write window pixels.
+// the window (sdl_surface_presenter.cpp, sdl_renderer_presenter.cpp), the
+// preview window (sdl_preview_window.cpp) and the window's own state. It
+// brings in SDL: only the backend's files include it. Picture rows are
+// screen pixels; presenters write window pixels.
 #pragma once
 
 #include <SDL.h>
@@ -71,6 +72,21 @@ std::unique_ptr<Presenter> make_surface_presenter(SDL_Window* window);
 // An SDL renderer made with the flags given (0 for SDL's first choice,
 // SDL_RENDERER_SOFTWARE), or null when it cannot be had.
 std::unique_ptr<Presenter> make_renderer_presenter(SDL_Window* window, Uint32 flags);
+
+// The preview window while show_picture shows a picture, and the
+// picture's pixels as SDL sees them, both released on every way out, a
+// program ended meanwhile included.
+struct SdlDevices::Preview {
+    SDL_Window* window = nullptr;
+    SDL_Surface* picture = nullptr;
+    bool open = true;  // until a key, a press or its window's close
+    Preview() = default;
+    Preview(const Preview&) = delete;
+    Preview& operator=(const Preview&) = delete;
+    ~Preview();
+    // Draws the picture over the whole window, each pixel a square.
+    void show() const;
+};
 
 struct SdlDevices::Window {
     SDL_Window* window = nullptr;

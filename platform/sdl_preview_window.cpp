@@ -12,27 +12,41 @@
 
 namespace molvex {
 
-namespace {
+SdlDevices::Preview::~Preview() {
+    if (picture) SDL_FreeSurface(picture);
+    if (window) SDL_DestroyWindow(window);
+}
 
-// The preview window and the picture's pixels as SDL sees them, both
-// released on every way out, a program ended meanwhile included.
-struct PreviewWindow {
-    SDL_Window* window = nullptr;
-    SDL_Surface* picture = nullptr;
-    ~PreviewWindow() {
-        if (picture) SDL_FreeSurface(picture);
-        if (window) SDL_DestroyWindow(window);
-    }
-    // Draws the picture over the whole window, each pixel a square.
-    void show() const {
-        SDL_Surface* surface = SDL_GetWindowSurface(window);
-        if (!surface) return;
-        SDL_BlitScaled(picture, nullptr, surface, nullptr);
-        SDL_UpdateWindowSurface(window);
-    }
-};
+void SdlDevices::Preview::show() const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    SDL_BlitScaled(picture, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window);
+}
 
-}  // namespace
+bool SdlDevices::take_preview_event(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: preview_->open = false; return true;
+    // The pointer over the preview says nothing of where it stands over
+    // the main window.
+    case SDL_MOUSEMOTION: return event.motion.windowID != SDL_GetWindowID(window_->window);
+    // The text of a key typed at the picture is not the program's.
+    case SDL_TEXTINPUT: return true;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID == SDL_GetWindowID(preview_->window)) {
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) preview_->open = false;
+            else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN)
+                preview_->show();
+            return true;
+        }
+        // With two windows open the window system asks to close one, and no
+        // quit comes: the main window's is the program's end.
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw ProgramExit{0};
+        return false;
+    default: return false;
+    }
+}
 
 Outcome SdlDevices::show_picture(const RgbPicture& picture) {
     if (!window_->window || !window_->presenter) return Outcome::failure("no window is open");
@@ -41,7 +55,7 @@ Outcome SdlDevices::show_picture(const RgbPicture& picture) {
     window_->presenter->output_size(width, height);
     const int factor = picture_rect(width, height).factor;
 
-    PreviewWindow preview;
+    Preview preview;
     preview.window = SDL_CreateWindow("MOLVEX preview", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       picture.width * factor, picture.height * factor, 0);
     if (preview.window) {
@@ -53,36 +67,16 @@ Outcome SdlDevices::show_picture(const RgbPicture& picture) {
         return Outcome::failure(std::string("the preview window could not open: ") + SDL_GetError());
     preview.show();
 
-    const Uint32 preview_id = SDL_GetWindowID(preview.window);
-    const Uint32 main_id = SDL_GetWindowID(window_->window);
-    for (bool open = true; open;) {
-        present_if_needed();
-        SDL_Event event;
-        if (!SDL_WaitEvent(&event)) break;
-        switch (event.type) {
-        case SDL_QUIT: throw ProgramExit{0};
-        case SDL_KEYDOWN:
-        case SDL_MOUSEBUTTONDOWN: open = false; break;
-        case SDL_MOUSEMOTION:
-            if (event.motion.windowID == main_id) take_pointer(event.motion.x, event.motion.y);
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID == preview_id) {
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                         event.window.event == SDL_WINDOWEVENT_SHOWN)
-                    preview.show();
-            } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                // With two windows open the window system asks to close one,
-                // and no quit comes: the main window's is the program's end.
-                throw ProgramExit{0};
-            } else {
-                take_window_event(event.window.event);
-            }
-            break;
-        default: break;
-        }
-    }
+    // The main window's one event loop serves the preview while it is open;
+    // on every way out the events are the main window's again.
+    struct Shown {
+        Preview*& shown;
+        ~Shown() { shown = nullptr; }
+    };
+    preview_ = &preview;
+    const Shown shown{preview_};
+    while (preview.open && wait_for_event(-1)) pump_events();
+
     // The key that closed the picture is not the program's: its text, which
     // comes after it, goes too, and so does any other key typed at the
     // picture.

@@ -259,6 +259,10 @@ void SdlDevices::close() {
 void SdlDevices::pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (preview_ && take_preview_event(event)) {
+            if (!preview_->open) return;
+            continue;
+        }
         switch (event.type) {
         case SDL_QUIT: throw ProgramExit{0};
         case SDL_MOUSEMOTION:
@@ -374,10 +378,10 @@ void SdlDevices::present_if_needed() {
     }
 }
 
-void SdlDevices::wait_for_event(int timeout_ms) {
+bool SdlDevices::wait_for_event(int timeout_ms) {
     present_if_needed();
-    if (timeout_ms < 0) SDL_WaitEvent(nullptr);
-    else SDL_WaitEventTimeout(nullptr, timeout_ms);
+    if (timeout_ms < 0) return SDL_WaitEvent(nullptr) != 0;
+    return SDL_WaitEventTimeout(nullptr, timeout_ms) != 0;
 }
 
 PointerPosition SdlDevices::pointer_position() {

@@ -16,6 +16,9 @@
 #include "platform/graphics.h"
 #include "platform/window_scaling.h"
 
+// One event of the window system (SDL's, which this header leaves out).
+union SDL_Event;
+
 namespace molvex {
 
 // How the picture reaches the window. Into the window's own surface, only
@@ -70,8 +73,13 @@ public:
 
 private:
     struct Window;
-    // Takes every waiting event; a closed window ends the program.
+    struct Preview;
+    // Takes every waiting event; a closed window ends the program. While a
+    // picture is shown, its window takes the events first (take_preview_event),
+    // and the events after the one that closes it wait for the next look.
     void pump_events();
+    // The preview's part of an event: true when the event was the preview's.
+    bool take_preview_event(const SDL_Event& event);
     // Moves the pointer to a position given in the window system's units.
     void take_pointer(int window_x, int window_y);
     // Full screen, or back to the window it was.
@@ -79,8 +87,9 @@ private:
     // Marks the whole window to be shown anew after a change of the window.
     void take_window_event(int window_event);
     // Presents what changed, then waits for the next event: without end
-    // when timeout_ms is negative.
-    void wait_for_event(int timeout_ms);
+    // when timeout_ms is negative. False when none came: the time ran out,
+    // or the window system failed.
+    bool wait_for_event(int timeout_ms);
     void present_if_needed();
     // The arrow drawn into the picture for the scripted pointer.
     ScreenRect arrow_rect() const;
@@ -90,6 +99,7 @@ private:
     std::optional<WindowRenderer> renderer_;
     WindowRenderer in_use_ = WindowRenderer::surface;
     std::unique_ptr<Window> window_;
+    Preview* preview_ = nullptr;  // while show_picture shows a picture
     Graphics* screen_ = nullptr;
     PointerPosition pointer_{320, 240};
     ButtonPresses pending_;

@@ -1,9 +1,13 @@
 // The record types: the word that starts every object record, the one table
 // that turns it into a RecordType, and what each type is (a CSG bracket, a
-// mesh, where its transform words begin). The views, the exporters and
-// picking ask this table instead of comparing type words themselves.
+// mesh, where its transform words begin, how many words it has). The views,
+// the exporters and picking ask this table instead of comparing type words
+// themselves. What each type draws and exports is a case of a switch without
+// a default in the file that does it, so the compiler names a type that one
+// of them forgets (CONTRIBUTING.md, "Adding a primitive").
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace molvex {
@@ -32,6 +36,9 @@ enum class RecordType {
     final_group_end,     // "ENDF": closes an outermost group
 };
 
+// Every type of the table, unknown aside, in the order of the enumeration.
+std::span<const RecordType> listed_record_types();
+
 // The type named by a record's first word. Type words compare exactly:
 // "sph" is no sphere.
 RecordType record_type_of(std::string_view type_word);
@@ -41,6 +48,10 @@ std::string_view type_word_of(RecordType type);
 // Index of a record's first rotation word for its type, or 0 when the type
 // has no transform (the CSG brackets and unknown types).
 int transform_position(RecordType type);
+// The number of words of a whole record of the type: the type word, its own
+// words and the nine transform words, or the type word alone for a CSG
+// bracket; 0 for unknown.
+int record_word_count(RecordType type);
 
 // The CSG brackets: the four openers and the two closers.
 bool is_group_opener(RecordType type);

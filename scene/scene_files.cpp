@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "numbers/number_stream.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
 #include "platform/files/writing.h"
-#include "platform/number_stream.h"
 
 namespace molvex {
 
@@ -19,53 +21,70 @@ constexpr int end_of_text = -1;
 // A .WRL file holds two short lines; a small block reads it at once.
 constexpr std::size_t world_limits_block_bytes = 4096;
 
-// Reads lines from next(), which gives one character at a time and
-// end_of_text at the end.
+// The lines of a text that next() gives one character at a time, with
+// end_of_text at its end; a Ctrl-Z ends it too. Each line comes without
+// its double quotes and its line end: LF, or CR LF (a CR that the text's end
+// follows as well; any other CR is a character of the line).
+template <typename Next>
+class QuotedLineReader {
+public:
+    QuotedLineReader(Next next, std::size_t line_chars) : next_(next), line_chars_(line_chars) {}
+
+    // Whether a line follows: any character starts one, a quote or a line
+    // end included.
+    bool more() { return peek() != end_of_text; }
+
+    // The next line; false, reading no further, when it holds a NUL (no text
+    // slot can keep one) or more than line_chars characters.
+    bool read(std::string& line) {
+        line.clear();
+        for (int c = take(); c != end_of_text && c != '\n'; c = take()) {
+            if (c == '"') continue;
+            if (c == '\r' && (peek() == '\n' || peek() == end_of_text)) continue;
+            line += static_cast<char>(c);
+            if (c == '\0' || line.size() > line_chars_) return false;
+        }
+        return true;
+    }
+
+private:
+    int peek() {
+        if (!ahead_) {
+            const int c = ended_ ? end_of_text : next_();
+            ended_ = c == end_of_text || c == dos_end_of_file;
+            ahead_ = ended_ ? end_of_text : c;
+        }
+        return *ahead_;
+    }
+    int take() {
+        const int c = peek();
+        ahead_.reset();
+        return c;
+    }
+
+    Next next_;
+    std::size_t line_chars_;
+    std::optional<int> ahead_;
+    bool ended_ = false;
+};
+
 template <typename Next>
 QuotedLines read_lines(Next next, std::size_t line_chars, std::size_t max_lines, ExtraLines extra) {
     QuotedLines result;
     result.opened = true;
     if (max_lines == 0 && extra == ExtraLines::ignored) return result;
+    QuotedLineReader<Next> reader(next, line_chars);
     std::string line;
-    bool in_line = false;  // a character of the current line has been read
-    bool pending_cr = false;
-    auto add = [&](char c) {
-        line += c;
-        // A NUL would end the text in a slot; the line fits no slot.
-        if (c == '\0' || line.size() > line_chars) result.fits = false;
-        return result.fits;
-    };
-    for (;;) {
-        int c = next();
-        if (c == dos_end_of_file) c = end_of_text;
+    while (reader.more()) {
         // Any character after the last line wanted starts a line too many.
-        if (result.lines.size() == max_lines && c != end_of_text) {
+        if (result.lines.size() == max_lines || !reader.read(line)) {
             result.fits = false;
-            return result;
+            break;
         }
-        // A CR is part of the line end when the line ends right after it,
-        // else an ordinary character.
-        if (pending_cr && c != '\n' && c != end_of_text && !add('\r')) return result;
-        pending_cr = false;
-        if (c == end_of_text) {
-            if (in_line) result.lines.push_back(line);
-            return result;
-        }
-        if (c == '\n') {
-            result.lines.push_back(line);
-            line.clear();
-            in_line = false;
-            if (result.lines.size() == max_lines && extra == ExtraLines::ignored) return result;
-            continue;
-        }
-        in_line = true;
-        if (c == '"') continue;
-        if (c == '\r') {
-            pending_cr = true;
-            continue;
-        }
-        if (!add(static_cast<char>(c))) return result;
+        result.lines.push_back(line);
+        if (result.lines.size() == max_lines && extra == ExtraLines::ignored) break;
     }
+    return result;
 }
 
 void write_quoted(std::FILE* out, const std::string& text) {

@@ -5,6 +5,7 @@
 // subsystem's command folder; the entries here only bind them.
 #include "shell/command_table.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "app/app.h"
@@ -149,28 +150,40 @@ constexpr std::array<std::string_view, side_panel_count> gather_panel_labels() {
     return labels;
 }
 
-// The table is complete and consistent: every pull-down item and panel button
-// has exactly one labelled entry, every title without pull-down exactly one
-// unlabelled entry for item 0, and no entry lies outside these.
-constexpr bool table_is_consistent() {
-    int expected = side_panel_count;
-    for (int menu = 0; menu < menu_count; ++menu) {
-        const int n = item_count_table[menu];
-        expected += n == 0 ? 1 : n;
-        if (n > max_pulldown_items) return false;
-        if (n == 0) {
-            const CommandEntry* title = find_entry(menu, 0);
-            if (title == nullptr || !title->label.empty()) return false;
-        }
-        for (int item = 0; item < n; ++item) {
-            const CommandEntry* entry = find_entry(menu, item);
-            if (entry == nullptr || entry->label.empty()) return false;
-        }
+// A pull-down has exactly one labelled entry for each of its items and no
+// more than a column holds; a title without pull-down exactly one
+// unlabelled entry, for item 0. No entry of the menu lies beyond them.
+constexpr bool menu_matches_table(int menu) {
+    const int n = item_count_table[menu];
+    if (n > max_pulldown_items) return false;
+    for (const auto& entry : command_table)
+        if (entry.menu == menu && (entry.item < 0 || entry.item >= std::max(n, 1))) return false;
+    if (n == 0) {
+        const CommandEntry* title = find_entry(menu, 0);
+        return title != nullptr && title->label.empty();
     }
+    for (int item = 0; item < n; ++item) {
+        const CommandEntry* entry = find_entry(menu, item);
+        if (entry == nullptr || entry->label.empty()) return false;
+    }
+    return true;
+}
+
+constexpr bool panel_matches_table() {
+    for (const auto& entry : command_table)
+        if (entry.menu == side_panel_menu && (entry.item < 0 || entry.item >= side_panel_count)) return false;
     for (int item = 0; item < side_panel_count; ++item) {
         const CommandEntry* entry = find_entry(side_panel_menu, item);
         if (entry == nullptr || entry->label.empty()) return false;
     }
+    return true;
+}
+
+// No entry lies outside the menus' items and the panel's buttons, and no two
+// share a pair.
+constexpr bool every_entry_is_a_button() {
+    int expected = side_panel_count;
+    for (int menu = 0; menu < menu_count; ++menu) expected += std::max(item_count_table[menu], 1);
     int listed = 0;
     for (const auto& entry : command_table) {
         ++listed;
@@ -179,7 +192,22 @@ constexpr bool table_is_consistent() {
     return listed == expected;
 }
 
-static_assert(table_is_consistent(), "the command table disagrees with the menu item counts");
+// One check a menu, so that the compiler names the menu that is wrong.
+static_assert(menu_matches_table(0), "File: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(1), "Edit: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(2), "Object: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(3), "CSG: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(4), "XForm: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(5), "Texture: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(6), "Colors: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(7), "View: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(8), "Session: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(9), "Path: the command table disagrees with item_count_table");
+static_assert(menu_matches_table(10), "Light: the command table disagrees with item_count_table");
+static_assert(menu_count == 11, "a menu without its check above");
+static_assert(panel_matches_table(), "side panel: the command table disagrees with side_panel_count");
+static_assert(every_entry_is_a_button(),
+              "an entry of the command table is no menu item or panel button, or shares its pair with another");
 
 constexpr LabelColumns item_label_table = gather_item_labels();
 

@@ -40,9 +40,11 @@ void for_each_angle(float start_deg, float limit_deg, float step_deg, Visit visi
     }
 }
 
-long double cosine(float angle) { return std::cos(static_cast<double>(angle)); }
+// The stepped angles are in radians, though every range above is given in
+// degrees.
+long double cos_radians(float angle) { return std::cos(static_cast<double>(angle)); }
 
-long double sine(float angle) { return std::sin(static_cast<double>(angle)); }
+long double sin_radians(float angle) { return std::sin(static_cast<double>(angle)); }
 
 // A curve: each new point is joined to the point before it. Each point is
 // mapped to its pixel once, though it ends two segments.
@@ -196,9 +198,15 @@ void draw_record(Services& io, const ViewState& view, std::string_view record, M
     case RecordType::sweep_mesh: draw_mesh_file(view, gfx, meshes, word[2], reads, t, s, r); break;
     case RecordType::path: draw_path_file(io, view, word[2], reads, t, s, r); break;
     case RecordType::light: draw_light(view, gfx, t, s); break;
-    default:
-        // The CSG brackets, "CSG", "POL" and unknown types draw nothing.
-        break;
+    case RecordType::csg_code:
+    case RecordType::polygon_code:
+    case RecordType::union_group:
+    case RecordType::difference_group:
+    case RecordType::intersection_group:
+    case RecordType::composite_group:
+    case RecordType::group_end:
+    case RecordType::final_group_end:
+    case RecordType::unknown: break;  // nothing to draw
     }
 }
 
@@ -218,8 +226,8 @@ void draw_cylinder(const ViewState& view, Graphics& gfx, float radius, float len
     Point3 top_before{}, bottom_before{};
     bool first = true;
     for_each_angle(0, 360, 15, [&](float angle) {
-        const float across = static_cast<float>(radius * cosine(angle));
-        const float deep = static_cast<float>(radius * sine(angle));
+        const float across = static_cast<float>(radius * cos_radians(angle));
+        const float deep = static_cast<float>(radius * sin_radians(angle));
         const Point3 top = place_point({across, half, deep}, t, s, r);
         const Point3 bottom = place_point({across, -half, deep}, t, s, r);
         if (!first) {
@@ -239,9 +247,9 @@ void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length,
     Point3 base_before{};
     bool first = true;
     for_each_angle(0, 360, 15, [&](float angle) {
-        const Point3 base = place_point(
-            {static_cast<float>(radius * cosine(angle)), -length, static_cast<float>(radius * sine(angle))}, t, s,
-            r);
+        const Point3 base = place_point({static_cast<float>(radius * cos_radians(angle)), -length,
+                                         static_cast<float>(radius * sin_radians(angle))},
+                                        t, s, r);
         if (!first) {
             draw_line_3d(view, gfx, base_before, base);
             draw_line_3d(view, gfx, base_before, apex);
@@ -253,9 +261,10 @@ void draw_cone(const ViewState& view, Graphics& gfx, float radius, float length,
 
 void draw_sphere(const ViewState& view, Graphics& gfx, Point3 centre, float radius) {
     auto point = [&](float lat, float lon) -> Point3 {
-        const long double flat = radius * cosine(lat);
-        return {static_cast<float>(centre.x + flat * cosine(lon)), static_cast<float>(centre.y + radius * sine(lat)),
-                static_cast<float>(centre.z + flat * sine(lon))};
+        const long double flat = radius * cos_radians(lat);
+        return {static_cast<float>(centre.x + flat * cos_radians(lon)),
+                static_cast<float>(centre.y + radius * sin_radians(lat)),
+                static_cast<float>(centre.z + flat * sin_radians(lon))};
     };
     // Parallels: the one at the top pole is never reached; the last step of
     // each runs past 360 degrees and retraces the first segment.
@@ -268,9 +277,9 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, floa
                     const Point3& r) {
     // Unlike the placing rule, the ellipsoid is scaled before it is turned.
     auto point = [&](float lat, float lon) -> Point3 {
-        const long double flat = cosine(lat);
-        Point3 p{static_cast<float>(a * sine(lat)), static_cast<float>(b * flat * cosine(lon)),
-                 static_cast<float>(c * flat * sine(lon))};
+        const long double flat = cos_radians(lat);
+        Point3 p{static_cast<float>(a * sin_radians(lat)), static_cast<float>(b * flat * cos_radians(lon)),
+                 static_cast<float>(c * flat * sin_radians(lon))};
         p = {p.x * s.x, p.y * s.y, p.z * s.z};
         p = place_point(p, {0, 0, 0}, {1, 1, 1}, r);
         return add_points(p, t);
@@ -283,10 +292,11 @@ void draw_ellipsoid(const ViewState& view, Graphics& gfx, float a, float b, floa
 void draw_torus(const ViewState& view, Graphics& gfx, float major, float minor, Point3 t, Point3 s,
                 const Point3& r) {
     auto point = [&](float phi, float theta) -> Point3 {
-        const long double ring = major + minor * cosine(phi);
-        return place_point({static_cast<float>(ring * cosine(theta)), static_cast<float>(minor * sine(phi)),
-                            static_cast<float>(ring * sine(theta))},
-                           t, s, r);
+        const long double ring = major + minor * cos_radians(phi);
+        return place_point(
+            {static_cast<float>(ring * cos_radians(theta)), static_cast<float>(minor * sin_radians(phi)),
+             static_cast<float>(ring * sin_radians(theta))},
+            t, s, r);
     };
     draw_curve_family(view, gfx, {-180, 180, 30}, {0, 360, 30}, point);
     draw_curve_family(view, gfx, {0, 360, 30}, {-180, 180, 30},

@@ -32,9 +32,8 @@ int nearest_object(const SceneList& scene, Point3 click) {
     int nearest = 0;
     for (const int i : scene.objects()) {
         const ParsedRecord record = parse_record(scene.record(i));
-        const int first_transform_word = transform_position(record.type);
-        if (is_mesh(record.type) || first_transform_word == 0) continue;
-        if (word_count(record.words) < first_transform_word + 8) continue;
+        if (is_mesh(record.type) || transform_position(record.type) == 0) continue;
+        if (word_count(record.words) < record_word_count(record.type)) continue;
         Point3 t = record.transform.translation;
         double d = 0;
         for (int axis = 0; axis < 3; ++axis) {

@@ -165,10 +165,14 @@ std::optional<std::string> readable_record_file(std::string_view name, OutsideRe
 
 InputFile open_record_file(std::string_view name, OutsideReads reads) {
     const std::string path = find_record_file(name);
+    // A file outside is not even opened before the yes: an open alone can
+    // act (a pipe's writer goes on, a serial device resets what hangs on it).
+    if (reads == OutsideReads::refused && !readable_record_file(name, reads)) return InputFile();
     InputFile file = open_input_file(path);
     if (!file.is_open() || reads == OutsideReads::allowed) return file;
-    // Where the file that was opened really lies, whatever led to it; from
-    // its name where the system does not tell (no /proc).
+    // Where the file that was opened really lies, whatever led to it (a
+    // link changed since the look above); from its name where the system
+    // does not tell (no /proc).
     std::error_code error;
     fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(file.fd_), error);
     if (error) real = fs::canonical(path, error);

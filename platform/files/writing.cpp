@@ -114,6 +114,8 @@ struct Target {
     bool reserved = false, placed = false;
     // A folder of the name that is a symbolic link, when that refused it.
     fs::path link_folder;
+    // The file's status once its new text is in place.
+    struct stat status {};
 
     Target() = default;
     Target(const Target&) = delete;
@@ -230,7 +232,9 @@ bool prepare_temporary(Target& target, const std::function<void(std::FILE*)>& wr
         return true;
     }
     write(out);
-    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0;
+    // The status taken now stays the file's: the rename that puts it in
+    // place changes neither its inode, its size nor its modification time.
+    bool ok = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     ok = std::fclose(out) == 0 && ok;
     written = ok;
     return true;
@@ -298,7 +302,7 @@ bool place_in_place(Target& target) {
     const int fd = target.fd;
     target.placed = true;
     const bool ok = copy_bytes(target.spool, fd, target.spool_size) && ::ftruncate(fd, target.spool_size) == 0 &&
-                    ::fsync(fd) == 0;
+                    ::fsync(fd) == 0 && ::fstat(fd, &target.status) == 0;
     if (!ok) {
         // The failure is told whether or not the old bytes go back: a disk
         // that refuses them leaves nothing more to try.
@@ -364,6 +368,8 @@ Outcome write_files(std::span<const FileToWrite> files) {
         if (targets[i].in_place && !reserve(targets[i])) return failed(files[i]);
     for (std::size_t i = 0; i < files.size(); ++i)
         if (!place(targets[i])) return failed(files[i]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i].written_status) *files[i].written_status = targets[i].status;
     return Outcome::success();
 }
 

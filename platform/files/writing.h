@@ -3,6 +3,8 @@
 // through a symbolic link; and the room a file's disk has free.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -27,12 +29,16 @@ enum class WritePlace { anywhere, below_current_folder };
 // One file for write_files: its name, found whatever its case unless it is
 // exact (the caller has already chosen between names that differ only in
 // case), what is written into it, and where it may be. Writing reports its
-// faults through the stream.
+// faults through the stream. The text may be asked for more than once.
+// Where written_status is given, it receives the status of the file once
+// its text is in place (its device, inode, size and modification time
+// then), when every file was written.
 struct FileToWrite {
     std::string name;
     std::function<void(std::FILE*)> write;
     bool exact = false;
     WritePlace place = WritePlace::anywhere;
+    struct stat* written_status = nullptr;
 };
 
 // Writes several files as one save. First every file's text is made in full

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "shell/command_line.h"
-#include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
+#include "tests/support/headless.h"
+#include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -107,6 +107,15 @@ click 272 207
 answer scene.pi
 )";
 
+// The triangles of mesh.raw and of the sweep.
+const testing::TriangleLines mesh_raw = {"1 2 3 4 5 6 7 8 9", "0 0 0 1 0 0 0 1 0"};
+const testing::TriangleLines swept = {
+    "0.5 1 0 0.5 0 0 -2.18557e-08 0 -0.5",
+    "-2.18557e-08 1 -0.5 0.5 1 0 -2.18557e-08 0 -0.5",
+    "-2.18557e-08 1 -0.5 -2.18557e-08 0 -0.5 -0.5 0 4.37114e-08",
+    "-0.5 1 4.37114e-08 -2.18557e-08 1 -0.5 -0.5 0 4.37114e-08",
+};
+
 const std::string expected = testing::pov_header("scene.pov", 11, 14, 2023) + R"(// PLANE
 object {
     quadric {Plane_YZ
@@ -184,16 +193,8 @@ object {
     texture {}
 }
 
-// RAW DATA
-object{
-  union {
-    triangle{<1 2 3> <4 5 6> <7 8 9>}
-    triangle{<0 0 0> <1 0 0> <0 1 0>}
-  }
-  texture {}
-}
-
-// LIGHT_SOURCE
+)" + testing::pov_mesh_object(mesh_raw) +
+                             R"(// LIGHT_SOURCE
 object {
   light_source{<5 0 -5> color red 1 green 1 blue 1
     // If you need a spotlight, use the statements below
@@ -242,18 +243,7 @@ object {
  translate < 0  0  0 >
 }
 
-// RAW DATA
-object{
-  union {
-    triangle{<0.5 1 0> <0.5 0 0> <-2.18557e-08 0 -0.5>}
-    triangle{<-2.18557e-08 1 -0.5> <0.5 1 0> <-2.18557e-08 0 -0.5>}
-    triangle{<-2.18557e-08 1 -0.5> <-2.18557e-08 0 -0.5> <-0.5 0 4.37114e-08>}
-    triangle{<-0.5 1 4.37114e-08> <-2.18557e-08 1 -0.5> <-0.5 0 4.37114e-08>}
-  }
-  texture {}
-}
-
-)";
+)" + testing::pov_mesh_object(swept);
 
 const std::string expected_polyray = testing::polyray_header("scene.pi", 11, 14, 2023) + R"(// PLANE (Polygon)
 object {
@@ -307,20 +297,8 @@ object {
      
 }
 
-// RAW DATA
-object{
-    polygon 3,
-      <1, 2, 3>,
-      <4, 5, 6>,
-      <7, 8, 9>
-    polygon 3,
-      <0, 0, 0>,
-      <1, 0, 0>,
-      <0, 1, 0>
-     
-}
-
-// LIGHT_SOURCE
+)" + testing::polyray_mesh_object(mesh_raw) +
+                                     R"(// LIGHT_SOURCE
     light <5, 0, -5>
 
 
@@ -378,42 +356,15 @@ object {
 
 // CSG END
 
-// RAW DATA
-object{
-    polygon 3,
-      <0.5, 1, 0>,
-      <0.5, 0, 0>,
-      <-2.18557e-08, 0, -0.5>
-    polygon 3,
-      <-2.18557e-08, 1, -0.5>,
-      <0.5, 1, 0>,
-      <-2.18557e-08, 0, -0.5>
-    polygon 3,
-      <-2.18557e-08, 1, -0.5>,
-      <-2.18557e-08, 0, -0.5>,
-      <-0.5, 0, 4.37114e-08>
-    polygon 3,
-      <-0.5, 1, 4.37114e-08>,
-      <-2.18557e-08, 1, -0.5>,
-      <-0.5, 0, 4.37114e-08>
-     
-}
-
-)";
+)" + testing::polyray_mesh_object(swept);
 
 TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers) {
     testing::TempDir dir;
-    dir.write("mesh.raw", "1 2 3 4 5 6 7 8 9\r\n0 0 0 1 0 0 0 1 0\r\n");
+    dir.write("mesh.raw", testing::with_crlf(testing::triangle_file_text(mesh_raw)));
     dir.write("spiral.pth", "1 0 0\r\n0 1 1\r\n");
     // The height field's picture is there, so the exports have nothing to say.
     dir.write("land.gif", "GIF89a");
-    const std::string script = dir.write("session.txt", session);
-    dir.enter();
-    const int code = [&] {
-        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
-        return run_molvex({"--headless", "--script", script});
-    }();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::play_session(dir, session), 0);
 
     ASSERT_TRUE(std::ifstream(dir.file("scene.pov"))) << "no file written";
     EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected));

@@ -19,8 +19,8 @@
 
 #include "export/export_shared.h"
 #include "export/mesh_lines.h"
+#include "numbers/number_stream.h"
 #include "path/point_files.h"
-#include "platform/number_stream.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/number_stream.h"
+#include "numbers/number_stream.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
 #include "tests/fuzz/fuzz_support.h"

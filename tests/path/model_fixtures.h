@@ -69,6 +69,27 @@ inline std::string tetrahedron_ply() {
            "3 0 2 1\n3 0 1 3\n3 1 2 3\n3 2 0 3\n";
 }
 
+// The same triangles as a binary PLY, which the library reads: three
+// corners of their own to each, little-endian floats as a binary STL holds
+// them.
+inline std::string binary_ply(const std::vector<Triangle>& triangles) {
+    const std::string count = std::to_string(triangles.size());
+    std::string bytes = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                        std::to_string(3 * triangles.size()) +
+                        "\nproperty float x\nproperty float y\nproperty float z\nelement face " + count +
+                        "\nproperty list uchar int vertex_indices\nend_header\n";
+    auto put = [&](const void* value, std::size_t size) { bytes.append(static_cast<const char*>(value), size); };
+    for (const Triangle& t : triangles)
+        for (const Point3& p : {t.v1, t.v2, t.v3}) put(&p, sizeof p);
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(triangles.size()); ++i) {
+        const unsigned char corners = 3;
+        const std::int32_t indices[3] = {3 * i, 3 * i + 1, 3 * i + 2};
+        put(&corners, 1);
+        put(indices, sizeof indices);
+    }
+    return bytes;
+}
+
 // Two flat polygons, counter-clockwise seen from +z, and a triangle with no
 // area between them, which is dropped.
 struct Polygon {

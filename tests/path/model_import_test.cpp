@@ -14,15 +14,25 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "tests/path/model_fixtures.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
@@ -37,7 +47,7 @@ using testing::TempDir;
 // What an import says: "" when the model was read, else why not.
 std::string failure_of(const Result<ImportedMesh, ImportFailure>& model) { return model ? "" : model.failure().why; }
 
-void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<Triangle>& want) {
+void expect_same_triangles(std::span<const Triangle> got, const std::vector<Triangle>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         const float g[9] = {got[i].v1.x, got[i].v1.y, got[i].v1.z, got[i].v2.x, got[i].v2.y,
@@ -49,7 +59,8 @@ void expect_same_triangles(const std::vector<Triangle>& got, const std::vector<T
 }
 
 // The same triangles whatever the order the model lists its meshes in.
-std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
+std::vector<Triangle> sorted(std::span<const Triangle> given) {
+    std::vector<Triangle> triangles(given.begin(), given.end());
     auto key = [](const Triangle& t) {
         return std::vector<float>{t.v1.x, t.v1.y, t.v1.z, t.v2.x, t.v2.y, t.v2.z, t.v3.x, t.v3.y, t.v3.z};
     };
@@ -57,6 +68,32 @@ std::vector<Triangle> sorted(std::vector<Triangle> triangles) {
               [&](const Triangle& a, const Triangle& b) { return key(a) < key(b); });
     return triangles;
 }
+
+// The names of the files opened in a folder since the watch began (or the
+// last look), as the kernel reports them.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
+    }
+    ~OpenedFiles() { ::close(fd_); }
+    std::vector<std::string> take() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char events[4096];
+        ssize_t size = 0;
+        while ((size = ::read(fd_, events, sizeof events)) > 0) {
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
 
 // A PLY header the library reads for ever.
 constexpr const char* endless_ply = "ply\nformat ascii 1.0\nend_headr\n";
@@ -123,6 +160,98 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
         ASSERT_EQ(failure_of(model), "");
         expect_same_triangles(sorted(model->triangles), sorted(c.triangles));
     }
+}
+
+// A binary STL is read by the program itself, in blocks, rather than held
+// whole by the library: the triangles must be those the library gives for
+// the same corners (here from a binary PLY), bit for bit and in order, for
+// numbers of every kind: a zero's sign, subnormals, the largest floats,
+// infinities and NaNs, and triangles with no area, which both drop.
+TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Triangle> triangles = {{{-0.0f, 0, -0.0f}, {1, -0.0f, 0}, {0, 1, -0.0f}},
+                                       {{1e-45f, 0, 0}, {0, 1e-40f, 0}, {0, 0, 1.17549435e-38f}},
+                                       {{3.4e38f, -3.4e38f, 1}, {-1, 2, 3}, {0.1f, -0.5f, 12345.25f}},
+                                       {{inf, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{nan, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                       {{1, 1, 1}, {1, 1, 1}, {2, 3, 4}},
+                                       {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}};
+    std::mt19937 random(34);
+    for (int i = 0; i < 10'000; ++i) {
+        Triangle t;
+        for (Point3* p : {&t.v1, &t.v2, &t.v3})
+            *p = {std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random())),
+                  std::bit_cast<float>(static_cast<std::uint32_t>(random()))};
+        triangles.push_back(t);
+    }
+    TempDir folder;
+    const auto stl = import_model(folder.write("scan.stl", testing::binary_stl(triangles)));
+    const auto ply = import_model(folder.write("scan.ply", testing::binary_ply(triangles)));
+    ASSERT_EQ(failure_of(stl), "");
+    ASSERT_EQ(failure_of(ply), "");
+    ASSERT_LT(ply->triangles.size(), triangles.size()) << "triangles with no area are dropped";
+    ASSERT_EQ(stl->triangles.size(), ply->triangles.size());
+    EXPECT_EQ(std::memcmp(stl->triangles.begin(), ply->triangles.begin(), stl->triangles.size() * sizeof(Triangle)),
+              0);
+    EXPECT_EQ(std::memcmp(&stl->low, &ply->low, sizeof stl->low), 0);
+    EXPECT_EQ(std::memcmp(&stl->high, &ply->high, sizeof stl->high), 0);
+}
+
+// An ASCII STL in the form CAD tools write is read by the program itself,
+// each number by the library's own reader: the triangles must be those the
+// library gives for the same text, bit for bit and in order. The library
+// reads the same text with a line after its end, which it passes over and
+// the program leaves to it. Numbers of many forms ("%e", "%.9g", "%.3f",
+// "1.", "-.5", "+3", "1E-3", "1e39", "-0", ...), blanks and line ends of
+// both kinds, and a text longer than the blocks it is read in.
+TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
+    const char* const words[] = {"1.",   "-.5",   "+3", "1E-3", "00012",        ".5e1",  "5.e-1",
+                                 "1e39", "1e-50", "-0", "-0.0", "3.4028235e38", "1e-45", "0.1234567890123456789"};
+    std::mt19937 random(34);
+    std::uniform_real_distribution<float> size(-30, 30);
+    const auto number = [&](int form) {
+        const double v = std::ldexp(size(random) / 30, static_cast<int>(size(random)));
+        char text[64];
+        switch (form % 5) {
+        case 0: std::snprintf(text, sizeof text, "%e", v); break;
+        case 1: std::snprintf(text, sizeof text, "%.9g", v); break;
+        case 2: std::snprintf(text, sizeof text, "%.3f", v); break;
+        case 3: std::snprintf(text, sizeof text, "%.17g", v); break;
+        default: return std::string(words[random() % std::size(words)]);
+        }
+        return std::string(text);
+    };
+    std::string text = "solid part\r\n";
+    for (int facet = 0; facet < 12000; ++facet) {
+        const char* end = facet % 2 ? "\r\n" : "\n";
+        text += "  facet normal " + number(facet) + " " + number(facet + 1) + "\t" + number(facet + 2) + end;
+        text += std::string("    outer loop") + end;
+        for (int corner = 0; corner < 3; ++corner)
+            text += "\tvertex  " + number(facet + corner) + " " + number(facet + 2 * corner) + " " +
+                    number(facet + 3 * corner) + " " + end;
+        text += std::string("    endloop") + end + "  endfacet" + end;
+    }
+    text += "endsolid part\n";
+    TempDir folder;
+    const std::string own_name = folder.write("part.stl", text);
+    const std::string library_name = folder.write("library.stl", text + "a line after the end\n");
+    OpenedFiles opened(folder.path());
+    const auto own = import_model(own_name);
+    const std::vector<std::string> own_opened = opened.take();
+    const auto library = import_model(library_name);
+    const std::vector<std::string> library_opened = opened.take();
+    // The library opens the file itself, besides the program's looks at it.
+    EXPECT_LT(std::count(own_opened.begin(), own_opened.end(), "part.stl"),
+              std::count(library_opened.begin(), library_opened.end(), "library.stl"));
+    ASSERT_EQ(failure_of(own), "");
+    ASSERT_EQ(failure_of(library), "");
+    ASSERT_GT(text.size(), 2u << 20) << "lines parted between the blocks the text is read in";
+    ASSERT_GT(own->triangles.size(), 8000u);
+    ASSERT_EQ(own->triangles.size(), library->triangles.size());
+    EXPECT_EQ(
+        std::memcmp(own->triangles.begin(), library->triangles.begin(), own->triangles.size() * sizeof(Triangle)),
+        0);
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
@@ -261,6 +390,7 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     folder.enter();
     const std::string stl = testing::binary_stl(testing::tetrahedron());
     folder.write("part.stl", stl);
+    folder.write("ascii.stl", testing::ascii_stl(testing::tetrahedron()));
     // The OBJ's material file is read as well, and counts.
     folder.write("lit.obj", "mtllib lit.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     folder.write("lit.mtl", "newmtl a\n" + std::string(4000, '#') + "\n");
@@ -272,11 +402,46 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
     } cases[] = {
         {"part.stl", {.triangles = 4}, ""},
         {"part.stl", {.triangles = 3}, "part.stl: more than 3 triangles"},
+        {"ascii.stl", {.triangles = 4}, ""},
+        {"ascii.stl", {.triangles = 3}, "ascii.stl: more than 3 triangles"},
         {"part.stl", {.bytes = stl.size()}, ""},
         {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
     };
     for (const auto& c : cases) EXPECT_EQ(failure_of(import_model(c.name, c.limits)), c.failure);
+}
+
+// The triangles come back through memory the child shares with the
+// program, which counts as a file: a limit on the size of files (which
+// makes the triangle file's writing fail in any case) is raised in the
+// child as far as it goes, and where it cannot be, the import is refused
+// with a reason that says so, never ended by the limit's signal.
+TEST(ModelImport, AFileSizeLimitIsRaisedForTheTrianglesOrRefusesTheModel) {
+    TempDir folder;
+    std::vector<Triangle> triangles;
+    for (int i = 0; i < 200; ++i) triangles.push_back({{0, 0, float(i)}, {1, 0, float(i)}, {0, 1, float(i)}});
+    const std::string binary = folder.write("part.stl", testing::binary_stl(triangles));
+    const std::string ascii = folder.write("ascii.stl", testing::ascii_stl(triangles));
+    const struct {
+        rlim_t hard;
+        const char* binary_failure;
+        const char* ascii_failure;
+    } cases[] = {
+        {RLIM_INFINITY, "", ""},
+        {1024, "part.stl: larger than the limit on file sizes", "ascii.stl: larger than the limit on file sizes"},
+    };
+    for (const auto& c : cases) {
+        const testing::ChildResult result = testing::run_in_child(60, [&] {
+            const struct rlimit small { 1024, c.hard };
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const auto from_binary = import_model(binary), from_ascii = import_model(ascii);
+            return failure_of(from_binary) == c.binary_failure && failure_of(from_ascii) == c.ascii_failure &&
+                   (*c.binary_failure || from_binary->triangles.size() == triangles.size()) &&
+                   (*c.ascii_failure || from_ascii->triangles.size() == triangles.size());
+        });
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.code, 0) << "a hard limit of " << c.hard;
+    }
 }
 
 // A header the library reads for ever: the import ends at its time limit
@@ -379,32 +544,6 @@ TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
     EXPECT_TRUE(ended) << "the importer still ran when the program was gone";
 }
 
-// The names of the files opened in a folder since the watch began (or the
-// last look), as the kernel reports them.
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS), 0);
-    }
-    ~OpenedFiles() { ::close(fd_); }
-    std::vector<std::string> take() {
-        std::vector<std::string> names;
-        alignas(inotify_event) char events[4096];
-        ssize_t size = 0;
-        while ((size = ::read(fd_, events, sizeof events)) > 0) {
-            for (char* at = events; at < events + size;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                if (event->len > 0 && !(event->mask & IN_ISDIR)) names.emplace_back(event->name);
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
-};
-
 // A model in a folder of its own names files beside it (or holds them
 // whole, as a data: URI), above it, by absolute name and through a link
 // that leads out: only the one beside it is read. A model that needs what
@@ -464,6 +603,71 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     opened.take();
     EXPECT_EQ(failure_of(import_model("away.gltf")), "away.gltf: a link to a file outside its folder");
     EXPECT_EQ(opened.take(), std::vector<std::string>{});
+}
+
+// A link in the model's folder whose real path is longer than a path may be
+// (the system cannot tell where it leads, though it opens) is refused like
+// any link that leads out: where the kernel offers no confinement, nothing
+// else would keep the library from reading what it leads to.
+TEST(ModelImport, AReferenceWhoseRealPathCannotBeToldIsRefused) {
+    TempDir root;
+    // The model's folder a thousand characters deep, and beside it a file
+    // deep enough that its real path passes the limit while the link's
+    // text, from the model's folder, stays within it.
+    const std::string part(250, 'd');
+    const fs::path base = root.path() / part / part / part / part;
+    fs::create_directories(base / "model");
+    root.enter();
+    fs::current_path(base);
+    std::string deep;
+    while (base.string().size() + deep.size() < PATH_MAX) {
+        fs::create_directory(part);
+        fs::current_path(part);
+        deep += part + "/";
+    }
+    const Triangle secret{{7, 7, 7}, {8, 7, 7}, {7, 9, 7}};
+    std::ofstream("secret.bin", std::ios::binary) << testing::triangle_buffer(secret);
+    fs::current_path(base / "model");
+    ASSERT_LT(deep.size() + 20, std::size_t{PATH_MAX});
+    fs::create_symlink("../" + deep + "secret.bin", "link.bin");
+    std::ofstream("long.gltf", std::ios::binary) << testing::one_triangle_gltf("link.bin");
+    EXPECT_EQ(failure_of(import_model("long.gltf")), "long.gltf: names a file outside its folder: link.bin");
+}
+
+// The importer's child is held by the kernel to the model's folder: it does
+// not even list a folder outside it. A reference in another case of letters
+// than its file's is found only by listing the folders on its way, which a
+// child not confined does in the folder above and in "outside"; the
+// confined one cannot, and the model is refused, its buffer not found.
+TEST(ModelImport, TheImportersChildDoesNotEvenListAFolderOutside) {
+    if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child";
+    TempDir root;
+    fs::create_directories(root.path() / "model");
+    fs::create_directories(root.path() / "outside");
+    root.write("outside/secret.bin", testing::triangle_buffer({{7, 7, 7}, {8, 7, 7}, {7, 9, 7}}));
+    root.write("model/case.gltf", testing::one_triangle_gltf("../OUTSIDE/Secret.bin"));
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const int above = ::inotify_add_watch(watch, root.path().c_str(), IN_OPEN | IN_ACCESS);
+    ASSERT_GE(above, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (root.path() / "outside").c_str(), IN_OPEN | IN_ACCESS), 0);
+    root.enter();
+    fs::current_path(root.path() / "model");
+    EXPECT_NE(failure_of(import_model("case.gltf")), "");
+    // What was opened or read outside the model's folder, which is itself
+    // an entry of the folder above.
+    std::set<std::string> outside;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            const std::string name = event->len > 0 ? event->name : "";
+            if (event->wd == above && name == "model") continue;
+            outside.insert(!name.empty() ? name : event->wd == above ? "the folder above" : "outside");
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(outside, std::set<std::string>{});
 }
 
 TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {

@@ -5,14 +5,17 @@
 // world coordinates.
 #include "path/point_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -156,7 +159,8 @@ TEST(PointFilesTest, EveryPartOfANameIsFoundWhateverItsCaseAndSeparator) {
     EXPECT_FALSE(read_mesh_file(meshes, "sub/other/tri.raw", OutsideReads::allowed)->opened);
 
     // A new file named with DOS separators and another case goes into the folder that is there.
-    ASSERT_TRUE(write_mesh_file(meshes, "SUB\\deeper\\new.raw", {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
+    ASSERT_TRUE(
+        write_mesh_file(meshes, "SUB\\deeper\\new.raw", std::vector<Triangle>{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}}));
     ASSERT_TRUE(write_path_file(meshes, "sub\\new.pth", {{1, 2, 3}}));
     EXPECT_EQ(file_bytes("Sub/Deeper/new.raw"), "1 2 3 4 5 6 7 8 9\r\n");
     EXPECT_EQ(file_bytes("Sub/new.pth"), "1  2  3");
@@ -340,13 +344,88 @@ TEST(PointFilesTest, MeshCacheGivesFreshTrianglesAfterTheFileChanges) {
 
     // Written by the system: read anew even within one tick of the clock.
     const auto before = std::filesystem::last_write_time(path);
-    ASSERT_TRUE(
-        write_mesh_file(meshes, path, {{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
+    ASSERT_TRUE(write_mesh_file(
+        meshes, path, std::vector<Triangle>{{{9, 9, 9}, {6, 6, 6}, {7, 7, 7}}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}));
     std::filesystem::last_write_time(path, before);
     EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed)->triangles.at(0).v1.x, 9.0f);
 
     std::filesystem::remove(path);
     EXPECT_FALSE(read_mesh_file(meshes, path, OutsideReads::allowed)->opened);
+}
+
+// The bits of every number, so that NaNs and the sign of a zero compare too.
+std::vector<std::uint32_t> bits_of(const TriangleList& triangles) {
+    std::vector<std::uint32_t> out;
+    for (const float number : numbers_of(triangles)) out.push_back(std::bit_cast<std::uint32_t>(number));
+    return out;
+}
+
+// A mesh written is kept as its file reads back, so that it is drawn at
+// once: the same triangles, bit for bit, as a reader of the file finds (one
+// that reads it in two parts, as it reads a file this large), for numbers
+// of every kind, and corners shared as a surface shares them. The kept mesh
+// serves while the file keeps the status it was written with.
+TEST(PointFilesTest, AWrittenMeshIsKeptAsItsFileReadsBack) {
+    TempFolder folder;
+    std::mt19937 random(34);
+    std::vector<Triangle> triangles;
+    const auto any_bits = [&] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+    for (int i = 0; i < 20'000; ++i)
+        triangles.push_back(
+            {{any_bits(), any_bits(), any_bits()}, {any_bits(), 0.0f, -0.0f}, {1e-4f, 1e5f, 1e-40f}});
+    std::uniform_real_distribution<float> height(-0.3f, 0.3f);
+    for (int row = 0; row < 200; ++row) {
+        for (int column = 0; column < 500; ++column) {
+            const auto corner = [&](int r, int c) {
+                return Point3{c * 0.004f - 2, r * 0.008f - 2, std::sin(r + c * 0.5f)};
+            };
+            triangles.push_back({corner(row, column), corner(row, column + 1), corner(row + 1, column + 1)});
+            triangles.push_back({corner(row, column), corner(row + 1, column + 1), corner(row + 1, column)});
+        }
+    }
+    MeshCache meshes;
+    const std::string path = folder.file("kept.raw");
+    ASSERT_TRUE(write_mesh_file(meshes, path, triangles));
+    ASSERT_GT(std::filesystem::file_size(path), 8u << 20) << "large enough to be read in two parts";
+
+    const auto kept = read_mesh_file(meshes, path, OutsideReads::allowed);
+    MeshCache fresh;
+    const auto read = read_mesh_file(fresh, path, OutsideReads::allowed);
+    ASSERT_TRUE(kept->opened);
+    EXPECT_EQ(kept->triangles.size(), triangles.size());
+    EXPECT_TRUE(bits_of(kept->triangles) == bits_of(read->triangles));
+
+    // Other text of the same length under the same status: the kept mesh
+    // still serves, unread.
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    std::string text = file_bytes(path);
+    text.replace(0, 1, text[0] == '9' ? "8" : "9");
+    folder.write("kept.raw", text);
+    const struct timespec times[2] = {written.st_atim, written.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(read_mesh_file(meshes, path, OutsideReads::allowed), kept);
+}
+
+// A large mesh is written in parts, on two threads: its text is still
+// printf's "%g" of each number, the triangles in order, one to a line.
+TEST(PointFilesTest, ALargeMeshIsWrittenAsPrintfWritesIt) {
+    TempFolder folder;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-2000, 2000);
+    std::vector<Triangle> triangles(50'001);
+    std::string expected;
+    for (Triangle& t : triangles) {
+        for (Point3* p : {&t.v1, &t.v2, &t.v3}) *p = {coordinate(random), coordinate(random) * 1e-6f, -0.0f};
+        char line[400];
+        std::snprintf(line, sizeof line, "%g %g %g %g %g %g %g %g %g\r\n", double(t.v1.x), double(t.v1.y),
+                      double(t.v1.z), double(t.v2.x), double(t.v2.y), double(t.v2.z), double(t.v3.x), double(t.v3.y),
+                      double(t.v3.z));
+        expected += line;
+    }
+    MeshCache meshes;
+    ASSERT_TRUE(write_mesh_file(meshes, folder.file("large.raw"), triangles));
+    EXPECT_TRUE(file_bytes(folder.file("large.raw")) == expected);
 }
 
 TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
@@ -358,7 +437,7 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     const std::string mesh = folder.file("m.raw");
     ASSERT_TRUE(write_path_file(meshes, generated, points));
     ASSERT_TRUE(write_path_file_terminated(meshes, saved, points));
-    ASSERT_TRUE(write_mesh_file(meshes, mesh, {{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
+    ASSERT_TRUE(write_mesh_file(meshes, mesh, std::vector<Triangle>{{{1, 2, 3}, {4, 5, 6}, {0.1f, -0.5f, 1e10f}}}));
 
     EXPECT_EQ(file_bytes(generated), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06");
     EXPECT_EQ(file_bytes(saved), "1  2.5  -3\r\n0.1  1e-07  1.23457e+06\r\n");
@@ -374,7 +453,7 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
     EXPECT_EQ(file_bytes(generated), "7  8  9");
     EXPECT_FALSE(std::filesystem::exists(folder.file("GEN.PTH")));
 
-    EXPECT_FALSE(write_mesh_file(meshes, folder.file("no/such/folder/m.raw"), {}));
+    EXPECT_FALSE(write_mesh_file(meshes, folder.file("no/such/folder/m.raw"), std::vector<Triangle>{}));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
+#include "tests/support/headless.h"
+#include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -84,6 +84,20 @@ click 272 207
 answer
 )";
 
+// The extrusion's and the sweep's triangles.
+const testing::TriangleLines band = {
+    "0.5 0.5 0 0 0 0 0 0 2",
+    "0.5 0.5 2 0.5 0.5 0 0 0 2",
+    "0.5 1 0 0.5 0.5 0 0.5 0.5 2",
+    "0.5 1 2 0.5 1 0 0.5 0.5 2",
+};
+const testing::TriangleLines vase = {
+    "0.5 1 0 0.5 0 0 0.353553 0 -0.353553",
+    "0.353553 1 -0.353553 0.5 1 0 0.353553 0 -0.353553",
+    "0.353553 1 -0.353553 0.353553 0 -0.353553 -1.09278e-08 0 -0.5",
+    "-1.09278e-08 1 -0.5 0.353553 1 -0.353553 -1.09278e-08 0 -0.5",
+};
+
 struct WrittenFile {
     const char* name;
     std::string bytes;  // "\n" stands for CR LF
@@ -92,14 +106,8 @@ struct WrittenFile {
 const WrittenFile written[] = {
     {"HAND.TXT", "-1  -1  0\n-0.5  0.5  0"},
     {"LINE.TXT", "0  0  0\n0.25  0.125  0\n0.5  0.25  0\n0.75  0.375  0\n1  0.5  0"},
-    {"BAND.RAW", "0.5 0.5 0 0 0 0 0 0 2\n"
-                 "0.5 0.5 2 0.5 0.5 0 0 0 2\n"
-                 "0.5 1 0 0.5 0.5 0 0.5 0.5 2\n"
-                 "0.5 1 2 0.5 1 0 0.5 0.5 2\n"},
-    {"VASE.SWP", "0.5 1 0 0.5 0 0 0.353553 0 -0.353553\n"
-                 "0.353553 1 -0.353553 0.5 1 0 0.353553 0 -0.353553\n"
-                 "0.353553 1 -0.353553 0.353553 0 -0.353553 -1.09278e-08 0 -0.5\n"
-                 "-1.09278e-08 1 -0.5 0.353553 1 -0.353553 -1.09278e-08 0 -0.5\n"},
+    {"BAND.RAW", testing::triangle_file_text(band)},
+    {"VASE.SWP", testing::triangle_file_text(vase)},
     {"ARC.TXT", "2  0  0\n1.73205  1  0\n1  1.73205  0"},
     {"PARA.TXT", "0  0  0\n1  0.5  0\n2  2  0"},
     {"COIL.TXT", "0.5  0  0\n3.06162e-17  0.5  0.25\n-0.5  6.12323e-17  0.5\n-9.18485e-17  -0.5  0.75\n"
@@ -113,84 +121,16 @@ const WrittenFile written[] = {
     {"COIL.pth", "0.5  0  0\n3.06162e-17  0.5  0.25\n-0.5  6.12323e-17  0.5\n-9.18485e-17  -0.5  0.75\n"
                  "0.5  -1.22465e-16  1\n"},
     {"OLD.PTH", "0  0  0\n1  1  0\n2  0  0\n"},
-    {"SCENE.POV", testing::pov_header("SCENE.POV", 11, 14, 2023) + R"(// RAW DATA
-object{
-  union {
-    triangle{<0.5 0.5 0> <0 0 0> <0 0 2>}
-    triangle{<0.5 0.5 2> <0.5 0.5 0> <0 0 2>}
-    triangle{<0.5 1 0> <0.5 0.5 0> <0.5 0.5 2>}
-    triangle{<0.5 1 2> <0.5 1 0> <0.5 0.5 2>}
-  }
-  texture {}
-}
-
-// RAW DATA
-object{
-  union {
-    triangle{<0.5 1 0> <0.5 0 0> <0.353553 0 -0.353553>}
-    triangle{<0.353553 1 -0.353553> <0.5 1 0> <0.353553 0 -0.353553>}
-    triangle{<0.353553 1 -0.353553> <0.353553 0 -0.353553> <-1.09278e-08 0 -0.5>}
-    triangle{<-1.09278e-08 1 -0.5> <0.353553 1 -0.353553> <-1.09278e-08 0 -0.5>}
-  }
-  texture {}
-}
-
-)"},
-    {"MOLVEX.PI", testing::polyray_header("MOLVEX.PI", 11, 14, 2023) + R"(// RAW DATA
-object{
-    polygon 3,
-      <0.5, 0.5, 0>,
-      <0, 0, 0>,
-      <0, 0, 2>
-    polygon 3,
-      <0.5, 0.5, 2>,
-      <0.5, 0.5, 0>,
-      <0, 0, 2>
-    polygon 3,
-      <0.5, 1, 0>,
-      <0.5, 0.5, 0>,
-      <0.5, 0.5, 2>
-    polygon 3,
-      <0.5, 1, 2>,
-      <0.5, 1, 0>,
-      <0.5, 0.5, 2>
-     
-}
-
-// RAW DATA
-object{
-    polygon 3,
-      <0.5, 1, 0>,
-      <0.5, 0, 0>,
-      <0.353553, 0, -0.353553>
-    polygon 3,
-      <0.353553, 1, -0.353553>,
-      <0.5, 1, 0>,
-      <0.353553, 0, -0.353553>
-    polygon 3,
-      <0.353553, 1, -0.353553>,
-      <0.353553, 0, -0.353553>,
-      <-1.09278e-08, 0, -0.5>
-    polygon 3,
-      <-1.09278e-08, 1, -0.5>,
-      <0.353553, 1, -0.353553>,
-      <-1.09278e-08, 0, -0.5>
-     
-}
-
-)"},
+    {"SCENE.POV", testing::pov_header("SCENE.POV", 11, 14, 2023) + testing::pov_mesh_object(band) +
+                      testing::pov_mesh_object(vase)},
+    {"MOLVEX.PI", testing::polyray_header("MOLVEX.PI", 11, 14, 2023) + testing::polyray_mesh_object(band) +
+                      testing::polyray_mesh_object(vase)},
 };
 
 TEST(ScriptedPaths, PointsPathsMeshesAndBothExportsFromTheMouseAndTheMenus) {
     testing::TempDir dir;
     dir.write("OLD.PTH", "0 0 0\r\n1 1 0\r\n2 0 0");
-    const std::string script = dir.write("session.txt", session);
-    dir.enter();
-    const int code = [&] {
-        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
-        return run_molvex({"--headless", "--script", script});
-    }();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(testing::play_session(dir, session), 0);
 
     // The POV-Ray export's camera include stands beside it.
     std::vector<std::string> names = {"session.txt", "SCENE_C.INC"};

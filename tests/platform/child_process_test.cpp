@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +180,44 @@ TEST(ChildProcess, RunsInItsFolderWithTheEnvironmentChanged) {
     EXPECT_EQ(
         run_shell("pwd; echo \"$MOLVEX_TEST_SET ${MOLVEX_TEST_REMOVED-gone} $MOLVEX_TEST_KEPT\"", setting, log), 0);
     EXPECT_EQ(testing::read_file(log), fs::canonical(folder.path()).string() + "\nset gone changed\n");
+}
+
+// A child ends with its parent whenever the parent ends: after the child
+// asked to (the kernel's signal), and before it (the parent's id, taken
+// before the fork, is no longer the child's parent's), when it ends at once
+// rather than live on under another parent.
+TEST(ChildProcess, AChildEndsWithItsParentEvenOneThatEndedBeforeItAsked) {
+    for (const bool parent_ends_first : {true, false}) {
+        SCOPED_TRACE(parent_ends_first ? "the parent ends before the child asks" : "the parent ends after");
+        const testing::ChildResult result = testing::run_in_child(30, [&] {
+            // This process takes in the orphans below it, so that it sees
+            // how the child ends.
+            int asked[2];
+            if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0 || ::pipe(asked) != 0) return false;
+            const pid_t parent = ::fork();
+            if (parent == 0) {
+                const pid_t me = ::getpid();
+                if (::fork() == 0) {
+                    if (parent_ends_first)
+                        while (::getppid() == me) ::usleep(1000);
+                    end_with_parent(me);
+                    [[maybe_unused]] const ssize_t told = ::write(asked[1], "x", 1);
+                    ::sleep(5);
+                    ::_exit(0);
+                }
+                char byte = 0;
+                if (!parent_ends_first && ::read(asked[0], &byte, 1) != 1) ::_exit(1);
+                ::_exit(0);
+            }
+            ::waitpid(parent, nullptr, 0);
+            int status = 0;
+            if (::waitpid(-1, &status, 0) <= 0) return false;
+            return parent_ends_first ? WIFEXITED(status) && WEXITSTATUS(status) == 127
+                                     : WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        });
+        EXPECT_TRUE(result.finished);
+        EXPECT_EQ(result.code, 0);
+    }
 }
 
 TEST(ChildProcess, AProgramThatCannotRunSaysWhy) {

@@ -7,6 +7,7 @@
 #include "platform/files/writing.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,29 @@ TEST(FileWriter, AHardLinkedFileIsWrittenInPlaceAndStaysLinked) {
     EXPECT_FALSE(with_size_limit(2048, [&] { return write_whole_file(file, text(big)); }));
     EXPECT_EQ(testing::read_file(dir.file("B.CAD")), "short\r\n");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"A.CAD", "B.CAD"}));
+}
+
+// The status a writer is given of a file it wrote is the file's own, as
+// it stands once written: a new file, a file replaced by a rename, and a
+// hard-linked file written in place.
+TEST(FileWriter, TheWrittenStatusIsThatOfTheFileInPlace) {
+    testing::TempDir dir;
+    dir.write("OLD.RAW", "old\r\n");
+    dir.write("LINKED.RAW", "old\r\n");
+    fs::create_hard_link(dir.file("LINKED.RAW"), dir.path() / "OTHER.RAW");
+    for (const char* name : {"NEW.RAW", "OLD.RAW", "LINKED.RAW"}) {
+        struct stat written {};
+        const FileToWrite file{dir.file(name), text("a new text of some length\r\n"), false, WritePlace::anywhere,
+                               &written};
+        ASSERT_TRUE(write_files(std::span<const FileToWrite>(&file, 1))) << name;
+        const struct stat now = stat_of(dir.file(name));
+        EXPECT_EQ(written.st_dev, now.st_dev) << name;
+        EXPECT_EQ(written.st_ino, now.st_ino) << name;
+        EXPECT_EQ(written.st_size, now.st_size) << name;
+        EXPECT_EQ(written.st_mtim.tv_sec, now.st_mtim.tv_sec) << name;
+        EXPECT_EQ(written.st_mtim.tv_nsec, now.st_mtim.tv_nsec) << name;
+    }
+    EXPECT_EQ(stat_of(dir.file("OTHER.RAW")).st_nlink, 2u) << "the linked file was written in place";
 }
 
 TEST(FileWriter, AFolderThatTakesNoNewFileStillLetsItsFilesBeWritten) {
@@ -516,6 +541,41 @@ TEST(RecordFiles, AFileOutsideTheScenesFolderIsReadOnlyWhenAllowed) {
         EXPECT_EQ(open_record_file(c.name, OutsideReads::refused).is_open(), refused.has_value());
         EXPECT_EQ(open_record_file(c.name, OutsideReads::allowed).is_open(), allowed.has_value());
     }
+}
+
+// Before the yes, a file outside the scene's folder is not even opened:
+// opening alone can act (a pipe's writer goes on, a serial device resets
+// the board on it), and a byte read to look for a byte-order mark is a
+// byte of the file read. Whatever leads out (a ".." step, an absolute
+// name, a link to a file, a link to a folder) is told before the open.
+TEST(RecordFiles, AFileOutsideTheScenesFolderIsNotEvenOpenedBeforeTheYes) {
+    testing::TempDir root;
+    root.write("OUT.RAW", "1 2 3\r\n");
+    ASSERT_EQ(::mkfifo(root.file("PIPE.RAW").c_str(), 0600), 0);
+    fs::create_directories(root.path() / "scene");
+    fs::create_symlink(root.file("OUT.RAW"), root.path() / "scene" / "OUTLINK.RAW");
+    fs::create_symlink(root.path(), root.path() / "scene" / "UP");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(watch, root.path().c_str(), IN_OPEN | IN_ACCESS), 0);
+    root.enter();
+    fs::current_path("scene");
+    for (const std::string& name :
+         {std::string("../OUT.RAW"), std::string("..\\OUT.RAW"), root.file("OUT.RAW"), std::string("OUTLINK.RAW"),
+          std::string("UP/OUT.RAW"), std::string("../PIPE.RAW")}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(open_record_file(name, OutsideReads::refused).is_open());
+        std::vector<std::string> opened;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = ::read(watch, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && !(event->mask & IN_ISDIR)) opened.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        EXPECT_EQ(opened, std::vector<std::string>{});
+    }
+    ::close(watch);
 }
 
 }  // namespace

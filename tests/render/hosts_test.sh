@@ -20,14 +20,17 @@ start_ssh_hosts "$sshd"
 copy_scene "$work/scene"
 whole_render "$work/scene/STILL.CAD" 320 240 "$work/whole.png" || fail "no reference render"
 
+# Renders the still life in four bands on the hosts of the file $1 into
+# $work/$2.png, what it says into $work/$2.err; fails, naming the render by
+# $3, unless it ends well with the picture of the whole render.
+render_on_hosts() {
+    "$molvex" --render "$work/$2.png" --size 320x240 --bands 4 --hosts "$1" "$work/scene/STILL.CAD" \
+        2>"$work/$2.err" || { cat "$work/$2.err" >&2; fail "the render on $3 failed"; }
+    "$same" "$work/whole.png" "$work/$2.png" || fail "the bands on $3 differ from the whole render"
+}
+
 # Two hosts.
-if "$molvex" --render "$work/two.png" --size 320x240 --bands 4 --hosts "$work/hosts" "$work/scene/STILL.CAD" \
-    2>"$work/two.err"; then
-    "$same" "$work/whole.png" "$work/two.png" || fail "the bands of two hosts differ from the whole render"
-else
-    cat "$work/two.err" >&2
-    fail "the render on two hosts failed"
-fi
+render_on_hosts "$work/hosts" two "two hosts"
 for host in A B; do
     # rsync took the job folder there and brought band pictures back.
     grep -q "^rsync --server -" "$work/host$host.commands" || fail "no files travelled to host $host"
@@ -41,30 +44,18 @@ grep -q "$user@127.0.0.1 (line [12]): band" "$work/two.err" || fail "the progres
 # One host replaced by a closed port: told, and the picture still whole.
 closed=$(free_port)
 { login A "$closed"; login B "$port"; } >"$work/hosts-closed"
-if "$molvex" --render "$work/closed.png" --size 320x240 --bands 4 --hosts "$work/hosts-closed" \
-    "$work/scene/STILL.CAD" 2>"$work/closed.err"; then
-    "$same" "$work/whole.png" "$work/closed.png" || fail "the bands of one host differ from the whole render"
-    grep -q "host $user@127.0.0.1 (line 1) does not answer (ssh: connect to host 127.0.0.1 port $closed" \
-        "$work/closed.err" || fail "the closed port is not told: $(cat "$work/closed.err")"
-    grep -q "4 of 4 bands" "$work/closed.err" || fail "not every band was done"
-else
-    cat "$work/closed.err" >&2
-    fail "the render with one host down failed"
-fi
+render_on_hosts "$work/hosts-closed" closed "one host and a closed port"
+grep -q "host $user@127.0.0.1 (line 1) does not answer (ssh: connect to host 127.0.0.1 port $closed" \
+    "$work/closed.err" || fail "the closed port is not told: $(cat "$work/closed.err")"
+grep -q "4 of 4 bands" "$work/closed.err" || fail "not every band was done with a closed port"
 
 # A host that goes down once the job folder is there: the bands sent to it
 # fail and run again on the other host; the picture is whole.
 { login D "$port"; login A "$port"; } >"$work/hosts-down"
-if "$molvex" --render "$work/down.png" --size 320x240 --bands 4 --hosts "$work/hosts-down" \
-    "$work/scene/STILL.CAD" 2>"$work/down.err"; then
-    "$same" "$work/whole.png" "$work/down.png" || fail "the bands run again differ from the whole render"
-    grep -q "failed on $user@127.0.0.1 (line 1): host D went down; it runs again on another host" \
-        "$work/down.err" || fail "the host that went down is not told: $(cat "$work/down.err")"
-    grep -q "4 of 4 bands" "$work/down.err" || fail "not every band was done"
-else
-    cat "$work/down.err" >&2
-    fail "the render with a host going down failed"
-fi
+render_on_hosts "$work/hosts-down" down "a host going down"
+grep -q "failed on $user@127.0.0.1 (line 1): host D went down; it runs again on another host" \
+    "$work/down.err" || fail "the host that went down is not told: $(cat "$work/down.err")"
+grep -q "4 of 4 bands" "$work/down.err" || fail "not every band was done with a host going down"
 [ -z "$(ls -A "$work/hostA")" ] || fail "the render left $(ls "$work/hostA") on host A"
 
 # A host without POV-Ray fails the render, named.

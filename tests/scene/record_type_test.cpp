@@ -8,10 +8,9 @@ namespace molvex {
 namespace {
 
 TEST(RecordType, EveryTypeWordRoundTripsAndOtherWordsAreUnknown) {
-    for (int t = static_cast<int>(RecordType::plane); t <= static_cast<int>(RecordType::final_group_end); ++t) {
-        const RecordType type = static_cast<RecordType>(t);
+    for (const RecordType type : listed_record_types()) {
         const std::string_view word = type_word_of(type);
-        EXPECT_FALSE(word.empty()) << t;
+        EXPECT_FALSE(word.empty()) << static_cast<int>(type);
         EXPECT_EQ(record_type_of(word), type) << word;
     }
     for (std::string_view word : {"", "sph", "SPHX", "SP", "union", " BOX", "END "})

@@ -282,40 +282,42 @@ TEST(SceneList, ClearEmptiesEverySlotButKeepsTheCsgDepth) {
 }
 
 TEST(SceneList, RemovingAnObjectClosesTheGap) {
+    const std::string sphere = "SPH 1 0.0 0.0 0.0 1 0 0 1 1 1", box = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3",
+                      light = "LTS 0.0 0.0 0.0 5 5 5 1 1 1";
     SceneList scene;
-    for (const char* record :
-         {"SPH 1 0.0 0.0 0.0 1 0 0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3", "LTS 0.0 0.0 0.0 5 5 5 1 1 1"})
-        append_record(scene, record);
+    for (const std::string& record : {sphere, box, light}) append_record(scene, record);
     EXPECT_TRUE(set_texture_name(scene, 1, "Jade"));
     EXPECT_TRUE(set_texture_name(scene, 2, "Gold"));
     EXPECT_TRUE(set_texture_name(scene, 3, "White"));
     scene.current = 2;
     scene.scene_file_name = "ROOM.CAD";
-    const SceneList before = scene;
 
-    EXPECT_FALSE(remove_object(scene, 0));
-    EXPECT_FALSE(remove_object(scene, 4));
-    EXPECT_EQ(scene.records, before.records);
-    EXPECT_EQ(scene.scene_file_name, "ROOM.CAD");
-
-    ASSERT_TRUE(remove_object(scene, 2));
-    EXPECT_EQ(scene.count, 2);
-    EXPECT_EQ(scene.current, 0);
-    EXPECT_EQ(scene.records[1], "SPH 1 0.0 0.0 0.0 1 0 0 1 1 1");
-    EXPECT_EQ(scene.records[2], "LTS 0.0 0.0 0.0 5 5 5 1 1 1");
-    EXPECT_EQ(scene.records[3], "");
-    EXPECT_EQ(scene.textures[1], "Jade");
-    EXPECT_EQ(scene.textures[2], "White");
-    EXPECT_EQ(scene.textures[3], "");
-    EXPECT_EQ(scene.scene_file_name, "");
-
-    // With one object left, that object is current.
-    ASSERT_TRUE(remove_object(scene, 1));
-    EXPECT_EQ(scene.count, 1);
-    EXPECT_EQ(scene.current, 1);
-    EXPECT_EQ(scene.records[1], "LTS 0.0 0.0 0.0 5 5 5 1 1 1");
-    EXPECT_EQ(scene.textures[1], "White");
-    EXPECT_EQ(scene.records[2], "");
+    // The records, then the texture names, of the first three slots.
+    const auto slots = [&] {
+        return std::vector<std::string>{scene.records[1],  scene.records[2],  scene.records[3],
+                                        scene.textures[1], scene.textures[2], scene.textures[3]};
+    };
+    const struct {
+        int object;
+        bool removed;
+        int count, current;
+        std::vector<std::string> slots;
+        std::string scene_file_name;
+    } steps[] = {
+        {0, false, 3, 2, {sphere, box, light, "Jade", "Gold", "White"}, "ROOM.CAD"},
+        {4, false, 3, 2, {sphere, box, light, "Jade", "Gold", "White"}, "ROOM.CAD"},
+        {2, true, 2, 0, {sphere, light, "", "Jade", "White", ""}, ""},
+        // With one object left, that object is current.
+        {1, true, 1, 1, {light, "", "", "White", "", ""}, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("removing object " + std::to_string(step.object));
+        EXPECT_EQ(remove_object(scene, step.object), step.removed);
+        EXPECT_EQ(scene.count, step.count);
+        EXPECT_EQ(scene.current, step.current);
+        EXPECT_EQ(slots(), step.slots);
+        EXPECT_EQ(scene.scene_file_name, step.scene_file_name);
+    }
 }
 
 // After a removal the depth is the number of groups the remaining brackets

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_screen.h"
@@ -100,18 +103,37 @@ TEST_F(CommandTableTest, AddObjectRefusesARecordThatDoesNotFit) {
     EXPECT_EQ(app.scene.count, 0);
 }
 
+// The pairs next to the table's: the item before the first and after the
+// last of every menu and of the panel, and menus on either side of those
+// there are.
+std::vector<std::pair<int, int>> pairs_next_to_the_table() {
+    std::vector<std::pair<int, int>> pairs;
+    for (int menu = 0; menu < menu_count; ++menu) {
+        pairs.emplace_back(menu, -1);
+        pairs.emplace_back(menu, std::max(menu_item_counts[menu], 1));
+    }
+    pairs.emplace_back(side_panel_menu, -1);
+    pairs.emplace_back(side_panel_menu, side_panel_count);
+    for (const int menu : {-32768, -1, menu_count, side_panel_menu - 1, side_panel_menu + 1, 100})
+        pairs.emplace_back(menu, 0);
+    return pairs;
+}
+
 TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
     add_object(app.scene, devices, "UNION");
     app.scene.csg_depth = 1;
-    const std::vector<std::pair<int, int>> pairs = {
-        {11, 0}, {15, 0}, {19, 0}, {21, 0}, {100, 0}, {-1, 0}, {-32768, 0}, {0, 9},   {1, 4},
-        {2, 13}, {3, 5},  {3, -1}, {4, 1},  {10, 1},  {7, 11}, {9, 7},      {20, 15}, {20, -1},
-    };
-    for (const auto& [menu, item] : pairs) dispatch_command(app, menu, item);
-    EXPECT_EQ(testing::records_of(app.scene), std::vector<std::string>{"UNION"});
-    EXPECT_EQ(app.scene.csg_depth, 1);
-    EXPECT_EQ(app.scene.current, 1);
-    EXPECT_EQ(devices.bells(), 0);
+    for (const auto& [menu, item] : pairs_next_to_the_table()) {
+        SCOPED_TRACE("menu " + std::to_string(menu) + " item " + std::to_string(item));
+        // A command that ran would wait for input the empty script does not
+        // hold, end the program, or draw.
+        const std::vector<uint8_t> screen = testing::screen_copy(app.io.gfx);
+        EXPECT_TRUE(command([&](App& a) { dispatch_command(a, menu, item); })) << "a command ran";
+        testing::expect_screen_unchanged(app.io.gfx, screen);
+        EXPECT_EQ(testing::records_of(app.scene), std::vector<std::string>{"UNION"});
+        EXPECT_EQ(app.scene.csg_depth, 1);
+        EXPECT_EQ(app.scene.current, 1);
+        EXPECT_EQ(devices.bells(), 0);
+    }
 }
 
 TEST_F(CommandTableTest, ExitEndsTheProgramWithCodeZero) {

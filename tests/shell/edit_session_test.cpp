@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
-#include "tests/support/env.h"
 #include "tests/support/export_headers.h"
 #include "tests/support/files.h"
+#include "tests/support/headless.h"
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
@@ -130,13 +129,8 @@ object {
 
 TEST(EditSession, CopiesDeletionPickTransformAndCopyGiveTheExpectedScene) {
     testing::TempDir dir;
-    const std::string script = dir.write("session.txt", session);
-    dir.enter();
-    {
-        const testing::ScopedEnv epoch("SOURCE_DATE_EPOCH", "1700000000");
-        EXPECT_EQ(run_molvex({"--headless", "--script", script}), 0);
-        EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
-    }
+    EXPECT_EQ(testing::play_session(dir, session), 0);
+    EXPECT_EQ(testing::read_file(dir.file("scene.pov")), testing::with_crlf(expected_export));
 
     // The same session in process, for the records themselves.
     testing::Session s(session);

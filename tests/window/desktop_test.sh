@@ -10,14 +10,11 @@ set -euo pipefail
 molvex=$(realpath "$1")
 compare_window=$(realpath "$2")
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
 test_name="desktop test"
 source "$(dirname "$0")/window_helpers.sh"
+need_display "$@"
 
-work=$(mktemp -d)
+make_work_folder
 pid=
 wm=
 trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -13,16 +13,10 @@ molvex=$(realpath "$1")
 close_window=$(realpath "$2")
 compare_window=$(realpath "$3")
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
 test_name="import test"
 source "$(dirname "$0")/window_helpers.sh"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/headless"
+need_display "$@"
+make_work_folder window headless
 
 # A comb: a zigzag along the top, a straight edge back along the bottom.
 corners=150000
@@ -32,15 +26,12 @@ corners=150000
     for ((i = 1; i <= corners + 2; i++)); do printf ' %d' "$i"; done
     printf '\n'
 } >"$work/comb.obj"
-cp "$work/comb.obj" "$work/window/comb.obj"
-cp "$work/comb.obj" "$work/headless/comb.obj"
+in_both_folders cp "$work/comb.obj" .
 
 # The screen while the import runs: the screenshot is taken at the first
 # look at the keyboard during the import, Escape at the next.
-(cd "$work/headless" &&
-    printf '%s\n' "menu 2 10" "answer comb.obj" "screenshot importing.png" "key escape" "move 145 185" \
-        "screenshot after.png" |
-    "$molvex" --headless --script -) || fail "the headless session failed"
+play_headless "menu 2 10" "answer comb.obj" "screenshot importing.png" "key escape" "move 145 185" \
+    "screenshot after.png"
 [ -s "$work/headless/importing.png" ] && [ -s "$work/headless/after.png" ] ||
     fail "the headless session took no screenshots"
 [ "$(ls "$work/headless" | grep -ci '\.raw$')" -eq 0 ] || fail "the headless session wrote a triangle file"

@@ -19,28 +19,21 @@ if ! command -v povray >/dev/null; then
     [ -n "${MOLVEX_REQUIRE_POVRAY:-}" ] && [ "$MOLVEX_REQUIRE_POVRAY" != 0 ] && exit 1
     exit 77
 fi
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
 test_name="preview test"
 source "$(dirname "$0")/window_helpers.sh"
+need_display "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/headless"
-for folder in "$work/window" "$work/headless"; do
-    printf '"SPH 0.4 0.0 0.0 0.0 0.3 0.2 0.0 1 1 1"\r\n"BOX 0.0 30 0.0 -0.4 -0.3 0.2 0.3 0.2 0.3"\r\n' \
-        >"$folder/SCENE.CAD"
-    printf '"Jade"\r\n""\r\n' >"$folder/SCENE.TEX"
-    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >"$folder/other.cad"
-done
+make_work_folder window headless
+write_scenes() {
+    printf '"SPH 0.4 0.0 0.0 0.0 0.3 0.2 0.0 1 1 1"\r\n"BOX 0.0 30 0.0 -0.4 -0.3 0.2 0.3 0.2 0.3"\r\n' >SCENE.CAD
+    printf '"Jade"\r\n""\r\n' >SCENE.TEX
+    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >other.cad
+}
+in_both_folders write_scenes
 
 # File/Open picks the second row of the browser, SCENE.CAD; the pointer
 # rests on the drawing area, over the sphere, at (340, 200).
-(cd "$work/headless" &&
-    printf '%s\n' "menu 0 1" "click 270 141" "move 340 200" "screenshot expected.png" "key f5" |
-    "$molvex" --headless --script -) || fail "the headless session failed"
+play_headless "menu 0 1" "click 270 141" "move 340 200" "screenshot expected.png" "key f5"
 [ -s "$work/headless/preview.png" ] || fail "the headless session wrote no preview.png"
 
 cd "$work/window"

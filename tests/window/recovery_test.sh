@@ -12,15 +12,11 @@ set -euo pipefail
 molvex=$(realpath "$1")
 close_window=$(realpath "$2")
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
 test_name="recovery test"
 source "$(dirname "$0")/window_helpers.sh"
+need_display "$@"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_folder
 cd "$work"
 
 # Starts the program with a state folder of its own; sets pid, wid, state.

@@ -1,10 +1,41 @@
 # Shell functions the window tests share, sourced by each of them once it
 # has set `molvex` (the program) and `test_name` (the start of its
-# messages): starting the program and finding its window, clicking and
-# typing into it, and waiting for it to end. Positions are the picture's
+# messages): the virtual X server and the work folder, starting the
+# program and finding its window, clicking and typing into it, and waiting
+# for it to end. Positions are the picture's
 # pixels, counted from the window's top-left corner.
 
 fail() { echo "$test_name: $*" >&2; exit 1; }
+
+# Runs the test again under a virtual X server of its own unless it has a
+# display; called with the test's arguments.
+need_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+    fi
+}
+
+# A fresh folder $work, removed when the test ends, with the folders named
+# as arguments made in it.
+make_work_folder() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    for folder in "$@"; do mkdir "$work/$folder"; done
+}
+
+# Runs the command (a function of the test, say) in $work/window and in
+# $work/headless: the folders of the window's session and of a headless
+# session doing the same, whose screenshots the window is compared with.
+in_both_folders() {
+    for folder in "$work/window" "$work/headless"; do (cd "$folder" && "$@"); done
+}
+
+# Plays the arguments, one script line each, in a headless session in
+# $work/headless.
+play_headless() {
+    (cd "$work/headless" && printf '%s\n' "$@" | "$molvex" --headless --script -) ||
+        fail "the headless session failed"
+}
 
 # The id of the first window titled $1, or with the scene's name in front
 # ("*untitled — MOLVEX" for MOLVEX), or nothing.

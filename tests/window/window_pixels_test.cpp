@@ -153,19 +153,41 @@ std::string case_name(const Case& c) {
     return std::string(names[static_cast<int>(c.renderer)]) + " at scale " + std::to_string(c.scale);
 }
 
-const Case cases[] = {
+const std::vector<Case> cases = {
     {WindowRenderer::surface, 1},  {WindowRenderer::surface, 2},     {WindowRenderer::software, 1},
     {WindowRenderer::software, 2}, {WindowRenderer::accelerated, 1}, {WindowRenderer::accelerated, 2},
 };
 
-TEST(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
+// The test's connection to the X server, and each case's window in turn.
+class WindowPixels : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(x.display, nullptr) << "no X display"; }
+
+    // Opens a window for each of the cases on a framebuffer painted with
+    // the pattern, runs the check on it and closes it again.
+    template <typename Check>
+    void on_each_window(const std::vector<Case>& cases, Check check) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(case_name(c));
+            Graphics screen;
+            SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
+            ASSERT_TRUE(devices.open(screen));
+            paint_pattern(screen);
+            check(c, devices, screen);
+            devices.close();
+            if (HasFatalFailure()) return;
+        }
+    }
+
+    std::string settled(SdlDevices& devices, const Graphics& screen, ScreenRect except = {}) {
+        return settled_difference(devices, x.display, screen, except);
+    }
+
     XConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(case_name(c));
-        Graphics screen;
-        SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
-        ASSERT_TRUE(devices.open(screen));
+};
+
+TEST_F(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
+    on_each_window(cases, [&](const Case& c, SdlDevices& devices, Graphics& screen) {
         // The window's own surface and the software renderer are there on
         // every display; only the graphics driver's renderer may fall back.
         if (c.renderer != WindowRenderer::accelerated) {
@@ -173,30 +195,23 @@ TEST(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
         }
         devices.set_cursor_visible(true);
         std::mt19937 random(5);
-        paint_pattern(screen);
-        ASSERT_EQ(settled_difference(devices, x.display, screen), "");
+        ASSERT_EQ(settled(devices, screen), "");
         for (int round = 0; round < 25; ++round) {
             draw_something(screen, random);
-            ASSERT_EQ(settled_difference(devices, x.display, screen), "") << "after round " << round;
+            ASSERT_EQ(settled(devices, screen), "") << "after round " << round;
         }
-        devices.close();
-    }
+    });
 }
 
 // A resized window shows the picture at the largest whole factor that fits,
 // centred on black.
-TEST(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
-    XConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display";
-    for (const Case& c : cases) {
-        if (c.scale != 1) continue;
-        SCOPED_TRACE(case_name(c));
-        Graphics screen;
+TEST_F(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
+    std::vector<Case> at_scale_one;
+    for (const Case& c : cases)
+        if (c.scale == 1) at_scale_one.push_back(c);
+    on_each_window(at_scale_one, [&](const Case&, SdlDevices& devices, Graphics& screen) {
         std::mt19937 random(9);
-        SdlDevices devices(WindowOptions{1, false}, c.renderer);
-        ASSERT_TRUE(devices.open(screen));
-        paint_pattern(screen);
-        ASSERT_EQ(settled_difference(devices, x.display, screen), "");
+        ASSERT_EQ(settled(devices, screen), "");
         const struct { int width, height; } sizes[] = {{1500, 1100}, {700, 490}, {1290, 970}};
         for (const auto& size : sizes) {
             const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
@@ -205,31 +220,22 @@ TEST(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
                               static_cast<unsigned>(size.height));
             XSync(x.display, False);
             draw_something(screen, random);
-            EXPECT_EQ(settled_difference(devices, x.display, screen), "") << size.width << " x " << size.height;
+            EXPECT_EQ(settled(devices, screen), "") << size.width << " x " << size.height;
         }
-        devices.close();
-    }
+    });
 }
 
 // The scripted pointer's arrow is drawn over the picture: the window
 // differs from the framebuffer only in the arrow's box, the tip is the
 // outline's black, and a moved arrow leaves the picture as it was.
-TEST(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
-    XConnection x;
-    ASSERT_NE(x.display, nullptr) << "no X display";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(case_name(c));
-        Graphics screen;
-        SdlDevices devices(WindowOptions{c.scale, false}, c.renderer);
-        ASSERT_TRUE(devices.open(screen));
-        paint_pattern(screen);
+TEST_F(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
+    on_each_window(cases, [&](const Case& c, SdlDevices& devices, Graphics& screen) {
         devices.set_cursor_visible(true);
         const PointerPosition places[] = {{100, 100}, {105, 108}, {630, 470}, {0, 0}, {300, 200}};
         for (const PointerPosition at : places) {
             devices.place_cursor(at);
             const ScreenRect arrow{at.x, at.y, at.x + 10, at.y + 16};
-            ASSERT_EQ(settled_difference(devices, x.display, screen, arrow), "")
-                << "arrow at " << at.x << "," << at.y;
+            ASSERT_EQ(settled(devices, screen, arrow), "") << "arrow at " << at.x << "," << at.y;
             const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
             const WindowImage image = grab(x.display, window);
             const PictureRect place = picture_rect(image.width, image.height);
@@ -237,9 +243,8 @@ TEST(WindowPixels, ScriptedArrowLeavesNoTraceWhereItWas) {
         }
         // Hidden, the arrow is gone and the window is the framebuffer again.
         devices.set_cursor_visible(false);
-        EXPECT_EQ(settled_difference(devices, x.display, screen), "");
-        devices.close();
-    }
+        EXPECT_EQ(settled(devices, screen), "");
+    });
 }
 
 // Runs the action on another thread after a short pause, while this one

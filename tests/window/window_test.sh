@@ -14,12 +14,9 @@ molvex=$1
 close_window=$2
 compare_window=$3
 
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
-fi
-
 test_name="window test"
 source "$(dirname "$0")/window_helpers.sh"
+need_display "$@"
 
 # Starts the program at a scale (1 unless given) and waits for its window.
 start() { start_window --scale "${1:-1}" || fail "no window appeared"; }
@@ -48,17 +45,14 @@ expect_exit_zero "closing the window"
 # A scene file among others in a folder of its own, opened through the
 # browser: its second row (the names are sorted) is SCENE.CAD.
 export SOURCE_DATE_EPOCH=1700000000
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/window" "$work/headless"
-for folder in "$work/window" "$work/headless"; do
-    printf '"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1"\r\n"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"\r\n' >"$folder/SCENE.CAD"
-    printf '"Jade"\r\n"Gold_Metal"\r\n' >"$folder/SCENE.TEX"
-    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >"$folder/other.cad"
-done
-(cd "$work/headless" &&
-    printf '%s\n' "menu 0 1" "click 270 141" "menu 0 6" "click 207 207" "answer scene.pov" |
-    "$molvex" --headless --script -) || fail "the headless session failed"
+make_work_folder window headless
+write_scenes() {
+    printf '"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1"\r\n"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"\r\n' >SCENE.CAD
+    printf '"Jade"\r\n"Gold_Metal"\r\n' >SCENE.TEX
+    printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >other.cad
+}
+in_both_folders write_scenes
+play_headless "menu 0 1" "click 270 141" "menu 0 6" "click 207 207" "answer scene.pov"
 
 cd "$work/window"
 start

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "export/export_shared.h"
+#include "export/pov_templates.h"
 #include "platform/child_process.h"
+#include "platform/files/writing.h"
 #include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/child.h"
@@ -41,6 +45,7 @@ namespace molvex {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::notice_box_shows;
 using testing::notice_reads;
 using testing::ScopedEnv;
 using testing::ScreenAtEachPress;
@@ -63,6 +68,16 @@ bool same_file(const std::string& a, const std::string& b) {
     const std::string bytes = testing::read_file(a);
     return !bytes.empty() && bytes == testing::read_file(b);
 }
+
+// The temporary folder that a render works in, named by TMPDIR for the
+// test's time.
+class RenderTemporary : public testing::TempDir {
+public:
+    RenderTemporary() : tmpdir_("TMPDIR", path().string()) {}
+
+private:
+    ScopedEnv tmpdir_;
+};
 
 // A stand-in for POV-Ray: a shell script named povray in a folder of its
 // own, beside a small picture that it can copy where POV-Ray's would go.
@@ -103,9 +118,9 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempDir work, programs, temporary;
+        testing::TempDir work, programs;
+        const RenderTemporary temporary;
         const ScopedEnv path("PATH", c.povray ? stand_in(programs, *c.povray) : programs.path().string());
-        const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
         work.enter();
         // The press that takes the notice away lies in the drawing area,
         // where it would pick an object if it were not the notice's.
@@ -125,9 +140,9 @@ TEST(Preview, EveryFailureRingsTheBellSaysWhyAndChangesNothing) {
 
 // What the export left out is said once the picture is shown.
 TEST(Preview, AMissingFileIsSaidAfterThePicture) {
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path("PATH", stand_in(programs, leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::BasicSession<ScreenAtEachPress> session("key f5\nclick 340 250\n");
     session.devices.screen = &session.app.io.gfx;
@@ -153,12 +168,12 @@ std::map<std::string, std::string> contents_of(const testing::TempDir& dir) {
 // itself and into each folder it is told of changes nothing of the user's.
 TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
     if (!write_confinement_available()) GTEST_SKIP() << "the kernel cannot confine a child's writes";
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path(
         "PATH", stand_in(programs, "echo x >HERE.CAD; for a; do case $a in +L*) echo x >\"${a#+L}/LIB.CAD\";;"
                                    " esac; done\n" +
                                        leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     work.enter();
     const std::map<std::string, std::string> before = contents_of(work);
@@ -176,8 +191,8 @@ TEST(Preview, TheRenderCannotWriteOutsideItsFolder) {
 // writing over the scene.
 TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
     MOLVEX_NEEDS_POVRAY();
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     work.write("SCENE.CAD", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     work.write("povray.ini", "Create_Ini=SCENE.CAD\r\n");
     work.enter();
@@ -195,8 +210,8 @@ TEST(Preview, NeitherAFolderIniNorTextureNamesSteerTheRender) {
 // A session killed while POV-Ray rendered leaves its folder; the next
 // start removes it, and leaves the folder of a session that still runs.
 TEST(Preview, AFolderLeftByAKilledSessionGoesAtTheNextStart) {
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
@@ -272,16 +287,76 @@ TEST(Preview, TheRenderEndsWithAKilledSession) {
 TEST(Preview, TheRenderRunsUnderAShareOfTheMachinesMemory) {
     const std::uint64_t machine_kb = machine_memory_bytes() / 1024;
     ASSERT_GT(machine_kb, 0u);
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     const ScopedEnv path("PATH",
                          stand_in(programs, "limit=$(ulimit -v); [ \"$limit\" != unlimited ] && [ \"$limit\" -lt " +
                                                 std::to_string(machine_kb) + " ] || exit 1; " + leave_picture));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::Session session(yx_sphere + "key f5\n");
     session.run();
     EXPECT_EQ(session.devices.bells(), 0);
     EXPECT_TRUE(fs::exists(work.file("preview.png")));
+}
+
+// Script devices that keep, as each press is taken, the screen, the names
+// in the temporary folder and the room its disk has free: what a notice
+// said while the render's folder stood.
+class TemporaryAtEachPress : public ScriptDevices {
+public:
+    explicit TemporaryAtEachPress(ScriptDevices devices) : ScriptDevices(std::move(devices)) {}
+    ButtonPresses take_presses() override {
+        const ButtonPresses presses = ScriptDevices::take_presses();
+        if (presses.left && screen && temporary) {
+            screens.push_back(testing::screen_copy(*screen));
+            folders.push_back(temporary->entries());
+            free.push_back(free_bytes_beside(temporary->file("x")).value_or(0));
+        }
+        return presses;
+    }
+    const Graphics* screen = nullptr;
+    const testing::TempDir* temporary = nullptr;
+    std::vector<std::vector<uint8_t>> screens;
+    std::vector<std::vector<std::string>> folders;
+    std::vector<std::uint64_t> free;
+};
+
+// F5's export, written in the temporary folder, is refused before it is
+// written when it cannot fit on that folder's disk (here a small one of its
+// own): the bell and a notice with both sizes, POV-Ray never started,
+// nothing left.
+TEST(Preview, AnExportThatCannotFitOnTheTemporaryDiskIsRefused) {
+    testing::TempDir work, programs, temporary;
+    if (::mount("tmpfs", temporary.path().c_str(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    struct Unmount {
+        const testing::TempDir& disk;
+        ~Unmount() { ::umount2(disk.path().c_str(), MNT_DETACH); }
+    } unmount{temporary};
+    std::string mesh;
+    while (mesh.size() < 300'000) mesh += "1.5 2.5 3.5 4.5 5.5 6.5 7.5 8.5 9.5\r\n";
+    work.write("BIG.RAW", mesh);
+    const ScopedEnv path("PATH", stand_in(programs, "echo started >\"${0%/*}/started\"; " + leave_picture));
+    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    work.enter();
+    const testing::Objects ten(10, {"RAW BIG.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", ""});
+    const std::uint64_t needed = export_size_estimate(testing::scene_of(ten), pov_triangle_line);
+    testing::BasicSession<TemporaryAtEachPress> session("key f5\nclick 340 250\n");
+    session.devices.screen = &session.app.io.gfx;
+    session.devices.temporary = &temporary;
+    session.run([&](App& app) { app.scene = testing::scene_of(ten); });
+    EXPECT_EQ(session.devices.bells(), 1);
+    ASSERT_EQ(session.devices.screens.size(), 1u);
+    ASSERT_EQ(session.devices.folders[0].size(), 1u) << "the render's folder, while the notice stood";
+    ASSERT_LT(session.devices.free[0], needed);
+    const auto megabytes = [](std::uint64_t bytes) { return std::to_string((bytes + 999'999) / 1'000'000); };
+    EXPECT_TRUE(notice_box_shows(session.devices.screens[0],
+                                 temporary.file(session.devices.folders[0][0] + "/MOLVEX.OUT") +
+                                     " would take about " + megabytes(needed) + " MB, and its disk has " +
+                                     megabytes(session.devices.free[0]) + " MB free: not written"));
+    EXPECT_FALSE(fs::exists(programs.file("started"))) << "POV-Ray was started";
+    EXPECT_EQ(work.entries(), std::vector<std::string>{"BIG.RAW"});
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 // A small picture that declares 16000 x 16000 pixels, as a height field:
@@ -295,8 +370,8 @@ TEST(Preview, APovrayOutOfMemorySaysSo) {
     // address-space limit can hold this process, nor leave it room.
     GTEST_SKIP() << "an address-space limit cannot hold a process under AddressSanitizer";
 #endif
-    testing::TempDir work, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir work;
+    const RenderTemporary temporary;
     work.write("HUGE.GIF", testing::gif_declaring(16000, 16000));
     work.enter();
     const testing::ChildResult run = testing::run_in_child(100, [] {
@@ -325,8 +400,8 @@ TEST(Preview, APovrayOutOfMemorySaysSo) {
 // with the height field found in the folder.
 TEST(Preview, NoFolderNameReachesPovraysCommandLine) {
     MOLVEX_NEEDS_POVRAY();
-    testing::TempDir root, temporary;
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+    testing::TempDir root;
+    const RenderTemporary temporary;
     root.write("evil.pov", "sphere { 0, 100 pigment { rgb 1 } }\n");
     const char* names[] = {"plain",           "recv +W33 +H20",   "recv +Ievil.pov", "a -D +FT -b",
                            "it's \"quoted\"", "semi;colon #hash", "key=value",       "back\\slash 'single'"};
@@ -358,10 +433,10 @@ TEST(Preview, NoFolderNameReachesPovraysCommandLine) {
 }
 
 TEST(Preview, EscapeEndsTheRender) {
-    testing::TempDir work, programs, temporary;
+    testing::TempDir work, programs;
+    const RenderTemporary temporary;
     // A render that would take a while and then fail, which would ring the bell.
     const ScopedEnv path("PATH", stand_in(programs, "/bin/sleep 5"));
-    const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
     work.enter();
     testing::Session session(yx_sphere +
                              "screenshot before.png\nkey f5\nkey escape\nmove 100 440\nscreenshot after.png\n");
@@ -424,8 +499,8 @@ TEST(Preview, ScriptedSessionWritesTheRenderWhereTheViewDrawsTheScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::TempDir work, temporary;
-        const ScopedEnv tmpdir("TMPDIR", temporary.path().string());
+        testing::TempDir work;
+        const RenderTemporary temporary;
         const std::string script =
             work.write("s.txt", c.script + "screenshot before.png\nkey f5\nmove 100 440\nscreenshot after.png\n");
         work.enter();

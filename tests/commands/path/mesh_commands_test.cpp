@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/path/path_commands.h"
+#include "tests/commands/path/written_object.h"
 #include "tests/support/files.h"
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
@@ -33,17 +34,8 @@ void expect_mesh(const MeshCase& c, const Command& command, const char* type) {
     SCOPED_TRACE(c.what);
     testing::TempDir folder;
     folder.enter();
-    Session s(c.script);
-    s.use_view(c.view);
-    s.enter_points(c.entered);
-    ASSERT_TRUE(s.command(command));
-    EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
-    EXPECT_EQ(testing::read_file("M.RAW"), testing::with_crlf(c.lines));
-    ASSERT_EQ(s.app.scene.count, 1);
-    EXPECT_EQ(s.app.scene.records[1], std::string(type) + " M.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
-    EXPECT_EQ(s.app.scene.current, 1);
-    EXPECT_EQ(s.app.view.entered_count, 0);
-    EXPECT_EQ(s.app.view.point_entry_flag, 0);
+    testing::expect_written_object(c.script, c.view, c.entered, command, "M.RAW", c.lines,
+                                   std::string(type) + " M.RAW 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
 }
 
 TEST(Extrude, PushesTheProfileAlongTheAxisTheViewDoesNotShow) {

@@ -16,6 +16,7 @@
 
 #include "path/path_geometry.h"
 #include "scene/records.h"
+#include "tests/commands/path/written_object.h"
 #include "tests/support/files.h"
 #include "tests/support/notice.h"
 #include "tests/support/pixels.h"
@@ -127,19 +128,8 @@ TEST(PathGenerators, WriteTheirPointsAndAppendTheirRecord) {
         SCOPED_TRACE(c.what);
         testing::TempDir folder;
         folder.enter();
-        Session s(c.script);
-        s.use_view(c.view);
-        s.enter_points(c.entered);
-        ASSERT_TRUE(s.command(c.command));
-        EXPECT_TRUE(s.devices.finished()) << "a prompt was not asked";
-        EXPECT_EQ(testing::read_file(c.file), testing::with_crlf(c.bytes));
-        ASSERT_EQ(s.app.scene.count, 1);
-        EXPECT_EQ(s.app.scene.records[1], "PTH " + c.file + identity);
-        EXPECT_EQ(s.app.scene.current, 1);
-        EXPECT_EQ(s.app.view.entered_count, 0) << "the entered points are used up";
-        EXPECT_EQ(s.app.view.point_entry_flag, 0);
-        EXPECT_EQ(s.devices.bells(), 0);
-        EXPECT_FALSE(s.trace.segments.empty()) << "the scene is redrawn with the new path";
+        testing::expect_written_object(c.script, c.view, c.entered, c.command, c.file, c.bytes,
+                                       "PTH " + c.file + identity);
     }
 }
 

@@ -2,7 +2,7 @@
 // that strtof makes of it, bit for bit, whether the text is held whole or
 // comes in blocks, and text that only starts like a plain decimal is read as
 // far as "%f" reads it.
-#include "platform/number_stream.h"
+#include "numbers/number_stream.h"
 
 #include <gtest/gtest.h>
 

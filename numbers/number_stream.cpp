@@ -1,6 +1,6 @@
 // The stream of numbers: the reading of one number by the rules of "%f",
 // and the bounded buffer that a file is read through.
-#include "platform/number_stream.h"
+#include "numbers/number_stream.h"
 
 #include <algorithm>
 #include <bit>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/short_decimal.h"
+#include "numbers/short_decimal.h"
 
 namespace molvex {
 
