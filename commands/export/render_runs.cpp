@@ -430,6 +430,11 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
         std::vector<std::string> arguments = {parallel, "--will-cite",   "--joblog",    joblog, "--colsep",
                                               " ",      "--line-buffer", "--tagstring", "{1}"};
         if (runs.jobs > 0) arguments.insert(arguments.end(), {"--jobs", std::to_string(runs.jobs)});
+        // An interrupted parallel gives each band's script time to stop its
+        // POV-Ray and wait for it (the script's trap) before it kills the
+        // script: its own sequence kills within a third of a second, and a
+        // POV-Ray slower to end on a busy machine was left behind, at work.
+        arguments.insert(arguments.end(), {"--termseq", "TERM,5000,KILL,25"});
         if (remote) {
             // The working folder on each host goes whole at the end (clean):
             // parallel's own --cleanup would cost one more ssh login per band.
