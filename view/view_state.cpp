@@ -165,7 +165,7 @@ using int2 = int __attribute__((vector_size(8)));
 using long2 = long long __attribute__((vector_size(16)));
 
 double2 magnitude(double2 v) {
-    constexpr long2 no_sign = {0x7fffffffffffffffll, 0x7fffffffffffffffll};
+    constexpr long2 no_sign = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
     return reinterpret_cast<double2>(reinterpret_cast<long2>(v) & no_sign);
 }
 

@@ -239,7 +239,10 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
     for (const Carried& copy : carried) {
         for (const std::string& folder : copy.folders) {
             std::error_code ignored;
-            std::filesystem::create_directory(sent + "/" + folder, ignored);
+            std::string path = sent;
+            path += '/';
+            path += folder;
+            std::filesystem::create_directory(path, ignored);
         }
         if (!copy_file(copy.real_path, sent + "/" + copy.name))
             return Result<PreparedJob>::failed("cannot copy '" + visible_text(copy.name, max_name_chars) +
