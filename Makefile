@@ -9,11 +9,11 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
             console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
-            libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server \
+            libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server lld \
             munge slurmctld slurmd slurm-client
 
-.PHONY: run test build configure deps packages check-deps install bench bench-render sanitize fuzz layers lint format \
-        format-check example docs clean
+.PHONY: run test build configure deps packages check-deps install bench bench-build bench-render sanitize fuzz layers \
+        lint format format-check example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
 # wait for `make test`.
@@ -33,7 +33,7 @@ test: build
 # medians: name, figure, unit.
 BENCH_RENDERERS ?= surface
 BENCH_SCALES ?= 1 2
-bench: build
+bench: bench-build
 	@./$(BUILD)/molvex_bench --table --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	@for renderer in $(BENCH_RENDERERS); do \
 	  for scale in $(BENCH_SCALES); do \
@@ -42,6 +42,10 @@ bench: build
 	      ./$(BUILD)/molvex || exit 1; \
 	  done; \
 	done
+
+# The benchmarks are built apart from the tests' build.
+bench-build: build
+	cmake --build $(BUILD) --target molvex_bench
 
 # molvex --render as a user waits for it: a heavy scene at 1280 x 720 whole
 # on one core against 2 bands on two ssh hosts of this machine (an sshd the
@@ -67,13 +71,16 @@ layers: build
 
 # The checks of .clang-tidy over the program's own sources (not the tests,
 # the benchmarks or the tools), compiled as the build compiles them
-# (compile_commands.json); fails on any finding. clang-tidy is installed
-# here rather than in PACKAGES: neither the build nor the tests use it.
+# (compile_commands.json) one unit at a time, in a build folder of its own
+# that only configures; fails on any finding. clang-tidy is installed here
+# rather than in PACKAGES: neither the build nor the tests use it.
 LINT_PACKAGES := clang-tidy
 LINT_FOLDERS := platform numbers ui scene path view app commands export shell
-lint: configure
+lint: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(LINT_PACKAGES)"
-	run-clang-tidy -p $(BUILD) -quiet -j $$(nproc) \
+	cmake -S . -B build-lint -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_UNITY=OFF \
+	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+	run-clang-tidy -p build-lint -quiet -j $$(nproc) \
 	  '^$(CURDIR)/($(subst $() ,|,$(strip $(LINT_FOLDERS))))/'
 
 # Every C++ file of the repository (the build trees and hidden folders

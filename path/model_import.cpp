@@ -67,14 +67,14 @@ constexpr std::size_t max_reason_chars = 72;
 // now read without it, in little more than its triangles).
 constexpr std::uint64_t max_child_memory_bytes = std::uint64_t{6} << 30;
 
-std::string_view base_name(std::string_view name) {
+std::string_view last_part(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
 // The extension with its dot, or "" when the base name has none.
 std::string_view extension_of(std::string_view name) {
-    const std::string_view base = base_name(name);
+    const std::string_view base = last_part(name);
     const std::size_t dot = base.rfind('.');
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : base.substr(dot);
 }
@@ -95,7 +95,7 @@ std::string one_line(std::string_view text) {
 }
 
 std::string reason(std::string_view name, std::string_view why) {
-    return one_line(std::string(base_name(name)) + ": " + std::string(why));
+    return one_line(std::string(last_part(name)) + ": " + std::string(why));
 }
 
 // What the library's readers share while one model is read: the folder
@@ -417,10 +417,10 @@ bool is_word(std::string_view word, const char (&keyword)[N]) {
     return word.size() == N - 1 && __builtin_memcmp(word.data(), keyword, N - 1) == 0;
 }
 
-// The words of a line: at most max_words, each a run of printable bytes.
-constexpr std::size_t max_words = 6;
+// The words of a line: at most max_stl_line_words, each a run of printable bytes.
+constexpr std::size_t max_stl_line_words = 6;
 struct Words {
-    std::array<std::string_view, max_words> word;
+    std::array<std::string_view, max_stl_line_words> word;
     std::size_t count = 0;
     template <std::size_t N>
     bool are(const char (&keyword)[N]) const {
@@ -436,7 +436,7 @@ struct Words {
 // words: blanks (spaces and tabs) part them, a line ends with "\n" or
 // "\r\n", and lines of nothing but blanks are passed over, as the library
 // passes over any run of blanks and line ends. Any other byte below a
-// blank (a NUL, a form feed, a "\r" alone), a line of more than max_words
+// blank (a NUL, a form feed, a "\r" alone), a line of more than max_stl_line_words
 // words, or one longer than a block, ends the reading: the library would
 // part the text otherwise.
 class LinesOfWords {
@@ -459,7 +459,7 @@ public:
                     const char* const start = p;
                     while (static_cast<unsigned char>(*++p) > ' ') {
                     }
-                    if (words.count == max_words) return refuse();
+                    if (words.count == max_stl_line_words) return refuse();
                     words.word[words.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
                 } else if (c == ' ' || c == '\t') {
                     ++p;
@@ -951,7 +951,7 @@ void find_box(ImportedModel& model) {
 }
 
 // The folder a found name lies in, as a real path; "" when it has none.
-std::string folder_of(const std::string& path) {
+std::string real_folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return real_path(".");
     return real_path(slash == 0 ? "/" : path.substr(0, slash));
@@ -970,7 +970,7 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
     task.max_bytes = limits.bytes;
     // The folder the model is named in bounds what the child reads; a
     // model that is itself a link out of it is not read, not even opened.
-    task.folder = folder_of(task.path);
+    task.folder = real_folder_of(task.path);
     if (task.folder.empty() || outside_folder(task.path, task.folder)) {
         model.failure = reason(name, task.folder.empty() ? "no such file" : "a link to a file outside its folder");
         return model;
@@ -1076,7 +1076,7 @@ ImportedTriangles ImportedTriangles::map(int memory_file, std::size_t count) {
 }
 
 std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
-    std::string_view base = base_name(model_name);
+    std::string_view base = last_part(model_name);
     const std::size_t dot = base.rfind('.');
     if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
     if (base.empty() || base == "." || base == "..") base = "model";

@@ -25,7 +25,7 @@ constexpr double stroked_width_ratio = 0.7;
 
 double stroked_scale_x(int size) { return 2.0 * size / stroked_units_high * stroked_width_ratio; }
 
-int glyph_code(char c) { return static_cast<unsigned char>(c); }
+int stroked_glyph_code(char c) { return static_cast<unsigned char>(c); }
 
 // Each glyph advances the pen by a whole number of pixels, so that a text's
 // width is the sum of its characters' widths: two leading blanks move a
@@ -219,7 +219,7 @@ int stroked_text_width(std::string_view text, int size) {
     const StrokedFont& font = stroked_font();
     int width = 0;
     for (char ch : text) {
-        const int code = glyph_code(ch);
+        const int code = stroked_glyph_code(ch);
         if (code < 128) width += stroked_advance(font.glyphs[code], size);
     }
     return width;
@@ -231,7 +231,7 @@ int trace_stroked_text(std::string_view text, int size, const std::function<void
     int pen = 0;
     bool after_full_glyph = false;
     for (char ch : text) {
-        const int code = glyph_code(ch);
+        const int code = stroked_glyph_code(ch);
         if (code >= 128) continue;
         const StrokeGlyph& glyph = font.glyphs[code];
         const GlyphColumns columns(glyph, at, after_full_glyph);

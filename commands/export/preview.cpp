@@ -42,7 +42,7 @@ constexpr std::string_view library_link_name = "library";
 constexpr std::uint64_t povray_memory_share = 2;
 // How long each look at the child and each spell of the devices' own
 // waiting last: together about the time of a frame.
-constexpr int poll_ms = 15;
+constexpr int preview_poll_ms = 15;
 // The part of the log that a failure's reason is looked for in.
 constexpr std::size_t log_bytes_read = 1 << 16;
 
@@ -60,11 +60,11 @@ bool wait_for_render(App& app, ChildProcess& child) {
     const NoticeBox status(app.io, "Rendering with POV-Ray...  Escape cancels");
     for (;;) {
         // Keys typed meanwhile are the render's: Escape ends it, others go.
-        if (escape_typed_while_waiting(app.io, poll_ms)) {
+        if (escape_typed_while_waiting(app.io, preview_poll_ms)) {
             child.kill();
             return false;
         }
-        if (child.wait_for_end(poll_ms)) return true;
+        if (child.wait_for_end(preview_poll_ms)) return true;
     }
 }
 

@@ -69,7 +69,7 @@ constexpr const char* slurm_script = "#!/bin/sh\n"
                                      "exec sh job/BAND.SH \"$@\"\n";
 
 const std::string band_list_name = "bands.txt";
-constexpr int poll_ms = 100;
+constexpr int render_poll_ms = 100;
 // A failed band runs again this often more.
 constexpr int retries = 2;
 
@@ -251,7 +251,7 @@ bool write_job_file(const std::string& path, const std::string& text) {
 enum class WhenEnding { stop, go_on };
 [[nodiscard]] bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
     const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!child.wait_for_end(poll_ms)) {
+    while (!child.wait_for_end(render_poll_ms)) {
         if (Clock::now() >= until || (ending == WhenEnding::stop && end_requested())) {
             child.send_signal(SIGINT);
             if (!child.wait_for_end(2000)) child.kill();
@@ -511,7 +511,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
             progress.show();
         };
 
-        while (!child.wait_for_end(poll_ms)) {
+        while (!child.wait_for_end(render_poll_ms)) {
             if (end_requested()) {
                 // parallel ends its jobs on every host when interrupted.
                 child.send_signal(SIGINT);
@@ -672,7 +672,7 @@ Outcome run_with_slurm(const BandRuns& runs, BandTimes& times) {
             progress.show();
             if (!job_in_queue(squeue, runs.job_folder, job_id).value_or(true)) break;
             for (int wait = 0; wait < 5 && !end_requested(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
+                std::this_thread::sleep_for(std::chrono::milliseconds(render_poll_ms));
         }
         for (const Band& band : runs.bands)
             if (!progress.is_done(band.number) && band_done(band.number)) progress.done(band.number);

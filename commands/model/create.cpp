@@ -59,7 +59,7 @@ Answer ask_size(App& app, std::string_view question, bool& cancelled) {
 }
 
 // A value asked once; any answer, the empty one included, is taken.
-Answer ask_value(App& app, std::string_view question) {
+Answer ask_once(App& app, std::string_view question) {
     Answer answer;
     answer.text = prompt_text(app.io, question, numeric_mode);
     answer.value = word_value(answer.text);
@@ -127,9 +127,9 @@ void create_sphere(App& app) {
     // A centre answer that reads as 0 (the empty one among them) is written
     // "0.0", so a sphere record never holds an empty word.
     auto centre_word = [](const Answer& answer) { return answer.value == 0 ? std::string("0.0") : answer.text; };
-    const Answer x = ask_value(app, "Xcenter");
-    const Answer y = ask_value(app, "Ycenter");
-    const Answer z = ask_value(app, "Zcenter");
+    const Answer x = ask_once(app, "Xcenter");
+    const Answer y = ask_once(app, "Ycenter");
+    const Answer z = ask_once(app, "Zcenter");
     const std::string record = "SPH " + radius.text + " 0.0 0.0 0.0 " + centre_word(x) + " " + centre_word(y) + " " +
                                centre_word(z) + " 1 1 1";
     if (!add_new_object(app, record)) return;
@@ -262,9 +262,9 @@ void create_raw_object(App& app) {
 void create_light(App& app) {
     // The position is written as typed: an empty answer leaves an empty word,
     // which reads as 0.
-    const Answer x = ask_value(app, "Xcenter");
-    const Answer y = ask_value(app, "Ycenter");
-    const Answer z = ask_value(app, "Zcenter");
+    const Answer x = ask_once(app, "Xcenter");
+    const Answer y = ask_once(app, "Ycenter");
+    const Answer z = ask_once(app, "Zcenter");
     const std::string record = "LTS 0.0 0.0 0.0 " + x.text + " " + y.text + " " + z.text + " 1 1 1";
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&] {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Times the two first builds a contributor waits for, each from a fresh
+# clone of the commit checked out here: `make run` up to the program's
+# start, and then `make test` (its build and its tests), and prints the
+# units that took longest to compile.
+#
+#   tools/build_times.sh [--slowest N] [--keep]
+#
+# The clone is made in a temporary folder and removed afterwards (--keep
+# leaves it and says where). The Debian packages must be installed already
+# (a first `make run` installs them), so that the times are the build's.
+# No compiler cache is used: a fresh clone builds everything. The load of
+# the machine is printed before and after, as the times mean little on a
+# busy machine.
+set -euo pipefail
+
+slowest=15
+keep=0
+while [ $# -gt 0 ]; do
+    case $1 in
+    --slowest) slowest=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) sed -n '7,9p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    esac
+done
+
+root=$(git rev-parse --show-toplevel)
+work=$(mktemp -d "${TMPDIR:-/tmp}/molvex-build-times.XXXXXX")
+finish() {
+    if [ "$keep" = 1 ]; then echo "the clone is kept in $work"; else rm -rf "$work"; fi
+}
+trap finish EXIT
+
+git clone --quiet --no-hardlinks "$root" "$work/molvex"
+git -C "$work/molvex" checkout --quiet "$(git -C "$root" rev-parse HEAD)"
+cd "$work/molvex"
+
+# Neither a compiler cache nor a launcher reaches the fresh build.
+unset CCACHE_DIR CCACHE_BASEDIR CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+
+# Runs a command quietly and prints its wall-clock seconds and the processor
+# seconds (user and system) it and its children took: on a busy machine the
+# latter say more. A command that fails is said to, with its last lines.
+seconds_of() {
+    local TIMEFORMAT='%R %U %S' times failed=''
+    times=$( { time "$@" >"$work/last.log" 2>&1; } 2>&1 ) || failed=' (FAILED)'
+    [ -z "$failed" ] || { tail -20 "$work/last.log" >&2; echo "failed: $*" >&2; }
+    echo "$times" | tail -1 | awk -v failed="$failed" '{ printf "%8.1f s, processor %7.1f s%s", $1, $2 + $3, failed }'
+}
+
+echo "cores: $(nproc); load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+run_time=$(seconds_of make run ARGS=--version)
+steps_run=$(grep -c . build/.ninja_log || true)
+test_time=$(seconds_of make test)
+echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-30s %s\n' "make run from a fresh clone:" "$run_time" "make test after it:" "$test_time"
+tests_line=$(grep -E 'tests passed|tests failed' "$work/last.log" | tail -1)
+echo "tests: $tests_line (of which running them: $(grep -E '^Total Test time' "$work/last.log" | sed 's/.*= *//'))"
+echo "build steps: $((steps_run - 1)) for make run, $(($(grep -c . build/.ninja_log) - 1)) in all"
+
+# .ninja_log: start and end in milliseconds, then the output's name.
+echo
+echo "slowest units (s):"
+awk -F'\t' 'NR > 1 { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' build/.ninja_log |
+    sort -rn | head -n "$slowest"
