@@ -12,7 +12,8 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
             libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server lld \
             munge slurmctld slurmd slurm-client
 
-.PHONY: run test build configure deps packages check-deps install bench bench-build bench-render sanitize fuzz layers lint example docs clean
+.PHONY: run test build configure deps packages check-deps install bench bench-build bench-render sanitize fuzz layers \
+        lint format format-check example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
 # wait for `make test`.
@@ -81,6 +82,21 @@ lint: deps
 	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 	run-clang-tidy -p build-lint -quiet -j $$(nproc) \
 	  '^$(CURDIR)/($(subst $() ,|,$(strip $(LINT_FOLDERS))))/'
+
+# Every C++ file of the repository (the build trees and hidden folders
+# aside) laid out as .clang-format says: format-check fails naming each file
+# that differs, format rewrites them in place. clang-format is installed
+# here rather than in PACKAGES, as clang-tidy is for lint.
+FORMAT_PACKAGES := clang-format
+FORMAT_FILES = $(shell find . \( -path './build*' -o -path './.*' \) -prune -o \
+                 -type f \( -name '*.cpp' -o -name '*.h' \) -print | LC_ALL=C sort)
+format-check:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "$(words $(FORMAT_FILES)) files as .clang-format lays them out"
+
+format:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FORMAT_PACKAGES)"
+	clang-format -i $(FORMAT_FILES)
 
 build: configure
 	cmake --build $(BUILD)

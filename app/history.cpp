@@ -44,9 +44,9 @@ bool same_files(const SceneSnapshot& a, const SceneSnapshot& b) {
 
 void restore_snapshot(App& app, const SceneSnapshot& state) {
     app.scene = state.scene;
-    ViewState& view = app.view;
-    set_requested_limits(view, state.requested);
-    set_window_rect(view, state.window);
+    // The window as it was, whether or not it was what was requested.
+    app.view.requested = state.requested;
+    app.view.windows[0].world = state.window;
     repaint_main_screen(app);
 }
 
@@ -64,9 +64,7 @@ bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& 
 
 }  // namespace
 
-SceneSnapshot take_snapshot(const App& app) {
-    return {app.scene, requested_limits(app.view), window_rect(app.view)};
-}
+SceneSnapshot take_snapshot(const App& app) { return {app.scene, app.view.requested, app.view.windows[0].world}; }
 
 RecordedChange::RecordedChange(App& app)
     : app_(app), before_(take_snapshot(app)), exceptions_(std::uncaught_exceptions()) {}

@@ -82,8 +82,8 @@ void record_change(App& app, const SceneSnapshot& before);
 // Puts back the state before the latest change (or after the latest undone
 // one) and paints the whole main screen anew. False, changing nothing, when
 // there is no step to take.
-bool undo_change(App& app);
-bool redo_change(App& app);
+[[nodiscard]] bool undo_change(App& app);
+[[nodiscard]] bool redo_change(App& app);
 
 // The scene now equals its files (a successful Save or Open) or is new.
 void mark_scene_saved(App& app);

@@ -29,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -242,8 +243,13 @@ struct Command {
 Command file_export_command(const SceneList& scene) {
     const fs::path before = fs::current_path();
     fs::current_path(files().dir);
-    ScriptDevices devices =
-        ScriptDevices::from_text("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
+    auto events = parse_script("menu 0 6\nclick 207 207\nanswer CMD.OUT\n", main_screen_middles());
+    if (!events) {
+        std::fprintf(stderr, "the export's script: line %d: %s\n", events.failure().line,
+                     events.failure().message.c_str());
+        std::abort();
+    }
+    ScriptDevices devices(std::move(*events));
     App app(devices);
     Command took;
     try {

@@ -25,7 +25,9 @@ struct FullSceneSession : bench::BenchSession {
         for (int i = 1; i <= max_objects; ++i) {
             append_record(app.scene, "ELI 0.512345 0.312345 0.212345 10.5 20.5 30.5 " + std::to_string(i * 0.01) +
                                          " 1.234567 -2.345678 1.5 1.5 1.5");
-            set_texture_name(app.scene, i, "Polished_Chrome_With_A_Long_Name_" + std::to_string(i));
+            // 37 characters and more: within the 49 a texture name holds.
+            [[maybe_unused]] const bool named =
+                set_texture_name(app.scene, i, "Polished_Chrome_With_A_Long_Name_" + std::to_string(i));
         }
     }
 };
@@ -52,8 +54,10 @@ void BM_UndoAndRedoWithRepaint(benchmark::State& state) {
     app.scene.current = 1;
     record_change(app, before);
     for (auto _ : state) {
-        undo_change(app);
-        redo_change(app);
+        if (!undo_change(app) || !redo_change(app)) {
+            state.SkipWithError("no step to undo or redo");
+            break;
+        }
     }
 }
 BENCHMARK(BM_UndoAndRedoWithRepaint)->Unit(benchmark::kMillisecond);

@@ -58,9 +58,9 @@ void BM_ImportBinaryStlMillionTriangles(benchmark::State& state) {
     std::size_t imported = 0, plain = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const ImportedModel model = import_model(stl);
+        const auto model = import_model(stl);
         import_ms = ms_since(start);
-        imported = model.triangles.size();
+        imported = model ? model->triangles.size() : 0;
 
         start = std::chrono::steady_clock::now();
         const std::vector<Triangle> triangles = read_stl_plainly(stl);
@@ -84,8 +84,9 @@ void BM_ImportBinaryStlMillionTrianglesAndWrite(benchmark::State& state) {
     double import_ms = 0, plain_ms = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        const ImportedModel model = import_model(stl);
-        if (!write_mesh_file(meshes, folder.file("imported.RAW"), model.triangles))
+        const auto model = import_model(stl);
+        if (!model) return state.SkipWithError("the model could not be imported");
+        if (!write_mesh_file(meshes, folder.file("imported.RAW"), model->triangles))
             return state.SkipWithError("the imported triangle file could not be written");
         import_ms = ms_since(start);
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench/stl_surface.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 

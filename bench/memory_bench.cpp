@@ -27,7 +27,7 @@
 #include "bench/stl_surface.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {
@@ -219,7 +219,8 @@ void BM_PeakMemoryOfTheImportersChildOnAnStl(benchmark::State& state) {
         const pid_t helper = ::fork();
         if (helper == 0) {
             ::close(ends[0]);
-            const bool imported = import_model(stl).triangles.size() == triangles;
+            const auto model = import_model(stl);
+            const bool imported = model && model->triangles.size() == triangles;
             struct rusage usage {};
             ::getrusage(RUSAGE_CHILDREN, &usage);
             const long kb = imported ? usage.ru_maxrss : -1;

@@ -25,7 +25,7 @@ constexpr int sweep_steps = 360;
 // 51 entered points, working in a folder of its own that is the current one
 // while it lives.
 struct SweepSession {
-    SweepSession() : devices(ScriptDevices::from_text("")), app(devices) {
+    SweepSession() : devices(std::vector<ScriptEvent>{}), app(devices) {
         folder.enter();
         (void)devices.open(app.io.gfx);  // scripted devices always open
         mouse_cursor(app.io, 1);

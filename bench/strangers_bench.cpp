@@ -17,7 +17,8 @@
 #include <string>
 
 #include "bench/session.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "scene/definition_names.h"
 #include "scene/records.h"
 #include "tests/support/temp_dir.h"

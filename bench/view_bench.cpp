@@ -26,7 +26,10 @@ namespace {
 
 // A session whose isometric view shows the world from -3 to 3 each way.
 struct RepaintSession : bench::BenchSession {
-    RepaintSession() { set_world_window(app.view, -3, -3, 3, 3); }
+    RepaintSession() {
+        // A window six units wide is always taken.
+        [[maybe_unused]] const bool taken = set_world_window(app.view, {-3, -3, 3, 3});
+    }
 };
 
 void repaint(RepaintSession& session) {

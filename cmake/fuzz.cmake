@@ -15,8 +15,9 @@ set(MOLVEX_FUZZ_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-
 
 # Only the sources the readers need, so the fuzz build stays small.
 add_library(molvex_fuzz_core STATIC
-  platform/devices.cpp platform/files.cpp platform/font.cpp platform/graphics.cpp
-  platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
+  platform/devices.cpp platform/files/cleanup.cpp platform/files/names.cpp platform/files/reading.cpp
+  platform/files/writing.cpp platform/font.cpp platform/graphics.cpp platform/changed_region.cpp
+  platform/stroked_text.cpp platform/png_writer.cpp platform/rgb_picture.cpp platform/script.cpp
   numbers/format_g.cpp numbers/number_stream.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp

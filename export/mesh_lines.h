@@ -10,7 +10,7 @@
 #include "export/text_writer.h"
 #include "numbers/number_stream.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 
 namespace molvex {
 

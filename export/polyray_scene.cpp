@@ -76,8 +76,7 @@ private:
 
 }  // namespace
 
-void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
-                         CalendarDate date) {
+void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
     TextWriter w(out);
     write_polyray_header(w, name_as_typed, date);
     OpenGroups groups;
@@ -98,8 +97,7 @@ void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_vie
 
 Outcome write_polyray_file(const std::string& path, const SceneList& scene, std::string_view name_as_typed,
                            CalendarDate date) {
-    return write_whole_file(path,
-                            [&](std::FILE* out) { write_polyray_scene(out, scene, name_as_typed, date); });
+    return write_whole_file(path, [&](std::FILE* out) { write_polyray_scene(out, scene, name_as_typed, date); });
 }
 
 }  // namespace molvex

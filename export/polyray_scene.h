@@ -16,8 +16,7 @@ class MeshCache;
 
 // Writes the whole scene as Polyray source to an open file: the header (with
 // the file name as typed and the date), then every record in order.
-void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
-                         CalendarDate date);
+void write_polyray_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
 
 // Writes the whole scene into the named file, replacing it only once the
 // text is complete (see write_whole_file). A failure, writing nothing

@@ -17,8 +17,7 @@
 namespace molvex {
 namespace {
 
-constexpr TransformLineTemplates transform_line_templates{"    scale <%g, %g, %g>\n", "    rotate <%g, %g, %g>\n",
-                                                          "    translate <%g, %g, %g>\n"};
+constexpr const TransformLineTemplates& transform_line_templates = polyray_transform_line_templates;
 
 void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
 
@@ -214,21 +213,6 @@ void write_polyray_object(TextWriter& w, PolyrayObject& object) {
     case RecordType::polygon_code:
     case RecordType::unknown: break;  // no form: polyray_object gives none
     }
-}
-
-void write_polyray_scale(std::FILE* out, const float scale[3]) {
-    TextWriter w(out);
-    write_scale_line(w, transform_line_templates, {scale[0], scale[1], scale[2]});
-}
-
-void write_polyray_rotate(std::FILE* out, const float rotation[3]) {
-    TextWriter w(out);
-    write_rotate_line(w, transform_line_templates, {rotation[0], rotation[1], rotation[2]});
-}
-
-void write_polyray_translate(std::FILE* out, const float translation[3]) {
-    TextWriter w(out);
-    write_translate_line(w, transform_line_templates, {translation[0], translation[1], translation[2]});
 }
 
 }  // namespace molvex

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "export/export_shared.h"
 #include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
@@ -48,9 +49,8 @@ std::optional<PolyrayObject> polyray_object(const ParsedRecord& record, std::str
 // puts the operators between the members written.
 void write_polyray_object(TextWriter& w, PolyrayObject& object);
 
-// The transform lines, each written only when it changes something.
-void write_polyray_scale(std::FILE* out, const float scale[3]);
-void write_polyray_rotate(std::FILE* out, const float rotation[3]);
-void write_polyray_translate(std::FILE* out, const float translation[3]);
+// The transform lines as Polyray takes them, the numbers parted by commas.
+inline constexpr TransformLineTemplates polyray_transform_line_templates{
+    "    scale <%g, %g, %g>\n", "    rotate <%g, %g, %g>\n", "    translate <%g, %g, %g>\n"};
 
 }  // namespace molvex

@@ -160,10 +160,11 @@ ViewCamera view_camera(const ViewState& view, const SceneList& scene, MeshCache&
     const RenderSize size = drawing_area_render_size(view);
     const double steps_across = std::max(window.vx1 - window.vx0, 1);
     const double steps_down = std::max(window.vy1 - window.vy0, 1);
-    const double width = (double(window.xmax) - window.xmin) * size.width / steps_across;
-    const double height = (double(window.ymax) - window.ymin) * size.height / steps_down;
+    const WorldRect& world = window.world;
+    const double width = (double(world.xmax) - world.xmin) * size.width / steps_across;
+    const double height = (double(world.ymax) - world.ymin) * size.height / steps_down;
     const Vector centre =
-        u_axis * ((double(window.xmin) + window.xmax) / 2) + v_axis * ((double(window.ymin) + window.ymax) / 2);
+        u_axis * ((double(world.xmin) + world.xmax) / 2) + v_axis * ((double(world.ymin) + world.ymax) / 2);
 
     double reach = 0;
     for (const int i : scene.objects())
@@ -192,7 +193,7 @@ void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& sc
                       std::string_view export_name) {
     const ViewCamera camera = view_camera(view, scene, meshes);
     const RenderSize size = drawing_area_render_size(view);
-    const ViewWindow& window = view.windows[0];
+    const WorldRect& window = view.windows[0].world;
     const std::string include = camera_include_name(export_name);
 
     TextWriter w(out);

@@ -57,6 +57,10 @@ bool scene_has_light(const SceneList& scene);
 void write_pov_camera(std::FILE* out, const ViewState& view, const SceneList& scene, MeshCache& meshes,
                       std::string_view export_name);
 
+// The name File/Export gives a POV-Ray export when none is typed, and the
+// name under which the preview and the render write theirs.
+inline constexpr const char* pov_export_name = "MOLVEX.OUT";
+
 // Writes the export into the named file and the camera include beside it,
 // as one save (both or neither; see write_files). A failure names the file
 // that refused.

@@ -10,8 +10,7 @@
 
 namespace molvex {
 
-void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
-                     CalendarDate date) {
+void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed, CalendarDate date) {
     TextWriter w(out);
     write_pov_header(w, name_as_typed, date);
 

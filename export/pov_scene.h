@@ -15,8 +15,7 @@ class MeshCache;
 
 // Writes the whole scene as POV-Ray source to an open file: the header (with
 // the file name as typed and the date), then every record in order.
-void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed,
-                     CalendarDate date);
+void write_pov_scene(std::FILE* out, const SceneList& scene, std::string_view name_as_typed, CalendarDate date);
 
 // Writes the whole scene into the named file (found whatever its case)
 // through the system's one file writer, which replaces it only once the

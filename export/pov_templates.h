@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "export/export_shared.h"
 #include "export/mesh_lines.h"
 #include "export/text_writer.h"
 #include "platform/devices.h"
@@ -33,9 +34,8 @@ void write_pov_header(TextWriter& w, std::string_view name_as_typed, CalendarDat
 void write_pov_record(TextWriter& w, const ParsedRecord& record, std::string_view texture, bool bare, int depth,
                       OutsideReads reads);
 
-// The transform lines, each written only when it changes something.
-void write_pov_scale(std::FILE* out, const float scale[3]);
-void write_pov_rotate(std::FILE* out, const float rotation[3]);
-void write_pov_translate(std::FILE* out, const float translation[3]);
+// The transform lines as POV-Ray takes them, the numbers parted by two blanks.
+inline constexpr TransformLineTemplates pov_transform_line_templates{
+    "    scale <%g  %g  %g>\n", "    rotate <%g  %g  %g>\n", "    translate <%g  %g  %g>\n"};
 
 }  // namespace molvex

@@ -1,7 +1,7 @@
 // What the scene writers share: a buffered writer of DOS text with fields
 // put into templates, its numbers in the "%g" text of numbers/format_g.h.
 // Their files reach the disk through the system's one file writer
-// (platform/files.h).
+// (platform/files/writing.h).
 #pragma once
 
 #include <array>
@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "numbers/format_g.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 
 namespace molvex {
 

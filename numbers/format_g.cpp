@@ -189,7 +189,7 @@ float read_back_of(const char* first, const char* end) {
         return p + (last > exponent ? last + 2 : exponent + 1);
     }
     // "0.", the zeros after the point, then the digits.
-    std::memcpy(p, "0.000000", 8);
+    std::copy_n("0.000000", 8, p);
     std::memcpy(p + 1 - exponent, &digits, sizeof digits);
     return p + last + 2 - exponent;
 }

@@ -74,9 +74,10 @@ inline const char* read_decimal_in_one_word(const char* p, float& value) {
     if ((point & (point - 1)) != 0 || count == 0 || count == 8 || !is_number_blank(q[length])) return nullptr;
     // The digits close up over the point, moved to the top of the word
     // with zeros before them; then pairs, fours and the eight joined by
-    // multiplication.
+    // multiplication. Without a point every byte counts as before it: the
+    // bytes past the number leave the word in the shift.
     const int point_at = point == 0 ? length : std::countr_zero(point) / 8;
-    const std::uint64_t before = (std::uint64_t{1} << (8 * point_at)) - 1;
+    const std::uint64_t before = point == 0 ? ~std::uint64_t{0} : (point >> 7) - 1;
     std::uint64_t v = ((values & before) | ((values >> 8) & ~before)) << (8 * (8 - count));
     v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffull;
     v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffull;

@@ -45,11 +45,20 @@
 
 #include "numbers/number_stream.h"
 #include "platform/child_process.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 
 namespace molvex {
 
 namespace {
+
+// The model as the child reads it and sends it back: its triangles, or one
+// line that says why not (empty when it was read).
+struct ImportedModel : ImportedMesh {
+    std::string failure;
+    // Whether the caller ended the import; the failure says so then.
+    bool cancelled = false;
+};
 
 // A notice holds one line; the library's messages can be long.
 constexpr std::size_t max_reason_chars = 72;
@@ -81,7 +90,10 @@ std::string one_line(std::string_view text) {
     std::string line(text.substr(0, text.find_first_of("\r\n")));
     std::replace_if(
         line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }, ' ');
-    if (line.size() > max_reason_chars) line = line.substr(0, max_reason_chars - 3) + "...";
+    if (line.size() > max_reason_chars) {
+        line.resize(max_reason_chars - 3);
+        line += "...";
+    }
     return line;
 }
 
@@ -950,7 +962,9 @@ std::string real_folder_of(const std::string& path) {
 
 }  // namespace
 
-ImportedModel import_model(std::string_view name, const ImportLimits& limits, const std::function<bool()>& go_on) {
+namespace {
+
+ImportedModel read_model(std::string_view name, const ImportLimits& limits, const std::function<bool()>& go_on) {
     ImportedModel model;
     ImportTask task;
     task.name = name;
@@ -1025,6 +1039,16 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits, co
     }
     find_box(model);
     return model;
+}
+
+}  // namespace
+
+Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits,
+                                                 const std::function<bool()>& go_on) {
+    ImportedModel model = read_model(name, limits, go_on);
+    if (!model.failure.empty())
+        return Result<ImportedMesh, ImportFailure>::failed({std::move(model.failure), model.cancelled});
+    return ImportedMesh(std::move(model));
 }
 
 ImportedTriangles::ImportedTriangles(ImportedTriangles&& other) noexcept

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "path/triangle_list.h"
+#include "platform/base/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {
@@ -61,15 +62,18 @@ private:
     std::size_t count_ = 0;
 };
 
-struct ImportedModel {
-    // Empty when the model was read; else one line that says why not.
-    std::string failure;
-    // Whether the caller ended the import (go_on answered false); the
-    // failure says so then.
-    bool cancelled = false;
+// The triangles of a model that was read.
+struct ImportedMesh {
     ImportedTriangles triangles;
     // The box around every corner of the triangles.
     Point3 low{0, 0, 0}, high{0, 0, 0};
+};
+
+// Why a model was not read, in one line, and whether that was because the
+// caller ended the import (go_on answered false).
+struct ImportFailure {
+    std::string why;
+    bool cancelled = false;
 };
 
 // Whether a name answered to RAW is a model to import rather than a
@@ -98,8 +102,8 @@ bool is_model_to_import(std::string_view name);
 // ASCII as CAD tools write it, is read by the child itself in blocks, the
 // same triangles as the library gives, so that the child holds little more
 // than the triangles.
-ImportedModel import_model(std::string_view name, const ImportLimits& limits = {},
-                           const std::function<bool()>& go_on = {});
+Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const ImportLimits& limits = {},
+                                                 const std::function<bool()>& go_on = {});
 
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and

@@ -20,7 +20,9 @@
 
 #include "numbers/number_stream.h"
 #include "path/triangle_list.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "scene/geometry.h"
 
 namespace molvex {

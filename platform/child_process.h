@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 
@@ -45,7 +45,7 @@ public:
     // In the child: holds the calling process, and every process it starts,
     // to the rule for good. System calls only. False when the rule is not
     // ready or the kernel refused it.
-    bool apply() const;
+    [[nodiscard]] bool apply() const;
 
 private:
     int ruleset_ = -1;
@@ -105,7 +105,7 @@ public:
 
     // Waits up to wait_ms (0: only looks) for the child to end; true once it
     // has ended.
-    bool wait_for_end(int wait_ms);
+    [[nodiscard]] bool wait_for_end(int wait_ms);
     // Ends the child at once and reaps it; nothing when none runs.
     void kill();
     // Sends the child a signal and leaves it running to act on it (a

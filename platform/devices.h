@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

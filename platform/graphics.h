@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/changed_region.h"
+
 namespace molvex {
 
 inline constexpr int screen_width = 640;
@@ -57,40 +59,22 @@ struct TextSettings {
     int charsize = 1;
 };
 
-// A rectangle of screen pixels, both corners included.
-struct ScreenRect {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool empty() const { return left > right || top > bottom; }
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-    bool operator==(const ScreenRect&) const = default;
-};
+// A box on the screen as a control keeps it: its left and top edges, and
+// its right and bottom edges width and height beyond them, every number in
+// the 16 bits a control's record holds.
+struct ScreenBox {
+    int16_t x = 0, y = 0;
+    int16_t width = 0, height = 0;
 
-// The parts of the screen changed since they were last taken: at most
-// max_rects rectangles that together cover every pixel changed. A rectangle
-// that overlaps or touches one already there is merged with it; when the
-// list is full, the two rectangles (the new one among them) whose union
-// wastes fewest pixels are joined. So two small boxes far apart stay two
-// small rectangles, while a full repaint ends as one rectangle of the screen.
-class ChangedRegion {
-public:
-    static constexpr int max_rects = 8;
-
-    void add(ScreenRect rect);
-    void clear() { count_ = 0; }
-    bool empty() const { return count_ == 0; }
-    const ScreenRect* begin() const { return rects_.data(); }
-    const ScreenRect* end() const { return rects_.data() + count_; }
-    int size() const { return count_; }
-
-private:
-    void remove(int index);
-
-    std::array<ScreenRect, max_rects> rects_{};
-    int count_ = 0;
-    // The rectangle that last took a change: repeated drawing in one place
-    // (a repaint of the drawing area) finds it first.
-    int last_ = 0;
+    // The box of those edges and sizes, each cut to 16 bits.
+    static ScreenBox of(int x, int y, int width, int height) {
+        return {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(width),
+                static_cast<int16_t>(height)};
+    }
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    // The pixels of the box, both edges included, as the drawing calls take them.
+    ScreenRect rect() const { return {x, y, right(), bottom()}; }
 };
 
 // A copy of a screen rectangle, as taken by getimage and put back by putimage.
@@ -110,6 +94,7 @@ public:
 
     // Viewports always clip: the clip argument is kept only to be reported back.
     void setviewport(int left, int top, int right, int bottom, int clip);
+    void setviewport(const ScreenRect& area) { setviewport(area.left, area.top, area.right, area.bottom, 1); }
     ViewportSettings getviewsettings() const { return viewport_; }
     // Fills the current viewport with black and moves the text position to its corner.
     void clearviewport();
@@ -128,13 +113,18 @@ public:
     // Both end pixels are drawn.
     void line(int x1, int y1, int x2, int y2);
     void rectangle(int left, int top, int right, int bottom);
+    void rectangle(const ScreenRect& r) { rectangle(r.left, r.top, r.right, r.bottom); }
     void circle(int x, int y, int radius);
     // Fills the rectangle in the fill style, without outline.
     void bar(int left, int top, int right, int bottom);
+    void bar(const ScreenRect& r) { bar(r.left, r.top, r.right, r.bottom); }
     // Fills the rectangle, then outlines it in the drawing colour. Every caller
     // passes depth 0 and draws no receding edges, so depth and topflag are
     // taken in the classic call's shape and change nothing.
     void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+    void bar3d(const ScreenRect& r, int depth, int topflag) {
+        bar3d(r.left, r.top, r.right, r.bottom, depth, topflag);
+    }
 
     // Text: outtextxy puts the text's top-left corner at the point;
     // outtext draws at the current position and advances it by the text's width.
@@ -239,6 +229,21 @@ private:
     ViewportSettings viewport_;
     TextSettings text_;
     int colour_, fill_pattern_, fill_colour_;
+};
+
+// Draws in a part of the screen for the life of the scope: the part is the
+// viewport (clipping on) from its start, and the whole screen is the
+// viewport again at its end, on every way out, as every control and
+// command leaves it.
+class ViewportScope {
+public:
+    ViewportScope(Graphics& gfx, const ScreenRect& area) : gfx_(gfx) { gfx.setviewport(area); }
+    ~ViewportScope() { gfx_.setviewport({0, 0, gfx_.getmaxx(), gfx_.getmaxy()}); }
+    ViewportScope(const ViewportScope&) = delete;
+    ViewportScope& operator=(const ViewportScope&) = delete;
+
+private:
+    Graphics& gfx_;
 };
 
 }  // namespace molvex

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "platform/graphics.h"
 
 namespace molvex {

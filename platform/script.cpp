@@ -7,9 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <map>
-#include <stdexcept>
 
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "platform/png_writer.h"
 #include "platform/rgb_picture.h"
 
@@ -134,83 +133,83 @@ std::string_view text_argument(std::string_view line, std::string_view word) {
     return line.substr(at + 1);
 }
 
-// Parses one line into events; returns an error message, or "" when fine.
-std::string parse_line(std::string_view line, const ScriptMiddles& middles, std::vector<ScriptEvent>& events) {
+// Parses one line into events, or says what is wrong with it.
+Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vector<ScriptEvent>& events) {
     std::string_view rest = line;
     const std::string_view word = next_word(rest);
-    if (word.empty() || word.front() == '#') return "";
+    if (word.empty() || word.front() == '#') return Outcome::success();
 
     if (word == "type" || word == "answer") {
         add_text(events, text_argument(line, word));
         if (word == "answer") add_key(events, {key::enter});
-        return "";
+        return Outcome::success();
     }
     if (word == "screenshot") {
         std::string_view file = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
         while (!file.empty() && (file.back() == ' ' || file.back() == '\t')) file.remove_suffix(1);
-        if (file.empty()) return "screenshot needs a file name";
+        if (file.empty()) return Outcome::failure("screenshot needs a file name");
         ScriptEvent e = event_of(ScriptEvent::Kind::screenshot);
         e.file = std::string(file);
         events.push_back(e);
-        return "";
+        return Outcome::success();
     }
     if (word == "key") {
         const std::string_view name = next_word(rest);
-        if (!next_word(rest).empty()) return "key takes one name";
+        if (!next_word(rest).empty()) return Outcome::failure("key takes one name");
         if (auto it = plain_keys().find(name); it != plain_keys().end()) {
             add_key(events, {it->second});
-            return "";
+            return Outcome::success();
         }
         if (auto it = extended_keys().find(name); it != extended_keys().end()) {
             add_key(events, {it->second, true});
-            return "";
+            return Outcome::success();
         }
         if (const auto stroke = letter_with_modifiers(name)) {
             add_key(events, *stroke);
-            return "";
+            return Outcome::success();
         }
-        return "unknown key '" + visible_text(name) + "'";
+        return Outcome::failure("unknown key '" + visible_text(name) + "'");
     }
 
     // The remaining commands take whole numbers only.
     std::vector<int> numbers;
     for (std::string_view w = next_word(rest); !w.empty(); w = next_word(rest)) {
         int v = 0;
-        if (!parse_int(w, v)) return "'" + visible_text(w) + "' is not a whole number";
+        if (!parse_int(w, v)) return Outcome::failure("'" + visible_text(w) + "' is not a whole number");
         numbers.push_back(v);
     }
     auto point = [&] { return PointerPosition{clamp_to(numbers[0], 0, 639), clamp_to(numbers[1], 0, 479)}; };
     if (word == "move" || word == "click" || word == "rclick" || word == "bclick") {
-        if (numbers.size() != 2) return std::string(word) + " needs X and Y";
+        if (numbers.size() != 2) return Outcome::failure(std::string(word) + " needs X and Y");
         if (word == "move") {
             events.push_back(move_to(point()));
         } else {
             add_click(events, point(), word != "rclick", word != "click");
         }
-        return "";
+        return Outcome::success();
     }
     if (word == "menu") {
-        if (numbers.empty() || numbers.size() > 2) return "menu needs M or M I";
+        if (numbers.empty() || numbers.size() > 2) return Outcome::failure("menu needs M or M I");
         const PointerPosition* title = middle_at(middles.titles, numbers[0]);
-        if (title == nullptr) return "menu number out of range";
+        if (title == nullptr) return Outcome::failure("menu number out of range");
         add_click(events, *title, 1, 0);
         if (numbers.size() == 2) {
             const PointerPosition* item = static_cast<size_t>(numbers[0]) < middles.items.size()
                                               ? middle_at(middles.items[static_cast<size_t>(numbers[0])], numbers[1])
                                               : nullptr;
-            if (item == nullptr) return "menu item out of range";
+            if (item == nullptr) return Outcome::failure("menu item out of range");
             add_click(events, *item, 1, 0);
         }
-        return "";
+        return Outcome::success();
     }
     if (word == "panel") {
-        if (numbers.size() != 1) return "panel needs I";
+        if (numbers.size() != 1) return Outcome::failure("panel needs I");
         const PointerPosition* button = middle_at(middles.panel, numbers[0]);
-        if (button == nullptr) return "panel button out of range";
+        if (button == nullptr) return Outcome::failure("panel button out of range");
         add_click(events, *button, 1, 0);
-        return "";
+        return Outcome::success();
     }
-    return "unknown word '" + visible_text(word) + "'";
+    return Outcome::failure("unknown word '" + visible_text(word) + "'");
 }
 
 }  // namespace
@@ -254,8 +253,8 @@ Result<std::vector<ScriptEvent>, ScriptError> parse_script(std::string_view text
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (std::string message = parse_line(line, middles, events); !message.empty())
-            return Result<std::vector<ScriptEvent>, ScriptError>::failed({number, std::move(message)});
+        if (const Outcome parsed = parse_line(line, middles, events); !parsed)
+            return Result<std::vector<ScriptEvent>, ScriptError>::failed({number, parsed.why()});
     }
     return events;
 }
@@ -272,12 +271,9 @@ Outcome ScriptDevices::show_picture(const RgbPicture& picture) {
     return write_encoded_file(name, [&](std::FILE* out) { return write_png_picture(out, picture); });
 }
 
-ScriptDevices ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
+Result<ScriptDevices, ScriptError> ScriptDevices::from_text(std::string_view text, const ScriptMiddles& middles) {
     auto events = parse_script(text, middles);
-    if (!events) {
-        throw std::invalid_argument("script line " + std::to_string(events.failure().line) + ": " +
-                                    events.failure().message);
-    }
+    if (!events) return Result<ScriptDevices, ScriptError>::failed(events.failure());
     return ScriptDevices(std::move(*events));
 }
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/outcome.h"
 #include "platform/devices.h"
-#include "platform/outcome.h"
 
 namespace molvex {
 
@@ -59,9 +59,9 @@ std::string visible_text(std::string_view text, std::size_t max_chars = 40);
 class ScriptDevices : public Devices {
 public:
     explicit ScriptDevices(std::vector<ScriptEvent> events);
-    // Parses the text; throws std::invalid_argument naming the line when it
-    // is malformed. Without middles, menu and panel lines are malformed.
-    static ScriptDevices from_text(std::string_view text, const ScriptMiddles& middles = {});
+    // The devices that play the text, or what parse_script found wrong with
+    // it. Without middles, menu and panel lines are malformed.
+    static Result<ScriptDevices, ScriptError> from_text(std::string_view text, const ScriptMiddles& middles = {});
 
     Outcome open(Graphics& screen) override;
     void close() override {}

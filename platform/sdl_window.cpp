@@ -168,7 +168,9 @@ Outcome SdlDevices::open(Graphics& screen) {
     if (!earlier_x_error_handler) earlier_x_error_handler = XSetErrorHandler(ignore_late_wakeup);
 #endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::string reason = std::string(no_display_reason) + "\n" + SDL_GetError();
+        std::string reason(no_display_reason);
+        reason += '\n';
+        reason += SDL_GetError();
         close();
         return Outcome::failure(reason);
     }
@@ -180,8 +182,11 @@ Outcome SdlDevices::open(Graphics& screen) {
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
         SDL_Quit();
         close();
-        return Outcome::failure(std::string(no_display_reason) +
-                                "\nno window system answered (SDL offers only its '" + driver + "' driver)");
+        std::string why(no_display_reason);
+        why += "\nno window system answered (SDL offers only its '";
+        why += driver;
+        why += "' driver)";
+        return Outcome::failure(why);
     }
     int scale = options_.scale;
     if (scale <= 0) {

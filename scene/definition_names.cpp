@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
 
 namespace molvex {
 

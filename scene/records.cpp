@@ -219,7 +219,9 @@ Transform in_radians(Transform degrees) {
 
 ParsedRecord parse_record(std::string_view record) {
     ParsedRecord parsed;
-    split_record(record, parsed.words);
+    // A record too long for a RecordWords (one from a stranger's file) is
+    // read as far as its first words go: it is drawn and written as those.
+    [[maybe_unused]] const bool fits = split_record(record, parsed.words);
     parsed.type = record_type_of(record_word(parsed.words, 1));
     parsed.transform = read_transform(parsed.words, parsed.type);
     return parsed;

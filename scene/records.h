@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "scene/geometry.h"
 #include "scene/record_type.h"
 
@@ -73,7 +73,7 @@ struct SceneList {
     std::string scene_file_path;
     // Whether the files the records name may be read where they lie outside
     // the scene's folder: only once the user has said yes for this scene
-    // (platform/files.h). Undo brings it back with the records it was given
+    // (platform/files/reading.h). Undo brings it back with the records it was given
     // for; a cleared scene has none.
     OutsideReads outside_reads = OutsideReads::refused;
 
@@ -140,10 +140,10 @@ float record_number(const RecordWords& words, int n);
 // first 19 words (slot 0 then says 19), when the record has more words than a
 // RecordWords holds, and false when a word is longer than 19 characters (the
 // word is kept whole).
-bool split_record(std::string_view record, RecordWords& words);
+[[nodiscard]] bool split_record(std::string_view record, RecordWords& words);
 // Joins words 1 to n with single blanks into the slot. Returns false, leaving
 // the slot unchanged, when the result would not fit a record.
-bool join_words(const RecordWords& words, ObjectRecord& slot);
+[[nodiscard]] bool join_words(const RecordWords& words, ObjectRecord& slot);
 
 // True when the text may be stored as a record: at most 99 characters, at
 // most 19 words, no word over 19 characters.
@@ -165,14 +165,14 @@ bool duplicate_current(SceneList& scene);
 // since the scene no longer matches any file; and csg_depth becomes
 // open_group_count of what is left. Returns false and changes nothing when
 // the index is no object.
-bool remove_object(SceneList& scene, int index);
+[[nodiscard]] bool remove_object(SceneList& scene, int index);
 // The number of CSG groups that the records leave open at the end of the
 // list, walking them in order: an opener opens a group, a closer closes the
 // innermost open one, and a closer with no group open closes nothing.
 int open_group_count(const SceneList& scene);
 // Sets the texture name of an object. Returns false and changes nothing when
 // the name is longer than 49 characters or the index is no object.
-bool set_texture_name(SceneList& scene, int index, std::string_view name);
+[[nodiscard]] bool set_texture_name(SceneList& scene, int index, std::string_view name);
 
 // Empties every slot; count and current become 0, the file name empty, and
 // no file outside the folder may be read. csg_depth is left as it is.

@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 
 namespace molvex {
 

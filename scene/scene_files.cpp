@@ -9,7 +9,9 @@
 #include <string>
 
 #include "numbers/number_stream.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 
 namespace molvex {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 #include "scene/geometry.h"
 #include "scene/records.h"
 

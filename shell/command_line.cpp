@@ -16,7 +16,8 @@
 #include "commands/export/preview.h"
 #include "commands/export/render_runs.h"
 #include "commands/scene/scene_file_commands.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
@@ -32,7 +33,7 @@ namespace molvex {
 namespace {
 
 // Reads the script: an ordinary file or a named pipe by its name, or
-// standard input for "-". Returns "" or one line saying what is wrong.
+// standard input for "-"; or says in one line what is wrong.
 Outcome read_script_text(const std::string& name, std::string& text) {
     const TextRead read = name == "-" ? read_descriptor_text(STDIN_FILENO, max_script_bytes, text)
                                       : read_named_text(name, max_script_bytes, text);
@@ -69,18 +70,20 @@ RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
 
 // Makes the scene's folder the current one, where the names in its records
 // are found and the files of the session go, and checks that the scene can
-// be opened there. Sets file to its name in that folder. Returns "" or one
-// line saying what is wrong.
-std::string enter_scene_folder(const std::string& scene, std::string& file) {
+// be opened there. Sets file to its name in that folder, or says in one
+// line what is wrong.
+Outcome enter_scene_folder(const std::string& scene, std::string& file) {
     const std::filesystem::path path(scene);
     const std::string shown = "cannot open scene '" + visible_text(scene, max_name_chars) + "'";
     file = path.filename().string();
-    if (file.empty()) return shown + ": not a file";
-    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0) return shown + ": no such folder";
-    if (!is_regular_file(find_file_ignoring_case(file))) return shown + ": not a readable file";
+    if (file.empty()) return Outcome::failure(shown + ": not a file");
+    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0)
+        return Outcome::failure(shown + ": no such folder");
+    if (!is_regular_file(find_file_ignoring_case(file))) return Outcome::failure(shown + ": not a readable file");
     if (!scene_file_opens(file))
-        return shown + ": not a readable scene of at most " + std::to_string(max_objects) + " objects";
-    return "";
+        return Outcome::failure(shown + ": not a readable scene of at most " + std::to_string(max_objects) +
+                                " objects");
+    return Outcome::success();
 }
 
 // A whole number from low to high, the whole text.
@@ -93,88 +96,91 @@ bool whole_number(const std::string& text, long long low, long long high, int& o
 }
 
 // "WxH", each side a whole number from 1 to the largest side.
-std::string parse_size(const std::string& text, RenderLook& look) {
+Outcome parse_size(const std::string& text, RenderLook& look) {
     const std::string wrong = "--size needs WIDTHxHEIGHT, each from 1 to " + std::to_string(max_picture_side) +
                               ", not '" + visible_text(text) + "'";
     const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) return wrong;
+    if (x == std::string::npos) return Outcome::failure(wrong);
     if (!whole_number(text.substr(0, x), 1, max_picture_side, look.width) ||
         !whole_number(text.substr(x + 1), 1, max_picture_side, look.height))
-        return wrong;
+        return Outcome::failure(wrong);
     if (static_cast<long long>(look.width) * look.height > max_picture_pixels)
-        return "--size " + visible_text(text) + " is more than " + std::to_string(max_picture_pixels >> 20) +
-               " million pixels";
-    return "";
+        return Outcome::failure("--size " + visible_text(text) + " is more than " +
+                                std::to_string(max_picture_pixels >> 20) + " million pixels");
+    return Outcome::success();
 }
 
 // A threshold from 0 to 3 as POV-Ray's +A takes it, or "off".
-std::string parse_antialias(const std::string& text, RenderLook& look) {
+Outcome parse_antialias(const std::string& text, RenderLook& look) {
     if (text == "off") {
         look.antialias = -1;
-        return "";
+        return Outcome::success();
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !(value >= 0 && value <= 3))
-        return "--antialias needs a threshold from 0 to 3 or 'off', not '" + visible_text(text) + "'";
+        return Outcome::failure("--antialias needs a threshold from 0 to 3 or 'off', not '" + visible_text(text) +
+                                "'");
     look.antialias = value;
-    return "";
+    return Outcome::success();
 }
 
 // What the render options say together, once all are read.
-std::string check_render_options(const CommandLine& options) {
+Outcome check_render_options(const CommandLine& options) {
     const RenderRequest& r = options.render_options;
     if (options.render.empty()) {
         if (options.render_option_seen)
-            return "--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render";
-        return "";
+            return Outcome::failure(
+                "--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render");
+        return Outcome::success();
     }
-    if (options.scene.empty()) return "--render needs a scene to render";
+    if (options.scene.empty()) return Outcome::failure("--render needs a scene to render");
     if (!options.script.empty() || options.headless || !options.screenshot.empty() || options.fullscreen ||
         options.scale != 0)
-        return "--render runs without a window: it takes no --script, --headless, --screenshot, --fullscreen or "
-               "--scale";
-    if (r.slurm && !r.hosts_file.empty()) return "--hosts and --slurm cannot go together";
-    if (!r.partition.empty() && !r.slurm) return "--partition needs --slurm";
+        return Outcome::failure(
+            "--render runs without a window: it takes no --script, --headless, --screenshot, --fullscreen or "
+            "--scale");
+    if (r.slurm && !r.hosts_file.empty()) return Outcome::failure("--hosts and --slurm cannot go together");
+    if (!r.partition.empty() && !r.slurm) return Outcome::failure("--partition needs --slurm");
     if (r.look.height > 0 && r.bands > r.look.height)
-        return "--bands " + std::to_string(r.bands) + " is more than the picture's " +
-               std::to_string(r.look.height) + " rows";
-    return "";
+        return Outcome::failure("--bands " + std::to_string(r.bands) + " is more than the picture's " +
+                                std::to_string(r.look.height) + " rows");
+    return Outcome::success();
 }
 
 // The picture's name can be written: its folder is there, and a file of
 // that name is an ordinary file that may be written.
-std::string check_picture_name(const std::string& picture) {
+Outcome check_picture_name(const std::string& picture) {
     const std::string shown = "'" + visible_text(picture, max_name_chars) + "'";
     const std::filesystem::path path(picture);
     std::error_code error;
-    if (path.filename().empty()) return "cannot write the picture " + shown + ": no file name";
+    if (path.filename().empty()) return Outcome::failure("cannot write the picture " + shown + ": no file name");
     if (!std::filesystem::is_directory(path.parent_path(), error))
-        return "cannot write the picture " + shown + ": no such folder";
+        return Outcome::failure("cannot write the picture " + shown + ": no such folder");
     const auto status = std::filesystem::status(path, error);
     if (std::filesystem::exists(status) &&
         (!std::filesystem::is_regular_file(status) || ::access(picture.c_str(), W_OK) != 0))
-        return "cannot write the picture " + shown + ": not a writable file";
-    return "";
+        return Outcome::failure("cannot write the picture " + shown + ": not a writable file");
+    return Outcome::success();
 }
 
 // The hosts file can be read and names a host.
-std::string check_hosts_file(const std::string& hosts) {
+Outcome check_hosts_file(const std::string& hosts) {
     const std::string shown = "hosts file '" + visible_text(hosts, max_name_chars) + "'";
     std::string text;
     switch (read_named_text(hosts, 1 << 20, text)) {
     case TextRead::done: break;
-    case TextRead::too_long: return shown + " is longer than 1 MiB";
-    case TextRead::not_a_file: return "cannot read the " + shown + ": not a file";
-    default: return "cannot read the " + shown;
+    case TextRead::too_long: return Outcome::failure(shown + " is longer than 1 MiB");
+    case TextRead::not_a_file: return Outcome::failure("cannot read the " + shown + ": not a file");
+    default: return Outcome::failure("cannot read the " + shown);
     }
-    if (read_host_lines(text).empty()) return "the " + shown + " names no host";
-    return "";
+    if (read_host_lines(text).empty()) return Outcome::failure("the " + shown + " names no host");
+    return Outcome::success();
 }
 
 }  // namespace
 
-std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options) {
+Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& options) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -184,11 +190,11 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
         };
         std::string text;
         if (arg == "--scale") {
-            if (!value(text)) return "--scale needs a number from 1 to 8";
+            if (!value(text)) return Outcome::failure("--scale needs a number from 1 to 8");
             int scale = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), scale);
             if (ec != std::errc{} || end != text.data() + text.size() || scale < 1 || scale > 8) {
-                return "--scale needs a number from 1 to 8, not '" + visible_text(text) + "'";
+                return Outcome::failure("--scale needs a number from 1 to 8, not '" + visible_text(text) + "'");
             }
             options.scale = scale;
         } else if (arg == "--fullscreen") {
@@ -200,51 +206,51 @@ std::string parse_command_line(const std::vector<std::string>& args, CommandLine
         } else if (arg == "--version") {
             options.version = true;
         } else if (arg == "--script") {
-            if (!value(options.script)) return "--script needs a file name";
+            if (!value(options.script)) return Outcome::failure("--script needs a file name");
         } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return "--screenshot needs a file name";
+            if (!value(options.screenshot)) return Outcome::failure("--screenshot needs a file name");
         } else if (arg == "--render") {
-            if (!value(options.render) || options.render.empty()) return "--render needs a picture's file name";
+            if (!value(options.render) || options.render.empty())
+                return Outcome::failure("--render needs a picture's file name");
         } else if (arg == "--size") {
             options.render_option_seen = true;
-            if (!value(text)) return "--size needs WIDTHxHEIGHT";
-            if (const std::string wrong = parse_size(text, options.render_options.look); !wrong.empty())
-                return wrong;
+            if (!value(text)) return Outcome::failure("--size needs WIDTHxHEIGHT");
+            if (Outcome size = parse_size(text, options.render_options.look); !size) return size;
         } else if (arg == "--antialias") {
             options.render_option_seen = true;
-            if (!value(text)) return "--antialias needs a threshold from 0 to 3 or 'off'";
-            if (const std::string wrong = parse_antialias(text, options.render_options.look); !wrong.empty())
-                return wrong;
+            if (!value(text)) return Outcome::failure("--antialias needs a threshold from 0 to 3 or 'off'");
+            if (Outcome antialias = parse_antialias(text, options.render_options.look); !antialias) return antialias;
         } else if (arg == "--bands" || arg == "--jobs") {
             options.render_option_seen = true;
             int& number = arg == "--bands" ? options.render_options.bands : options.render_options.jobs;
             const std::string wrong = arg + " needs a whole number from 1 to " +
                                       std::to_string(arg == "--bands" ? max_picture_side : 1024);
-            if (!value(text)) return wrong;
+            if (!value(text)) return Outcome::failure(wrong);
             if (!whole_number(text, 1, arg == "--bands" ? max_picture_side : 1024, number))
-                return wrong + ", not '" + visible_text(text) + "'";
+                return Outcome::failure(wrong + ", not '" + visible_text(text) + "'");
         } else if (arg == "--hosts") {
             options.render_option_seen = true;
             if (!value(options.render_options.hosts_file) || options.render_options.hosts_file.empty())
-                return "--hosts needs a file name";
+                return Outcome::failure("--hosts needs a file name");
         } else if (arg == "--slurm") {
             options.render_option_seen = true;
             options.render_options.slurm = true;
         } else if (arg == "--partition") {
             options.render_option_seen = true;
             if (!value(options.render_options.partition) || options.render_options.partition.empty())
-                return "--partition needs a name";
+                return Outcome::failure("--partition needs a name");
         } else if (arg.empty() || arg[0] != '-') {
-            if (!options.scene.empty()) return "one scene at a time, not '" + visible_text(arg) + "' as well";
+            if (!options.scene.empty())
+                return Outcome::failure("one scene at a time, not '" + visible_text(arg) + "' as well");
             options.scene = arg;
         } else {
-            return "unknown option '" + visible_text(arg) + "'";
+            return Outcome::failure("unknown option '" + visible_text(arg) + "'");
         }
     }
-    if (options.help || options.version) return "";
-    if (const std::string wrong = check_render_options(options); !wrong.empty()) return wrong;
-    if (options.headless && options.script.empty()) return "--headless needs --script";
-    return "";
+    if (options.help || options.version) return Outcome::success();
+    if (Outcome render = check_render_options(options); !render) return render;
+    if (options.headless && options.script.empty()) return Outcome::failure("--headless needs --script");
+    return Outcome::success();
 }
 
 namespace {
@@ -254,20 +260,20 @@ namespace {
 int run_render(CommandLine& options) {
     RenderRequest& request = options.render_options;
     request.picture = std::filesystem::absolute(options.render).lexically_normal().string();
-    if (const std::string wrong = check_picture_name(request.picture); !wrong.empty()) {
-        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+    if (const Outcome checked = check_picture_name(request.picture); !checked) {
+        std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
         return 2;
     }
     if (!request.hosts_file.empty()) {
-        if (const std::string wrong = check_hosts_file(request.hosts_file); !wrong.empty()) {
-            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        if (const Outcome checked = check_hosts_file(request.hosts_file); !checked) {
+            std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
             return 2;
         }
         request.hosts_file = std::filesystem::absolute(request.hosts_file).lexically_normal().string();
     }
     std::string scene_file;
-    if (const std::string wrong = enter_scene_folder(options.scene, scene_file); !wrong.empty()) {
-        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+    if (const Outcome checked = enter_scene_folder(options.scene, scene_file); !checked) {
+        std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
         return 2;
     }
     // Ctrl-C, SIGTERM and SIGHUP end every band and remove the job folders.
@@ -279,8 +285,8 @@ int run_render(CommandLine& options) {
 
 int run_molvex(const std::vector<std::string>& args) {
     CommandLine options;
-    if (const std::string wrong = parse_command_line(args, options); !wrong.empty()) {
-        std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+    if (const Outcome checked = parse_command_line(args, options); !checked) {
+        std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
         return 2;
     }
     if (options.help) {
@@ -314,8 +320,8 @@ int run_molvex(const std::vector<std::string>& args) {
     if (!options.scene.empty()) {
         // The screenshot is named from where the program was started.
         if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
-        if (const std::string wrong = enter_scene_folder(options.scene, scene_file); !wrong.empty()) {
-            std::fprintf(stderr, "molvex: %s\n", wrong.c_str());
+        if (const Outcome checked = enter_scene_folder(options.scene, scene_file); !checked) {
+            std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
             return 2;
         }
     }

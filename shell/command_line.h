@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/export/render_command.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 
@@ -24,9 +25,9 @@ struct CommandLine {
     bool render_option_seen = false;  // an option that only --render takes
 };
 
-// Fills options from the arguments (without the program name). Returns ""
-// or one line saying what is wrong.
-std::string parse_command_line(const std::vector<std::string>& args, CommandLine& options);
+// Fills options from the arguments (without the program name), or says in
+// one line what is wrong.
+Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& options);
 
 // The whole program: returns its exit code (0 after Exit, a closed window or
 // the end of a script; 1 after a fatal start-up failure; 2 for a wrong

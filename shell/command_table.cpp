@@ -8,25 +8,22 @@
 #include <algorithm>
 #include <cassert>
 
-#include "app/about.h"
 #include "app/app.h"
 #include "app/cancellable.h"
 #include "app/history.h"
 #include "commands/export/raytracer_box.h"
 #include "commands/material/picker.h"
 #include "commands/model/create.h"
+#include "commands/model/csg_commands.h"
+#include "commands/model/pick.h"
 #include "commands/model/transform_dialog.h"
 #include "commands/path/path_commands.h"
+#include "commands/program/program_commands.h"
 #include "commands/scene/deletion.h"
 #include "commands/scene/scene_file_commands.h"
 #include "commands/scene/unsaved_work.h"
 #include "commands/view/view_commands.h"
-#include "platform/devices.h"
-#include "scene/scene_ops.h"
-#include "shell/main_loop.h"
-#include "ui/dialogs/list_dialogs.h"
-#include "view/view_state.h"
-#include "view/wireframes.h"
+#include "scene/records.h"
 
 namespace molvex {
 
@@ -43,35 +40,6 @@ struct CommandEntry {
     std::string_view label;  // empty for a title without pull-down
     Operation operation;
 };
-
-// Unsaved work is asked about first: Escape or a refused save stays.
-void exit_program(App& app) {
-    if (!settle_unsaved_work(app)) return;
-    closegraph(app.io);
-    throw ProgramExit{0};
-}
-
-void new_scene_after_asking(App& app) {
-    if (settle_unsaved_work(app)) new_scene(app);
-}
-
-void open_union(App& app) { open_csg_group(app.scene, *app.io.devices, "UNION"); }
-void open_difference(App& app) { open_csg_group(app.scene, *app.io.devices, "DIFFR"); }
-void open_intersection(App& app) { open_csg_group(app.scene, *app.io.devices, "INTRS"); }
-void open_composite(App& app) { open_csg_group(app.scene, *app.io.devices, "COMPS"); }
-void close_group(App& app) { close_csg_group(app.scene, *app.io.devices); }
-
-void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
-void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
-
-// The object list repaints what it covered when it closes.
-void select_object(App& app) {
-    select_object_from_list(app.io, app.scene, [&app] { redraw_drawing_area(app); });
-}
-
-void create_plane_x(App& app) { create_plane(app, 'X'); }
-void create_plane_y(App& app) { create_plane(app, 'Y'); }
-void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
 constexpr CommandEntry command_table[] = {
     {0, 0, "  New", new_scene_after_asking},

@@ -31,7 +31,7 @@ private:
 
 // The two-pixel light bevel along the top and left edges of a button.
 void draw_bevel_lines(Graphics& gfx, const Button& b) {
-    const int r = b.x + b.width, bottom = b.y + b.height;
+    const int r = b.right(), bottom = b.bottom();
     gfx.line(b.x, b.y, r, b.y);
     gfx.line(b.x, b.y, b.x, bottom);
     gfx.line(b.x + 1, b.y + 1, r - 1, b.y + 1);
@@ -40,12 +40,11 @@ void draw_bevel_lines(Graphics& gfx, const Button& b) {
 
 // The face in the button's colour inside a two-pixel black frame.
 void draw_dark_frame(Graphics& gfx, const Button& b) {
-    const int r = b.x + b.width, bottom = b.y + b.height;
     gfx.setcolor(black);
     gfx.setfillstyle(solid_fill, b.colour);
-    gfx.bar3d(b.x, b.y, r, bottom, 0, 1);
-    gfx.rectangle(b.x, b.y, r, bottom);
-    gfx.rectangle(b.x + 1, b.y + 1, r - 1, bottom - 1);
+    gfx.bar3d(b.rect(), 0, 1);
+    gfx.rectangle(b.rect());
+    gfx.rectangle(b.x + 1, b.y + 1, b.right() - 1, b.bottom() - 1);
 }
 
 // The label as it stands on a raised face: a black shadow one pixel down and
@@ -72,15 +71,8 @@ void fill_buttons(int n, std::span<const std::string_view> labels, std::span<But
 }  // namespace
 
 Button make_button(int x, int y, int width, int height, int colour, int id, std::string_view label) {
-    Button b;
-    b.x = static_cast<int16_t>(x);
-    b.y = static_cast<int16_t>(y);
-    b.width = static_cast<int16_t>(width);
-    b.height = static_cast<int16_t>(height);
-    b.colour = static_cast<int16_t>(colour);
-    b.id = static_cast<int16_t>(id);
-    b.label = clip_label(label);
-    return b;
+    return {ScreenBox::of(x, y, width, height), static_cast<int16_t>(colour), static_cast<int16_t>(id),
+            clip_label(label)};
 }
 
 void make_button_row(int x, int y, int width, int height, int colour, int gap, int n,
@@ -106,12 +98,12 @@ void draw_button(Services& io, const Button& b) {
 }
 
 bool button_hit(const Button& b, int px, int py) {
-    return b.x < px && px < b.x + b.width && b.y < py && py < b.y + b.height;
+    return b.x < px && px < b.right() && b.y < py && py < b.bottom();
 }
 
 void flash_button(Services& io, const Button& b) {
     Graphics& gfx = io.gfx;
-    const int r = b.x + b.width, bottom = b.y + b.height;
+    const int r = b.right(), bottom = b.bottom();
     {
         // Pressed: the inner frame turns light, then the bevel turns dark over
         // its top and left sides, so only the inner bottom and right stay light.
@@ -157,14 +149,15 @@ void open_pulldown(Services& io, std::span<const Button> column, int colour) {
     Graphics& gfx = io.gfx;
     const Button& first = column.front();
     const Button& last = column.back();
-    const int right = first.x + first.width, bottom = last.y + last.height;
+    const ScreenRect panel{first.x, first.y, first.right(), last.bottom()};
+    const int right = panel.right, bottom = panel.bottom;
 
     save_screen_rect(io, first.x, first.y, right, bottom);
 
     gfx.setcolor(black);
     gfx.setfillstyle(solid_fill, colour);
-    gfx.bar3d(first.x, first.y, right, bottom, 0, 1);
-    gfx.rectangle(first.x, first.y, right, bottom);
+    gfx.bar3d(panel, 0, 1);
+    gfx.rectangle(panel);
 
     // One light bevel for the whole panel; the items are flat, parted by
     // dark lines.
@@ -176,7 +169,7 @@ void open_pulldown(Services& io, std::span<const Button> column, int colour) {
         const Button& item = column[k];
         if (k > 0) {
             gfx.setcolor(black);
-            gfx.line(item.x + 1, item.y, item.x + item.width - 1, item.y);
+            gfx.line(item.x + 1, item.y, item.right() - 1, item.y);
         }
         draw_raised_label(gfx, item.x, item.y, item.label);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics.h"
+
 namespace molvex {
 
 struct Services;
@@ -16,9 +18,8 @@ struct Services;
 // Longest label a button keeps; longer texts are cut.
 inline constexpr std::size_t max_label_chars = 80;
 
-struct Button {
-    int16_t x = 0, y = 0;           // left and top edges
-    int16_t width = 0, height = 0;  // right edge x + width, bottom y + height
+// The box's edges: right x + width, bottom y + height.
+struct Button : ScreenBox {
     int16_t colour = 7;
     int16_t id = 0;
     std::string label;  // leading blanks place the text on the button

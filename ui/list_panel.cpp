@@ -37,10 +37,7 @@ int page_down(int first, int n) { return std::min(first + list_window_rows, n - 
 
 ListPanel make_list_panel(Services& io, int x, int y, int width, int height, int border, std::string_view title) {
     ListPanel panel;
-    panel.x = static_cast<int16_t>(x);
-    panel.y = static_cast<int16_t>(y);
-    panel.width = static_cast<int16_t>(width);
-    panel.height = static_cast<int16_t>(height);
+    static_cast<ScreenBox&>(panel) = ScreenBox::of(x, y, width, height);
     panel.border = static_cast<int16_t>(border);
     panel.title = std::string(title.substr(0, std::min(title.size(), max_title_chars)));
     panel.title_height =
@@ -57,7 +54,7 @@ void draw_list_panel(Services& io, ListPanel p) {
     // Every drawing of a panel leaves the caller's viewport and colour as they were.
     const GraphicsStateSaver keep(gfx, DrawingState::viewport | DrawingState::colour);
     CursorHidden hidden(io);
-    const int b = p.border, right = p.x + p.width, bottom = p.y + p.height;
+    const int b = p.border, right = p.right(), bottom = p.bottom();
 
     fill(gfx, light_grey, p.x, p.y, right, bottom);
     fill(gfx, white, p.x + b + 1, p.y + b + 1, right - b - 1, bottom - b - 1);
@@ -85,7 +82,7 @@ void draw_list_panel(Services& io, ListPanel p) {
 }
 
 PanelPart hit_list_panel(ListPanel p, int mx, int my) {
-    const int right = p.x + p.width, bottom = p.y + p.height, b = p.border;
+    const int right = p.right(), bottom = p.bottom(), b = p.border;
     // The bar is drawn down to y + b + title height, its last row included;
     // a press there is no press on the list above the first row.
     if (p.title_height != 0 && p.x < mx && mx < right && p.y < my && my <= p.y + b + p.title_height)
@@ -95,9 +92,7 @@ PanelPart hit_list_panel(ListPanel p, int mx, int my) {
     return PanelPart::none;
 }
 
-void set_panel_viewport(Services& io, ListPanel p) {
-    io.gfx.setviewport(p.inner_left, p.inner_top, p.inner_right, p.inner_bottom, 1);
-}
+ScreenRect panel_list_area(ListPanel p) { return {p.inner_left, p.inner_top, p.inner_right, p.inner_bottom}; }
 
 int panel_inner_width(ListPanel p) { return p.inner_right - p.inner_left; }
 int panel_inner_height(ListPanel p) { return p.inner_bottom - p.inner_top; }
@@ -108,18 +103,15 @@ int list_row_step(Services& io) { return io.gfx.textheight("H") + io.gfx.texthei
 void draw_list_rows(Services& io, ListPanel panel, std::span<const std::string> entries, int first, int last) {
     Graphics& gfx = io.gfx;
     const int s = list_row_step(io);
-    set_panel_viewport(io, panel);
-    {
-        CursorHidden hidden(io);
-        // The fill sets the fill style only: the rows stay in the caller's colour.
-        fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
-        const int n = static_cast<int>(entries.size());
-        for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
-            gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
-            gfx.line(0, k * s + row_inset, panel_inner_width(panel), k * s + row_inset);
-        }
+    const ViewportScope area(gfx, panel_list_area(panel));
+    CursorHidden hidden(io);
+    // The fill sets the fill style only: the rows stay in the caller's colour.
+    fill(gfx, white, 0, 0, panel_inner_width(panel), panel_inner_height(panel));
+    const int n = static_cast<int>(entries.size());
+    for (int e = std::max(first, 1), k = e - first; e <= last && e <= n; ++e, ++k) {
+        gfx.outtextxy(row_inset, k * s + row_inset, entries[static_cast<std::size_t>(e - 1)]);
+        gfx.line(0, k * s + row_inset, panel_inner_width(panel), k * s + row_inset);
     }
-    full_screen_viewport(io);
 }
 
 namespace {
@@ -192,11 +184,10 @@ std::optional<int> choose_from_list(Services& io, std::span<const std::string> e
         gfx.setcolor(black);
         draw_list_rows(io, panel, entries, first, std::min(first + list_window_rows - 1, n));
         if (marked < first || marked >= first + list_window_rows) return;
+        const ViewportScope area(gfx, panel_list_area(panel));
         CursorHidden hidden(io);
-        set_panel_viewport(io, panel);
         gfx.setcolor(magenta);
         gfx.outtextxy(row_inset, (marked - first) * s + row_inset, entries[static_cast<std::size_t>(marked - 1)]);
-        full_screen_viewport(io);
     };
     show_marked();
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics.h"
+
 namespace molvex {
 
 struct Services;
@@ -18,9 +20,8 @@ struct Services;
 // Longest title a panel keeps; longer ones are cut.
 inline constexpr std::size_t max_title_chars = 80;
 
-struct ListPanel {
-    int16_t x = 0, y = 0;
-    int16_t width = 0, height = 0;
+// The panel's box reaches x + width and y + height.
+struct ListPanel : ScreenBox {
     int16_t inner_left = 0, inner_top = 0, inner_right = 0, inner_bottom = 0;
     int16_t border = 0;
     int16_t title_height = 0;  // 0 when there is no title
@@ -42,8 +43,8 @@ void draw_list_panel(Services& io, ListPanel panel);
 enum class PanelPart { none, title_bar, rows, corner };
 PanelPart hit_list_panel(ListPanel panel, int mx, int my);
 
-// Makes the list area the viewport, clipping on.
-void set_panel_viewport(Services& io, ListPanel panel);
+// The list area: the panel's inside below its title bar.
+ScreenRect panel_list_area(ListPanel panel);
 int panel_inner_width(ListPanel panel);
 int panel_inner_height(ListPanel panel);
 int panel_row_offset(ListPanel panel, int my);

@@ -120,15 +120,14 @@ std::string prompt_box(Services& io, std::string_view question) {
     // characters and the cursor mark need 35 cells as wide as "W", more than
     // the field holds when "W" is wider than 8 pixels, and nothing may be
     // drawn outside the saved rectangle.
-    gfx.setviewport(field_left + 1, field_top + 1, field_right - 1, field_bottom - 1, 1);
     const auto remove_box = [&] {
         CursorHidden hidden(io);
-        full_screen_viewport(io);
         restore_screen_rect(io, box_left, box_top);
         set_normal_text_style(io);
     };
     std::string answer;
     try {
+        const ViewportScope field(gfx, {field_left + 1, field_top + 1, field_right - 1, field_bottom - 1});
         answer = read_answer(io, field_left + 2, field_top + 2);
     } catch (const CommandCancelled&) {
         // Escape: the box goes as after Enter, and the command with it.
@@ -151,9 +150,8 @@ void draw_prompt_frame(Services& io, int left, int top, int right, int bottom, s
     // A text too long for the box is cut at its edge, so that nothing is
     // drawn outside the saved rectangle.
     gfx.setcolor(black);
-    gfx.setviewport(left, top, right, bottom, 1);
+    const ViewportScope box(gfx, {left, top, right, bottom});
     gfx.outtextxy(margin, margin, text);
-    full_screen_viewport(io);
 }
 
 std::string read_answer(Services& io, int x, int y) {

@@ -57,12 +57,11 @@ void coordinate_readout(Services& io, ViewState& view, int x, int y, PointerRead
 
     gfx.setcolor(white);
     {
+        const ViewportScope area(gfx, drawing_viewport(view));
         CursorHidden hidden(io);
-        set_drawing_viewport(view, gfx);
         draw_point_marker(view, gfx, point);
         if (index > 0) draw_line_3d(view, gfx, point, view.entered_points[index - 1]);
     }
-    full_screen_viewport(io);
     ++view.entered_count;
 }
 

@@ -85,8 +85,8 @@ LocalPixel point_to_pixel(const ViewState& view, Point3 p) {
     p.z = -p.z;
     float u = 0, v = 0;
     turn_to_view(window, p, u, v);
-    return {map_to_pixel(window.vx0, window.vx1, window.xmin, window.xmax, u),
-            map_to_pixel(window.vy0, window.vy1, window.ymax, window.ymin, v)};
+    return {map_to_pixel(window.vx0, window.vx1, window.world.xmin, window.world.xmax, u),
+            map_to_pixel(window.vy0, window.vy1, window.world.ymax, window.world.ymin, v)};
 }
 
 PixelMapper::PixelMapper(const ViewState& view) : view_(view) {
@@ -99,11 +99,12 @@ PixelMapper::PixelMapper(const ViewState& view) : view_(view) {
     v_y_ = static_cast<double>(k[6]) + k[7];
     v_z_ = k[1];
     across_low_ = window.vx0;
-    across_edge_ = window.xmin;
-    across_scale_ = static_cast<double>(window.vx1 - window.vx0) / (static_cast<double>(window.xmin) - window.xmax);
+    const WorldRect& world = window.world;
+    across_edge_ = world.xmin;
+    across_scale_ = static_cast<double>(window.vx1 - window.vx0) / (static_cast<double>(world.xmin) - world.xmax);
     down_low_ = window.vy0;
-    down_edge_ = window.ymax;
-    down_scale_ = static_cast<double>(window.vy1 - window.vy0) / (static_cast<double>(window.ymax) - window.ymin);
+    down_edge_ = world.ymax;
+    down_scale_ = static_cast<double>(window.vy1 - window.vy0) / (static_cast<double>(world.ymax) - world.ymin);
 }
 
 namespace {
@@ -164,7 +165,7 @@ using int2 = int __attribute__((vector_size(8)));
 using long2 = long long __attribute__((vector_size(16)));
 
 double2 magnitude(double2 v) {
-    constexpr long2 no_sign = {0x7fffffffffffffffll, 0x7fffffffffffffffll};
+    constexpr long2 no_sign = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
     return reinterpret_cast<double2>(reinterpret_cast<long2>(v) & no_sign);
 }
 
@@ -252,48 +253,23 @@ void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, L
     gfx.line(from.x, from.y, to.x, to.y);
 }
 
-bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax) {
+bool set_world_window(ViewState& view, const WorldRect& rect) {
     // Zooming out again and again can overflow the limits; a window with an
     // infinite or undefined edge would map every point to nowhere.
-    for (float limit : {xmin, ymin, xmax, ymax})
+    for (float limit : {rect.xmin, rect.ymin, rect.xmax, rect.ymax})
         if (!std::isfinite(limit)) return false;
-    const long double width = static_cast<long double>(xmax) - xmin;
-    const long double height = static_cast<long double>(ymax) - ymin;
+    const long double width = static_cast<long double>(rect.xmax) - rect.xmin;
+    const long double height = static_cast<long double>(rect.ymax) - rect.ymin;
     if (std::fabs(width) < zero_threshold || std::fabs(height) < zero_threshold) return false;
-    ViewWindow& window = window_of(view);
-    window.xmin = xmin;
-    window.ymin = ymin;
-    window.xmax = xmax;
-    window.ymax = ymax;
+    window_of(view).world = rect;
     return true;
 }
 
-WorldRect requested_limits(const ViewState& view) {
-    return {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
-}
-
-void set_requested_limits(ViewState& view, const WorldRect& limits) {
-    view.world_xmin = limits.xmin;
-    view.world_ymin = limits.ymin;
-    view.world_xmax = limits.xmax;
-    view.world_ymax = limits.ymax;
-}
-
-WorldRect window_rect(const ViewState& view) {
-    const ViewWindow& window = window_of(view);
-    return {window.xmin, window.ymin, window.xmax, window.ymax};
-}
-
-void set_window_rect(ViewState& view, const WorldRect& rect) {
-    ViewWindow& window = window_of(view);
-    window.xmin = rect.xmin;
-    window.ymin = rect.ymin;
-    window.xmax = rect.xmax;
-    window.ymax = rect.ymax;
-}
-
 void apply_requested_limits(ViewState& view) {
-    set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+    // A request the window cannot take leaves the window as it was; the
+    // readout beside the drawing area shows the window's limits, not the
+    // request's.
+    [[maybe_unused]] const bool taken = set_world_window(view, view.requested);
 }
 
 bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
@@ -349,10 +325,13 @@ Point3 project_point(const ViewState& view, Point3 p) {
 
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
     const ViewWindow& win = view.windows[0];
-    u = static_cast<float>(win.xmin + static_cast<long double>(win.vx0 - x) *
-                                          (static_cast<long double>(win.xmin) - win.xmax) / (win.vx1 - win.vx0));
-    v = static_cast<float>(win.ymax + static_cast<long double>(win.vy0 - y) *
-                                          (static_cast<long double>(win.ymax) - win.ymin) / (win.vy1 - win.vy0));
+    const WorldRect& world = win.world;
+    u = static_cast<float>(world.xmin + static_cast<long double>(win.vx0 - x) *
+                                            (static_cast<long double>(world.xmin) - world.xmax) /
+                                            (win.vx1 - win.vx0));
+    v = static_cast<float>(world.ymax + static_cast<long double>(win.vy0 - y) *
+                                            (static_cast<long double>(world.ymax) - world.ymin) /
+                                            (win.vy1 - win.vy0));
 }
 
 void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {
@@ -366,7 +345,7 @@ void draw_line_3d(const ViewState& view, Graphics& gfx, Point3 p, Point3 q) {
 }
 
 void update_snap_grid(ViewState& view) {
-    const ViewWindow& win = view.windows[0];
+    const WorldRect& win = view.windows[0].world;
     SnapGrid& grid = view.snap_grid;
     grid.v_origin = win.ymin;
     grid.u_origin = win.xmin;
@@ -422,24 +401,23 @@ void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid) {
     }
 }
 
-void set_drawing_viewport(const ViewState& view, Graphics& gfx) {
-    gfx.setviewport(view.viewport_left, view.viewport_top, view.viewport_right, view.viewport_bottom, 1);
+ScreenRect drawing_viewport(const ViewState& view) {
+    return {view.viewport_left, view.viewport_top, view.viewport_right, view.viewport_bottom};
 }
 
+void set_drawing_viewport(const ViewState& view, Graphics& gfx) { gfx.setviewport(drawing_viewport(view)); }
+
 void clear_drawing_area(Services& io, const ViewState& view) {
-    {
-        CursorHidden hidden(io);
-        set_drawing_viewport(view, io.gfx);
-        io.gfx.clearviewport();
-        draw_axes(view, io.gfx);
-    }
-    full_screen_viewport(io);
+    const ViewportScope area(io.gfx, drawing_viewport(view));
+    CursorHidden hidden(io);
+    io.gfx.clearviewport();
+    draw_axes(view, io.gfx);
 }
 
 void draw_axes(const ViewState& view, Graphics& gfx) {
     // The axes follow the world rectangle: their length is a fixed share of
     // the right edge's world coordinate.
-    const float length = static_cast<float>(0.7 * window_of(view).xmax);
+    const float length = static_cast<float>(0.7 * window_of(view).world.xmax);
     const Point3 origin{0, 0, 0};
     gfx.setcolor(red);
     draw_line_3d(view, gfx, origin, {length, 0, 0});
@@ -451,7 +429,7 @@ void draw_axes(const ViewState& view, Graphics& gfx) {
 }
 
 void show_world_limits(const ViewState& view, Graphics& gfx) {
-    const ViewWindow& win = window_of(view);
+    const WorldRect& win = window_of(view).world;
     gfx.setcolor(black);
     gfx.setfillstyle(solid_fill, white);
     gfx.bar3d(world_limits_left, world_limits_top, world_limits_right, world_limits_bottom, 0, 0);
@@ -467,17 +445,16 @@ void show_world_limits(const ViewState& view, Graphics& gfx) {
 void reset_view_for_new(ViewState& view, Services& io) {
     view.window_number = 0;
     view.view_code = ViewCode::iso;
-    view.world_xmin = -1;
-    view.world_ymin = -1;
-    view.world_xmax = 1;
-    view.world_ymax = 1;
+    view.requested = WorldRect{};
     view.pan_step = 0.5f;
     view.grid_count = 20;
     view.zoom_factor = 2;
     view.snap_flag = false;
     view.point_entry_flag = false;
-    set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
-    set_view_viewport(view, io.gfx, drawing_left, drawing_top, drawing_right, drawing_bottom);
+    apply_requested_limits(view);
+    // The drawing area is never a line or a point, so its viewport is always taken.
+    [[maybe_unused]] const bool taken =
+        set_view_viewport(view, io.gfx, drawing_left, drawing_top, drawing_right, drawing_bottom);
     set_view_angles(view, 0.4f, 0.4f, 0.0f);
     // Setting the viewport made the drawing area the graphics viewport; the
     // drawing that follows New (the world-limits readout beside the area)

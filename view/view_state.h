@@ -11,19 +11,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "scene/geometry.h"
 #include "ui/screen_layout.h"
 
 namespace molvex {
 
-class Graphics;
 struct Services;
 
 // The four views: isometric, and the three that look along an axis.
 enum class ViewCode : int16_t { iso, yx, yz, zx };
 
 struct ViewWindow {
-    float xmin = -1, ymin = -1, xmax = 1, ymax = 1;
+    // The world rectangle that the viewport maps.
+    WorldRect world;
     int16_t vx0 = 0, vy0 = 0, vx1 = 476, vy1 = 461;
     float angle_a = 0, angle_b = 0, angle_c = 0;
     std::array<float, 13> c{};  // projection coefficients c0 … c12
@@ -55,7 +56,9 @@ struct ViewState {
     std::array<ViewWindow, 1> windows{};
     int16_t window_number = 0;
     ViewCode view_code = ViewCode::iso;
-    float world_xmin = -1, world_ymin = -1, world_xmax = 1, world_ymax = 1;
+    // The world limits requested (File/New, World, zoom, pan, a .WRL file),
+    // which the window takes when it can.
+    WorldRect requested;
     float pan_step = 0.5f;
     int16_t zoom_factor = 2;
     int16_t grid_count = 20;
@@ -73,18 +76,13 @@ struct ViewState {
 // Library operations, all on the one window. Drawing goes
 // through the graphics in the current colour, in local pixels of the
 // viewport that the caller has set, and is traced when a trace is attached.
-bool set_world_window(ViewState& view, float xmin, float ymin, float xmax, float ymax);
-// The requested world limits (x and y minimum, x and y maximum, as a .WRL
-// file holds them), setting them, and making them the window's.
-WorldRect requested_limits(const ViewState& view);
-void set_requested_limits(ViewState& view, const WorldRect& limits);
-// The window's world rectangle, which differs from the requested limits when
-// a request could not be applied, and setting it as it was.
-WorldRect window_rect(const ViewState& view);
-void set_window_rect(ViewState& view, const WorldRect& rect);
+// Makes the rectangle the window's; false, leaving the window as it was,
+// when an edge is not finite or the rectangle is too thin to map.
+[[nodiscard]] bool set_world_window(ViewState& view, const WorldRect& rect);
+// Makes the requested limits the window's, as far as set_world_window takes them.
 void apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
-bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
+[[nodiscard]] bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, float a, float b, float c);
 Point3 project_point(const ViewState& view, Point3 p);
 void screen_to_world(const ViewState& view, int x, int y, float& u, float& v);
@@ -129,6 +127,8 @@ void update_snap_grid(ViewState& view);
 void screen_to_world_snapped(const ViewState& view, SnapGrid grid, int x, int y, float& u, float& v);
 void draw_grid(const ViewState& view, Graphics& gfx, SnapGrid grid);
 
+// The screen rectangle of the drawing area's viewport, for a ViewportScope.
+ScreenRect drawing_viewport(const ViewState& view);
 // Sets the graphics viewport to the drawing area, clipping on.
 void set_drawing_viewport(const ViewState& view, Graphics& gfx);
 

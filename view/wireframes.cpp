@@ -142,7 +142,7 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCac
     gfx.setcolor(white);
     {
         CursorHidden hidden(io);
-        set_drawing_viewport(view, gfx);
+        const ViewportScope area(gfx, drawing_viewport(view));
         if (view.grid_flag) {
             update_snap_grid(view);
             gfx.setcolor(light_grey);
@@ -164,7 +164,6 @@ void redraw_scene(Services& io, ViewState& view, const SceneList& scene, MeshCac
                              view.entered_points[static_cast<std::size_t>(i - 1)]);
             }
         }
-        full_screen_viewport(io);
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "view/view_state.h"
 
 namespace molvex {

@@ -19,7 +19,7 @@
 #include "export/pov_templates.h"
 #include "platform/child_process.h"
 #include "platform/end_request.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "platform/rgb_picture.h"
 #include "ui/modal.h"
 #include "ui/notice.h"
@@ -29,7 +29,7 @@ namespace molvex {
 namespace {
 
 constexpr std::string_view preview_folder_prefix = "molvex-preview-";
-constexpr std::string_view scene_name = "MOLVEX.OUT";
+constexpr std::string_view scene_name = pov_export_name;
 constexpr std::string_view picture_name = "preview.png";
 constexpr std::string_view log_name = "povray.log";
 // The link in the temporary folder to the user's folder, which POV-Ray

@@ -18,7 +18,7 @@
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "export/pov_templates.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "ui/button_box.h"
 #include "ui/notice.h"
 #include "ui/prompt.h"
@@ -29,7 +29,6 @@ namespace molvex {
 
 namespace {
 
-constexpr std::string_view default_export_name = "MOLVEX.OUT";
 constexpr std::string_view default_polyray_name = "MOLVEX.PI";
 
 std::string megabytes(std::uint64_t bytes) {
@@ -57,8 +56,8 @@ void tell_what_export_left_out(Services& io, const SceneList& scene, MeshCache& 
 void export_pov(App& app) {
     const CalendarDate date = app.io.devices->today();
     if (app.scene.count <= 0) return;
-    std::string name = prompt_text(app.io, "EXPORT: Save as [MOLVEX.OUT]", text_mode);
-    if (name.empty()) name = default_export_name;
+    std::string name = prompt_text(app.io, std::string("EXPORT: Save as [") + pov_export_name + "]", text_mode);
+    if (name.empty()) name = pov_export_name;
     if (const Outcome fits = export_fits(name, app.scene, pov_triangle_line); !fits)
         return refuse_with_notice(app.io, fits.why());
     // The camera include beside the export frames the scene as the view

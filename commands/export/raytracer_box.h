@@ -5,7 +5,7 @@
 #include <string>
 
 #include "export/mesh_lines.h"
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

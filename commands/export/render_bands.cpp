@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "platform/rgb_picture.h"
 #include "platform/script.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

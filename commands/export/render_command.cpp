@@ -12,7 +12,7 @@
 #include "commands/export/render_runs.h"
 #include "platform/child_process.h"
 #include "platform/end_request.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "platform/script.h"
 
 namespace molvex {

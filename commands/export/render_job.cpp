@@ -21,7 +21,9 @@
 #include "commands/scene/scene_file_commands.h"
 #include "export/export_shared.h"
 #include "export/pov_camera.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/script.h"
 #include "scene/record_type.h"
 #include "scene/records.h"
@@ -40,7 +42,7 @@ constexpr const char* job_scene_name = "SCENE.CAD";
 
 // The names POV-Ray's folder holds of its own; a picture of the scene
 // under one of them cannot go along.
-constexpr std::array<std::string_view, 4> own_names = {"MOLVEX.OUT", "MOLVEX_C.INC", "RENDER.INI", "BAND.SH"};
+constexpr std::array<std::string_view, 4> own_names = {job_export_name, "MOLVEX_C.INC", job_ini_name, "BAND.SH"};
 
 bool same_name_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -185,7 +187,8 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
                 continue;
             }
             Carried copy{.folders = {}, .name = {}, .real_path = *real};
-            const std::optional<std::string> exported = picture ? height_field_file(name, OutsideReads::refused) : "";
+            const std::optional<std::string> exported =
+                picture ? height_field_file(name, OutsideReads::refused) : "";
             if (picture && !(exported && place_in_job(*exported, copy))) {
                 prepared.warnings.push_back("left out of the render: " + shown +
                                             " cannot be named inside the render's folder");
@@ -205,7 +208,7 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
     start_graphics(app->io);
     mouse_reset(app->io);
     new_scene(*app);
-    WorldRect limits = requested_limits(app->view);
+    WorldRect limits = app->view.requested;
     read_world_limits(companion_file(scene_file, ".WRL"), limits);
 
     const std::string scene_copy_folder = job_folder + "/" + job_scene_folder;
@@ -236,7 +239,10 @@ Result<PreparedJob> prepare_render_job(const std::string& scene_file, const std:
     for (const Carried& copy : carried) {
         for (const std::string& folder : copy.folders) {
             std::error_code ignored;
-            std::filesystem::create_directory(sent + "/" + folder, ignored);
+            std::string path = sent;
+            path += '/';
+            path += folder;
+            std::filesystem::create_directory(path, ignored);
         }
         if (!copy_file(copy.real_path, sent + "/" + copy.name))
             return Result<PreparedJob>::failed("cannot copy '" + visible_text(copy.name, max_name_chars) +

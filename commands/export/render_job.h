@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "export/pov_camera.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 
@@ -16,7 +17,7 @@ namespace molvex {
 // folder "job" is what travels to the machines; POV-Ray runs in it, reads
 // RENDER.INI and writes each band as ../band-NNNN.png.
 inline constexpr const char* job_sent_folder = "job";
-inline constexpr const char* job_export_name = "MOLVEX.OUT";
+inline constexpr const char* job_export_name = pov_export_name;
 inline constexpr const char* job_ini_name = "RENDER.INI";
 
 // What the render asks of POV-Ray beyond the scene: the picture's size

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +21,8 @@
 
 #include "platform/child_process.h"
 #include "platform/end_request.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/script.h"
 
 namespace molvex {
@@ -74,7 +76,7 @@ constexpr int retries = 2;
 std::string two_digits(long n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string clock_text(double seconds) {
-    const long s = static_cast<long>(seconds + 0.5);
+    const long s = std::lround(seconds);
     if (s >= 3600) return std::to_string(s / 3600) + ":" + two_digits(s / 60 % 60) + ":" + two_digits(s % 60);
     return std::to_string(s / 60) + ":" + two_digits(s % 60);
 }
@@ -110,24 +112,33 @@ public:
     void show() {
         long rows = 0;
         for (const Band& band : bands_)
-            if (done_.count(band.number)) rows += band.last_row - band.first_row + 1;
+            if (done_.contains(band.number)) rows += band.last_row - band.first_row + 1;
         long all_rows = 0;
         for (const Band& band : bands_) all_rows += band.last_row - band.first_row + 1;
         const double elapsed = std::chrono::duration<double>(Clock::now() - start_).count();
         std::string line = std::to_string(done_.size()) + " of " + std::to_string(bands_.size()) + " bands";
         if (elapsed > 0.5 && rows > 0) {
-            const double rate = rows / elapsed;
+            const double rate = static_cast<double>(rows) / elapsed;
             char text[32];
             std::snprintf(text, sizeof text, "%.1f", rate);
             line += ", " + std::string(text) + " rows/s";
         }
         line += ", " + clock_text(elapsed) + " elapsed";
         if (rows > 0 && rows < all_rows)
-            line += ", about " + clock_text(elapsed * (all_rows - rows) / rows) + " left";
+            line += ", about " +
+                    clock_text(elapsed * static_cast<double>(all_rows - rows) / static_cast<double>(rows)) + " left";
         std::map<std::string, std::string> by_place;
-        for (const auto& [band, where] : working_)
-            by_place[where] += (by_place[where].empty() ? "" : " ") + std::to_string(band);
-        for (const auto& [where, list] : by_place) line += "; " + where + ": band " + list;
+        for (const auto& [band, where] : working_) {
+            std::string& list = by_place[where];
+            if (!list.empty()) list += ' ';
+            list += std::to_string(band);
+        }
+        for (const auto& [where, list] : by_place) {
+            line += "; ";
+            line += where;
+            line += ": band ";
+            line += list;
+        }
         if (line == shown_) return;
         const bool count_changed = done_.size() != shown_count_;
         shown_ = line;
@@ -149,7 +160,7 @@ public:
         times.longest = std::max(times.longest, end - start);
         times.total += end - start;
     }
-    bool is_done(int band) const { return done_.count(band) != 0; }
+    bool is_done(int band) const { return done_.contains(band); }
 
 private:
     void end_line() {
@@ -238,7 +249,7 @@ bool write_job_file(const std::string& path, const std::string& text) {
 // false when it did not end in time (it is then ended) or, unless it is
 // part of the ending itself, the end of the program was asked meanwhile.
 enum class WhenEnding { stop, go_on };
-bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
+[[nodiscard]] bool wait_briefly(ChildProcess& child, int timeout_ms, WhenEnding ending = WhenEnding::stop) {
     const auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!child.wait_for_end(render_poll_ms)) {
         if (Clock::now() >= until || (ending == WhenEnding::stop && end_requested())) {
@@ -320,7 +331,7 @@ Outcome probe_hosts(const std::string& parallel, const BandRuns& runs, const std
     const std::map<std::string, std::string> names = shown_names(hosts);
     for (const HostLine& host : hosts) {
         const auto found = exit_of.find(host.login);
-        const std::string name = names.at(host.login);
+        const std::string& name = names.at(host.login);
         if (found == exit_of.end() || found->second == 255) {
             std::string why = said[host.login];
             if (why.empty()) why = "no answer";
@@ -344,8 +355,10 @@ void clean_hosts(const std::string& parallel, const BandRuns& runs, const std::s
     const std::vector<std::string> arguments = {
         parallel,    "--will-cite", "--nonall",         "--slf", runs.job_folder + "/hosts",
         "--timeout", "60",          "rm -rf " + workdir};
-    if (child.start(arguments, runs.job_folder + "/clean.out", setting))
-        wait_briefly(child, 90000, WhenEnding::go_on);
+    if (!child.start(arguments, runs.job_folder + "/clean.out", setting)) return;
+    // A clean-up that does not end in time is ended: what it did not remove
+    // stays on the hosts, and the render is told as it went all the same.
+    [[maybe_unused]] const bool ended = wait_briefly(child, 90000, WhenEnding::go_on);
 }
 
 // The list of bands for a run: number, first and last row rendered.
@@ -515,7 +528,7 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
             return Outcome::failure("GNU parallel failed: " + first_line_of(read_text(log)));
         }
         // The next round goes to the hosts whose connection held.
-        std::erase_if(hosts, [&](const HostLine& host) { return gone.count(host.login) != 0; });
+        std::erase_if(hosts, [&](const HostLine& host) { return gone.contains(host.login); });
         if (hosts.empty()) break;
     }
     clean();
@@ -576,7 +589,8 @@ void cancel_job(const std::string& squeue, const std::string& folder, const std:
     ChildProcess::Setting setting;
     setting.folder = folder;
     if (!child.start({scancel, job_id}, folder + "/scancel.out", setting)) return;
-    wait_briefly(child, 20000, WhenEnding::go_on);
+    // An scancel that hangs is ended; the queue is watched all the same.
+    [[maybe_unused]] const bool ended = wait_briefly(child, 20000, WhenEnding::go_on);
     wait_until_gone(squeue, folder, job_id);
 }
 
@@ -672,8 +686,11 @@ Outcome run_with_slurm(const BandRuns& runs, BandTimes& times) {
             const std::size_t second = all.find('\n');
             std::string why = second == std::string::npos ? "" : first_line_of(all.substr(second + 1));
             if (why.empty()) why = "no reason given";
-            const std::string node = node_of.count(number) ? node_of[number] : "its node";
-            const std::string failure = "band " + std::to_string(number) + " failed on " + node + ": " + why;
+            const std::string node = node_of.contains(number) ? node_of[number] : "its node";
+            std::string failure = "band " + std::to_string(number) + " failed on ";
+            failure += node;
+            failure += ": ";
+            failure += why;
             if (round == retries) return Outcome::failure(failure);
             progress.tell(failure + "; it runs again");
         }

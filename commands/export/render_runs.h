@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "commands/export/render_bands.h"
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 
 namespace molvex {
 

@@ -9,7 +9,8 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "ui/dialogs/list_dialogs.h"
 
 namespace molvex {
@@ -56,7 +57,10 @@ namespace {
 
 void name_current_object(App& app, std::string_view file_name) {
     const std::string name = pick_name(app, file_name);
-    if (!name.empty()) set_texture_name(app.scene, app.scene.current, name);
+    if (name.empty()) return;
+    // A definition name always fits a texture name; with no object current
+    // (objects there, none chosen) the name chosen goes nowhere.
+    [[maybe_unused]] const bool named = set_texture_name(app.scene, app.scene.current, name);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "commands/scene/outside_reads.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
+#include "platform/base/outcome.h"
 #include "platform/end_request.h"
-#include "platform/outcome.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
 #include "ui/modal.h"
@@ -70,12 +70,9 @@ Answer ask_once(App& app, std::string_view question) {
 template <typename Draw>
 void draw_new_object(App& app, Draw draw) {
     app.io.gfx.setcolor(white);
-    set_drawing_viewport(app.view, app.io.gfx);
-    {
-        CursorHidden hidden(app.io);
-        draw();
-    }
-    full_screen_viewport(app.io);
+    const ViewportScope area(app.io.gfx, drawing_viewport(app.view));
+    CursorHidden hidden(app.io);
+    draw();
 }
 
 // Appends the new object's record, or refuses it with the bell.
@@ -93,6 +90,10 @@ void create_plane(App& app, char axis) {
     if (!add_new_object(app, record)) return;
     draw_new_object(app, [&] { draw_plane(app.view, app.io.gfx, lower, no_move, unit_scale, no_turn); });
 }
+
+void create_plane_x(App& app) { create_plane(app, 'X'); }
+void create_plane_y(App& app) { create_plane(app, 'Y'); }
+void create_plane_z(App& app) { create_plane(app, 'Z'); }
 
 namespace {
 
@@ -202,7 +203,7 @@ struct ImportedFile {
 // Writes the imported model's triangles as a new triangle file in the
 // current folder. Everything is checked before the file is written, so a
 // failure leaves the folder as it was.
-Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedModel& model) {
+Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedMesh& model) {
     ImportedFile file;
     file.name = free_triangle_file_name(name, word_chars);
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
@@ -229,11 +230,13 @@ void import_raw_object(App& app, std::string_view name) {
     bool cancelled = false;
     const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
         const NoticeBox working(app.io, "Importing " + std::string(name) + "...  Escape cancels");
-        const ImportedModel model =
+        const Result<ImportedMesh, ImportFailure> model =
             import_model(name, {}, [&] { return !escape_typed_while_waiting(app.io, look_ms); });
-        cancelled = model.cancelled;
-        if (!model.failure.empty()) return Result<ImportedFile>::failed(model.failure);
-        return write_triangle_file(app, name, model);
+        if (!model) {
+            cancelled = model.failure().cancelled;
+            return Result<ImportedFile>::failed(model.failure().why);
+        }
+        return write_triangle_file(app, name, *model);
     }();
     if (cancelled) return;
     if (!file) return refuse_with_notice(app.io, file.failure());

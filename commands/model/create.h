@@ -8,6 +8,9 @@ namespace molvex {
 struct App;
 
 void create_plane(App& app, char axis);  // 'X', 'Y' or 'Z'
+void create_plane_x(App& app);
+void create_plane_y(App& app);
+void create_plane_z(App& app);
 void create_cylinder(App& app);
 void create_cone(App& app);
 void create_sphere(App& app);

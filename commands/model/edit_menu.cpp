@@ -71,9 +71,8 @@ EditOperation choose_operation(App& app) {
 // Draws a record in the current colour inside the drawing area.
 void draw_in_area(App& app, std::string_view record) {
     CursorHidden hidden(app.io);
-    set_drawing_viewport(app.view, app.io.gfx);
+    const ViewportScope area(app.io.gfx, drawing_viewport(app.view));
     draw_record(app.io, app.view, record, app.meshes, app.scene.outside_reads);
-    full_screen_viewport(app.io);
 }
 
 // Appends a copy of the current object, texture name included, holding the

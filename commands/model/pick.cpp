@@ -1,9 +1,12 @@
-// Picking: the nearest object to a click, by the objects' translations in
-// world coordinates, and its magenta highlight in the drawing area.
+// Choosing the current object: the object list, and picking, the nearest
+// object to a click by the objects' translations in world coordinates, with
+// its magenta highlight in the drawing area.
 #include "commands/model/pick.h"
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "scene/record_type.h"
+#include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
 #include "ui/services.h"
 #include "view/click_point.h"
@@ -49,6 +52,10 @@ int nearest_object(const SceneList& scene, Point3 click) {
 
 }  // namespace
 
+void select_object(App& app) {
+    select_object_from_list(app.io, app.scene, [&app] { redraw_drawing_area(app); });
+}
+
 void pick_object(App& app, int x, int y) {
     SceneList& scene = app.scene;
     const int old = scene.current;
@@ -63,14 +70,13 @@ void pick_object(App& app, int x, int y) {
     {
         CursorHidden hidden(app.io);
         gfx.setcolor(magenta);
-        set_drawing_viewport(app.view, gfx);
+        const ViewportScope area(gfx, drawing_viewport(app.view));
         draw_record(app.io, app.view, scene.record(nearest), app.meshes, scene.outside_reads);
         scene.set_current(nearest);
         // The object current before goes back to white.
         gfx.setcolor(white);
         if (old != nearest && old >= 1 && old <= scene.count)
             draw_record(app.io, app.view, scene.record(old), app.meshes, scene.outside_reads);
-        full_screen_viewport(app.io);
     }
 }
 

@@ -107,7 +107,10 @@ void transform_dialog(App& app) {
         retype_value(app, buttons[static_cast<size_t>(*hit)], working, transform_word(n, *hit));
     }
 
-    if (accepted) join_words(working, scene.record(scene.current));
+    if (accepted) {
+        // Every word typed was taken only once the words joined into a record.
+        [[maybe_unused]] const bool joined = join_words(working, scene.record(scene.current));
+    }
     app.io.gfx.setcolor(black);
     redraw_drawing_area(app);
 }

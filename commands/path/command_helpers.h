@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {

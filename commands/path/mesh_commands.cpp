@@ -24,7 +24,7 @@ namespace {
 void finish_profile(App& app) {
     redraw_scene(app.io, app.view, app.scene, app.meshes);
     app.view.entered_count = 0;
-    app.view.point_entry_flag = 0;
+    app.view.point_entry_flag = false;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void finish_path(App& app, const std::string& name, const std::vector<Point3>& p
         return;
     }
     app.view.entered_count = 0;
-    app.view.point_entry_flag = 0;
+    app.view.point_entry_flag = false;
     redraw_scene(app.io, app.view, app.scene, app.meshes);
 }
 

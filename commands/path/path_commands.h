@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/outcome.h"
+#include "platform/base/outcome.h"
 #include "scene/geometry.h"
 
 namespace molvex {

@@ -14,10 +14,8 @@ void delete_object(App& app) {
     SceneList& scene = app.scene;
     if (scene.current <= 0) return;
     const std::string question = "Delete object #" + std::to_string(scene.current) + " ?";
-    if (confirm(app.io, scene.count, question)) {
-        remove_object(scene, scene.current);
-        show_file_name(app);
-    }
+    // The current object is always one to remove.
+    if (confirm(app.io, scene.count, question) && remove_object(scene, scene.current)) show_file_name(app);
     redraw_drawing_area(app);
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/main_screen.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "ui/confirm.h"
 
 namespace molvex {

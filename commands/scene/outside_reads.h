@@ -1,5 +1,5 @@
 // The question whether a scene may read files outside its folder (see
-// OutsideReads in platform/files.h), asked in the Yes/No box whenever files
+// OutsideReads in platform/files/reading.h), asked in the Yes/No box whenever files
 // outside the folder come into the scene: at Open and Merge, and when a name
 // typed for a new object leads out of the folder.
 #pragma once

@@ -12,7 +12,7 @@
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
 #include "commands/scene/unsaved_work.h"
-#include "platform/files.h"
+#include "platform/files/reading.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"
 #include "ui/dialogs/list_dialogs.h"
@@ -149,7 +149,7 @@ void save_under(App& app, const std::string& name, std::string_view advice) {
         return;
     }
     const std::string file = find_scene_file(name);
-    if (const Outcome written = write_scene_files(file, app.scene, requested_limits(app.view)); !written) {
+    if (const Outcome written = write_scene_files(file, app.scene, app.view.requested); !written) {
         refuse_with_notice(app.io, written.why() + std::string(advice));
         return;
     }
@@ -224,9 +224,7 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     add_stored_objects(scene, stored);
     scene.outside_reads = outside.allowed ? OutsideReads::allowed : OutsideReads::refused;
 
-    WorldRect limits = requested_limits(app.view);
-    if (outside.wrl.empty() || outside.allowed) read_world_limits(companion_file(name, ".WRL"), limits);
-    set_requested_limits(app.view, limits);
+    if (outside.wrl.empty() || outside.allowed) read_world_limits(companion_file(name, ".WRL"), app.view.requested);
     apply_requested_limits(app.view);
 
     redraw_drawing_area(app);
@@ -295,9 +293,8 @@ void new_scene(App& app) {
     {
         CursorHidden hidden(app.io);
         show_world_limits(app.view, app.io.gfx);
-        set_drawing_viewport(app.view, app.io.gfx);
+        const ViewportScope area(app.io.gfx, drawing_viewport(app.view));
         draw_axes(app.view, app.io.gfx);
-        full_screen_viewport(app.io);
     }
     clear_drawing_area(app.io, app.view);
     show_file_name(app);

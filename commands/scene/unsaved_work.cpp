@@ -21,4 +21,8 @@ bool settle_unsaved_work(App& app) {
     return !has_unsaved_changes(app);
 }
 
+void new_scene_after_asking(App& app) {
+    if (settle_unsaved_work(app)) new_scene(app);
+}
+
 }  // namespace molvex

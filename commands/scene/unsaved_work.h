@@ -21,4 +21,7 @@ std::string save_changes_question(const App& app);
 // command that asked.
 bool settle_unsaved_work(App& app);
 
+// File/New: a new scene once unsaved work is settled.
+void new_scene_after_asking(App& app);
+
 }  // namespace molvex

@@ -13,18 +13,17 @@
 #include "ui/modal.h"
 #include "ui/prompt.h"
 #include "ui/services.h"
+#include "view/view_state.h"
+#include "view/wireframes.h"
 
 namespace molvex {
 
 namespace {
 
-std::string format_number(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
-std::string format_count(const char* pattern, int value) {
+// A prompt's question with the setting's present value put in by the
+// pattern ("%d" for a count, "%g" for a step).
+template <typename Value>
+std::string with_value(const char* pattern, Value value) {
     char text[64];
     std::snprintf(text, sizeof text, pattern, value);
     return text;
@@ -59,8 +58,8 @@ int16_t cut_to_int16(float value) {
 void repaint(App& app) { redraw_drawing_area(app); }
 
 void scale_requested_limits(ViewState& view, long double factor, bool enlarge) {
-    float* limits[4] = {&view.world_xmin, &view.world_ymin, &view.world_xmax, &view.world_ymax};
-    for (float* limit : limits) {
+    WorldRect& requested = view.requested;
+    for (float* limit : {&requested.xmin, &requested.ymin, &requested.xmax, &requested.ymax}) {
         *limit = static_cast<float>(enlarge ? *limit * factor : *limit / factor);
     }
 }
@@ -76,7 +75,7 @@ void zoom_by_factor(App& app, bool enlarge) {
 void ask_zoom(App& app, bool enlarge) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_count("Enter Zoom factor[%d]", view.zoom_factor), numeric_mode);
+        prompt_text(app.io, with_value("Enter Zoom factor[%d]", static_cast<int>(view.zoom_factor)), numeric_mode);
     const float factor = answer.empty() ? static_cast<float>(view.zoom_factor) : word_value(answer);
     if (!(std::fabs(factor) > zero_threshold)) return;
     scale_requested_limits(view, factor, enlarge);
@@ -87,17 +86,20 @@ void ask_zoom(App& app, bool enlarge) {
 }
 
 void pan(App& app, float across, float up) {
-    ViewState& view = app.view;
-    view.world_xmin = static_cast<float>(static_cast<long double>(view.world_xmin) + across);
-    view.world_xmax = static_cast<float>(static_cast<long double>(view.world_xmax) + across);
-    view.world_ymin = static_cast<float>(static_cast<long double>(view.world_ymin) + up);
-    view.world_ymax = static_cast<float>(static_cast<long double>(view.world_ymax) + up);
+    WorldRect& requested = app.view.requested;
+    for (float* x : {&requested.xmin, &requested.xmax})
+        *x = static_cast<float>(static_cast<long double>(*x) + across);
+    for (float* y : {&requested.ymin, &requested.ymax}) *y = static_cast<float>(static_cast<long double>(*y) + up);
     apply_requested_limits(app.view);
     repaint(app);
     show_limits_readout(app);
 }
 
 }  // namespace
+
+void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
+
+void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
 
 void view_iso(App& app) {
     app.view.view_code = ViewCode::iso;
@@ -129,11 +131,8 @@ void ask_world_limits(App& app) {
                                                  "Enter World Ymax"};
     std::string answers[4];
     for (int i = 0; i < 4; ++i) answers[i] = prompt_text(app.io, questions[i], numeric_mode);
-    ViewState& view = app.view;
-    view.world_xmin = low_16_bits_of_integer(answers[0]);
-    view.world_ymin = low_16_bits_of_integer(answers[1]);
-    view.world_xmax = low_16_bits_of_integer(answers[2]);
-    view.world_ymax = low_16_bits_of_integer(answers[3]);
+    const auto limit = [&](int i) { return static_cast<float>(low_16_bits_of_integer(answers[i])); };
+    app.view.requested = {limit(0), limit(1), limit(2), limit(3)};
     apply_requested_limits(app.view);
     show_limits_readout(app);
     repaint(app);
@@ -158,7 +157,7 @@ void pan_down(App& app) { pan(app, 0, -app.view.pan_step); }
 void ask_pan_step(App& app) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_number("Scroll step size: %g", view.pan_step), numeric_mode);
+        prompt_text(app.io, with_value("Scroll step size: %g", static_cast<double>(view.pan_step)), numeric_mode);
     if (answer.empty()) return;
     const float step = word_value(answer);
     if (step > zero_threshold) view.pan_step = step;
@@ -167,7 +166,7 @@ void ask_pan_step(App& app) {
 void ask_grid_size(App& app) {
     ViewState& view = app.view;
     const std::string answer =
-        prompt_text(app.io, format_count("# of rows or cols:[%d]", view.grid_count), numeric_mode);
+        prompt_text(app.io, with_value("# of rows or cols:[%d]", static_cast<int>(view.grid_count)), numeric_mode);
     if (!answer.empty()) {
         const float cells = word_value(answer);
         if (cells > 1) view.grid_count = cut_to_int16(cells);

@@ -1,11 +1,16 @@
-// The view commands: choosing the view, World, zoom, pan, pan step, grid
-// size, the three side-panel toggles and Del Pnts.
+// The view commands: clearing the drawing area and redrawing the objects
+// over it, choosing the view, World, zoom, pan, pan step, grid size, the
+// three side-panel toggles and Del Pnts.
 #pragma once
 
 namespace molvex {
 
 struct App;
 
+// ClrScrn: the drawing area black, with the axes.
+void clear_screen(App& app);
+// Redraw: the objects drawn again over what the drawing area shows.
+void redraw(App& app);
 void view_iso(App& app);
 void view_yx(App& app);
 void view_yz(App& app);

@@ -15,7 +15,7 @@
 
 #include "export/pov_scene.h"
 #include "path/point_files.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "tests/support/env.h"
 #include "tests/support/files.h"
 #include "tests/support/png_reader.h"
@@ -110,7 +110,7 @@ TEST(CameraInclude, EachViewRendersWhereItDraws) {
         SCOPED_TRACE(c.what);
         testing::Session session;
         session.use_view(c.view);
-        ASSERT_EQ(set_world_window(session.app.view, c.xmin, c.ymin, c.xmax, c.ymax), 1);
+        ASSERT_TRUE(set_world_window(session.app.view, {c.xmin, c.ymin, c.xmax, c.ymax}));
         const float radius = 0.1f * std::fabs(c.xmax - c.xmin);
         char record[100];
         std::snprintf(record, sizeof record, "SPH %g 0.0 0.0 0.0 %g %g %g 1 1 1", radius, c.centre.x, c.centre.y,
@@ -142,7 +142,7 @@ TEST(CameraInclude, RenderAtTheDrawingAreasSizeMatchesTheViewToThePixel) {
     MOLVEX_NEEDS_POVRAY();
     testing::Session session;
     session.use_view(ViewCode::yx);
-    ASSERT_EQ(set_world_window(session.app.view, -2, -1, 3, 4), 1);
+    ASSERT_TRUE(set_world_window(session.app.view, {-2, -1, 3, 4}));
     // The unit cube from (-1, 0, -1) to (1, 2, 1) scaled to 0.5 × 1.5 and
     // moved: x from 0.2 to 1.2, y from -0.5 to 2.5.
     const SceneList scene = scene_of({{"BOX 0.0 0.0 0.0 0.7 1 0.0 0.5 1.5 1", ""}});

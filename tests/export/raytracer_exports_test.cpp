@@ -41,23 +41,20 @@ struct Expected {
     std::string pov, polyray;
 };
 
-using TransformWriter = void (*)(std::FILE*, const float[3]);
-
 // What the tests below need of one raytracer's export.
 struct Raytracer {
     const char* name;
     std::string Expected::*expected;
     void (*write_scene)(std::FILE*, const SceneList&, std::string_view, CalendarDate);
     std::string (*header)(std::string_view, int, int, int);
-    TransformWriter scale, rotate, translate;
+    const TransformLineTemplates* transform_lines;
     void (*export_command)(App&);
 };
 
 const Raytracer raytracers[] = {
-    {"POV-Ray", &Expected::pov, write_pov_scene, testing::pov_header, write_pov_scale, write_pov_rotate,
-     write_pov_translate, export_pov},
-    {"Polyray", &Expected::polyray, write_polyray_scene, testing::polyray_header, write_polyray_scale,
-     write_polyray_rotate, write_polyray_translate, export_polyray},
+    {"POV-Ray", &Expected::pov, write_pov_scene, testing::pov_header, &pov_transform_line_templates, export_pov},
+    {"Polyray", &Expected::polyray, write_polyray_scene, testing::polyray_header, &polyray_transform_line_templates,
+     export_polyray},
 };
 
 std::string exported(const Raytracer& r, const Objects& objects, std::string_view name, CalendarDate date) {
@@ -235,33 +232,35 @@ TEST(RaytracerExport, EveryTemplateWritesItsLinesExactly) {
 }
 
 TEST(RaytracerExport, TransformLinesOnlyWhenTheyChangeSomethingComparedExactly) {
-    const float ones[3] = {1, 1, 1};
-    const float nearly_ones[3] = {1, 1, 1.0000001f};
-    const float negative_zeros[3] = {-0.0f, 0, -0.0f};
-    const float tiny[3] = {0, 0.0004f, 0};
+    const Point3 ones = {1, 1, 1};
+    const Point3 nearly_ones = {1, 1, 1.0000001f};
+    const Point3 negative_zeros = {-0.0f, 0, -0.0f};
+    const Point3 tiny = {0, 0.0004f, 0};
     struct Case {
         const char* what;
-        TransformWriter Raytracer::*writer;
-        const float* values;
+        void (*writer)(TextWriter&, const TransformLineTemplates&, Point3);
+        Point3 values;
         Expected expected;
     };
     const Case cases[] = {
-        {"scale of ones", &Raytracer::scale, ones, {"", ""}},
-        {"scale a hair off one", &Raytracer::scale, nearly_ones, {"    scale <1  1  1>\n", "    scale <1, 1, 1>\n"}},
-        {"rotation of negative zeros", &Raytracer::rotate, negative_zeros, {"", ""}},
-        {"rotation of ones", &Raytracer::rotate, ones, {"    rotate <1  1  1>\n", "    rotate <1, 1, 1>\n"}},
+        {"scale of ones", write_scale_line, ones, {"", ""}},
+        {"scale a hair off one", write_scale_line, nearly_ones, {"    scale <1  1  1>\n", "    scale <1, 1, 1>\n"}},
+        {"rotation of negative zeros", write_rotate_line, negative_zeros, {"", ""}},
+        {"rotation of ones", write_rotate_line, ones, {"    rotate <1  1  1>\n", "    rotate <1, 1, 1>\n"}},
         {"translation below the drawing's zero threshold",
-         &Raytracer::translate,
+         write_translate_line,
          tiny,
          {"    translate <0  0.0004  0>\n", "    translate <0, 0.0004, 0>\n"}},
-        {"no translation", &Raytracer::translate, negative_zeros, {"", ""}},
+        {"no translation", write_translate_line, negative_zeros, {"", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const Raytracer& r : raytracers) {
-            EXPECT_EQ(testing::text_of([&](std::FILE* out) { (r.*c.writer)(out, c.values); }),
-                      dos(c.expected.*r.expected))
-                << r.name;
+            const std::string text = testing::text_of([&](std::FILE* out) {
+                TextWriter w(out);
+                c.writer(w, *r.transform_lines, c.values);
+            });
+            EXPECT_EQ(text, dos(c.expected.*r.expected)) << r.name;
         }
     }
 }

@@ -60,9 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool room = molvex::can_append(scene, line);
         require(molvex::append_record(scene, line) == room, "append takes what fits while there is room");
         if (!line.empty() && line[0] == 'C') molvex::duplicate_current(scene);
-        if (!line.empty() && line[0] == 'D')
-            molvex::remove_object(scene, static_cast<unsigned char>(line.back()) % 8);
-        molvex::set_texture_name(scene, scene.count, line);
+        // Removing and naming may be refused; the invariants hold either way.
+        if (!line.empty() && line[0] == 'D') {
+            [[maybe_unused]] const bool removed =
+                molvex::remove_object(scene, static_cast<unsigned char>(line.back()) % 8);
+        }
+        [[maybe_unused]] const bool named = molvex::set_texture_name(scene, scene.count, line);
         scene.csg_depth = static_cast<std::int16_t>(molvex::open_group_count(scene));
         require(molvex::scene_invariants_hold(scene), "the scene's invariants hold");
         start = end + 1;

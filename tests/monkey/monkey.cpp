@@ -46,7 +46,7 @@
 #include "app/app.h"
 #include "app/history.h"
 #include "app/main_screen.h"
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "platform/script.h"
 #include "scene/records.h"
 #include "scene/scene_files.h"

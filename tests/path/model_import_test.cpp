@@ -44,6 +44,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
+// What an import says: "" when the model was read, else why not.
+std::string failure_of(const Result<ImportedMesh, ImportFailure>& model) { return model ? "" : model.failure().why; }
+
 void expect_same_triangles(std::span<const Triangle> got, const std::vector<Triangle>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -129,7 +132,7 @@ ChildLimits importers_limits(const std::string& model) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    import_model(model, {.time = std::chrono::seconds(5)});
+    [[maybe_unused]] const auto ended = import_model(model, {.time = std::chrono::seconds(5)});
     imported = true;
     watcher.join();
     if (seen.memory == RLIM_INFINITY) seen.memory = own.rlim_cur;
@@ -153,9 +156,9 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
     TempDir folder;
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportedModel model = import_model(folder.write(c.name, c.bytes));
-        EXPECT_EQ(model.failure, "");
-        expect_same_triangles(sorted(model.triangles), sorted(c.triangles));
+        const auto model = import_model(folder.write(c.name, c.bytes));
+        ASSERT_EQ(failure_of(model), "");
+        expect_same_triangles(sorted(model->triangles), sorted(c.triangles));
     }
 }
 
@@ -183,15 +186,16 @@ TEST(ModelImport, BinaryStlGivesTheLibrarysTrianglesBitForBit) {
         triangles.push_back(t);
     }
     TempDir folder;
-    const ImportedModel stl = import_model(folder.write("scan.stl", testing::binary_stl(triangles)));
-    const ImportedModel ply = import_model(folder.write("scan.ply", testing::binary_ply(triangles)));
-    ASSERT_EQ(stl.failure, "");
-    ASSERT_EQ(ply.failure, "");
-    ASSERT_LT(ply.triangles.size(), triangles.size()) << "triangles with no area are dropped";
-    ASSERT_EQ(stl.triangles.size(), ply.triangles.size());
-    EXPECT_EQ(std::memcmp(stl.triangles.begin(), ply.triangles.begin(), stl.triangles.size() * sizeof(Triangle)), 0);
-    EXPECT_EQ(std::memcmp(&stl.low, &ply.low, sizeof stl.low), 0);
-    EXPECT_EQ(std::memcmp(&stl.high, &ply.high, sizeof stl.high), 0);
+    const auto stl = import_model(folder.write("scan.stl", testing::binary_stl(triangles)));
+    const auto ply = import_model(folder.write("scan.ply", testing::binary_ply(triangles)));
+    ASSERT_EQ(failure_of(stl), "");
+    ASSERT_EQ(failure_of(ply), "");
+    ASSERT_LT(ply->triangles.size(), triangles.size()) << "triangles with no area are dropped";
+    ASSERT_EQ(stl->triangles.size(), ply->triangles.size());
+    EXPECT_EQ(std::memcmp(stl->triangles.begin(), ply->triangles.begin(), stl->triangles.size() * sizeof(Triangle)),
+              0);
+    EXPECT_EQ(std::memcmp(&stl->low, &ply->low, sizeof stl->low), 0);
+    EXPECT_EQ(std::memcmp(&stl->high, &ply->high, sizeof stl->high), 0);
 }
 
 // An ASCII STL in the form CAD tools write is read by the program itself,
@@ -233,25 +237,28 @@ TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
     const std::string own_name = folder.write("part.stl", text);
     const std::string library_name = folder.write("library.stl", text + "a line after the end\n");
     OpenedFiles opened(folder.path());
-    const ImportedModel own = import_model(own_name);
+    const auto own = import_model(own_name);
     const std::vector<std::string> own_opened = opened.take();
-    const ImportedModel library = import_model(library_name);
+    const auto library = import_model(library_name);
     const std::vector<std::string> library_opened = opened.take();
     // The library opens the file itself, besides the program's looks at it.
     EXPECT_LT(std::count(own_opened.begin(), own_opened.end(), "part.stl"),
               std::count(library_opened.begin(), library_opened.end(), "library.stl"));
-    ASSERT_EQ(own.failure, "");
-    ASSERT_EQ(library.failure, "");
+    ASSERT_EQ(failure_of(own), "");
+    ASSERT_EQ(failure_of(library), "");
     ASSERT_GT(text.size(), 2u << 20) << "lines parted between the blocks the text is read in";
-    ASSERT_GT(own.triangles.size(), 8000u);
-    ASSERT_EQ(own.triangles.size(), library.triangles.size());
-    EXPECT_EQ(std::memcmp(own.triangles.begin(), library.triangles.begin(), own.triangles.size() * sizeof(Triangle)),
-              0);
+    ASSERT_GT(own->triangles.size(), 8000u);
+    ASSERT_EQ(own->triangles.size(), library->triangles.size());
+    EXPECT_EQ(
+        std::memcmp(own->triangles.begin(), library->triangles.begin(), own->triangles.size() * sizeof(Triangle)),
+        0);
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
     TempDir folder;
-    const ImportedModel model = import_model(folder.write("nodes.gltf", testing::two_mesh_gltf().text));
+    const auto imported = import_model(folder.write("nodes.gltf", testing::two_mesh_gltf().text));
+    ASSERT_EQ(failure_of(imported), "");
+    const ImportedMesh& model = *imported;
     // The first triangle spans x 10..11, y 0..1 at z 0; the second stands
     // at x 1, y 2..4, z 8..11.
     EXPECT_FLOAT_EQ(model.low.x, 1);
@@ -287,8 +294,9 @@ bool is_corner_of(Point3 p, const testing::Polygon& polygon) {
 
 TEST(ModelImport, PolygonsBecomeTrianglesThatCoverThemAndTurnTheSameWay) {
     TempDir folder;
-    const ImportedModel model = import_model(folder.write("model.obj", testing::quad_and_pentagon_obj()));
-    ASSERT_EQ(model.failure, "");
+    const auto imported = import_model(folder.write("model.obj", testing::quad_and_pentagon_obj()));
+    ASSERT_EQ(failure_of(imported), "");
+    const ImportedMesh& model = *imported;
     // n - 2 triangles for n corners; the triangle with no area is gone.
     ASSERT_EQ(model.triangles.size(), 2u + 3u);
     for (const testing::Polygon& polygon : testing::obj_polygons()) {
@@ -370,11 +378,10 @@ TEST(ModelImport, BadFilesAreRefusedWithAReason) {
     };
     for (const auto& c : cases) {
         if (c.write) folder.write(c.name, c.bytes);
-        const ImportedModel model = import_model(c.name);
-        EXPECT_NE(model.failure, "") << c.name;
-        EXPECT_EQ(model.failure.find('\n'), std::string::npos) << c.name;
-        EXPECT_LE(model.failure.size(), 72u) << c.name;
-        EXPECT_TRUE(model.triangles.empty()) << c.name;
+        const std::string failure = failure_of(import_model(c.name));
+        EXPECT_NE(failure, "") << c.name;
+        EXPECT_EQ(failure.find('\n'), std::string::npos) << c.name;
+        EXPECT_LE(failure.size(), 72u) << c.name;
     }
 }
 
@@ -401,7 +408,7 @@ TEST(ModelImport, ModelsOverTheBoundsAreRefused) {
         {"part.stl", {.bytes = stl.size() - 1}, "part.stl: too large to import"},
         {"lit.obj", {.bytes = 1000}, "lit.obj: too large to import"},
     };
-    for (const auto& c : cases) EXPECT_EQ(import_model(c.name, c.limits).failure, c.failure);
+    for (const auto& c : cases) EXPECT_EQ(failure_of(import_model(c.name, c.limits)), c.failure);
 }
 
 // The triangles come back through memory the child shares with the
@@ -427,10 +434,10 @@ TEST(ModelImport, AFileSizeLimitIsRaisedForTheTrianglesOrRefusesTheModel) {
         const testing::ChildResult result = testing::run_in_child(60, [&] {
             const struct rlimit small { 1024, c.hard };
             ::setrlimit(RLIMIT_FSIZE, &small);
-            const ImportedModel from_binary = import_model(binary), from_ascii = import_model(ascii);
-            return from_binary.failure == c.binary_failure && from_ascii.failure == c.ascii_failure &&
-                   from_binary.triangles.size() == (*c.binary_failure ? 0 : triangles.size()) &&
-                   from_ascii.triangles.size() == (*c.ascii_failure ? 0 : triangles.size());
+            const auto from_binary = import_model(binary), from_ascii = import_model(ascii);
+            return failure_of(from_binary) == c.binary_failure && failure_of(from_ascii) == c.ascii_failure &&
+                   (*c.binary_failure || from_binary->triangles.size() == triangles.size()) &&
+                   (*c.ascii_failure || from_ascii->triangles.size() == triangles.size());
         });
         EXPECT_TRUE(result.finished);
         EXPECT_EQ(result.code, 0) << "a hard limit of " << c.hard;
@@ -446,10 +453,9 @@ TEST(ModelImport, ImportThatDoesNotEndIsStoppedInTime) {
     folder.write("endless.ply", endless_ply);
     const auto limit = std::chrono::milliseconds(300);
     const auto start = std::chrono::steady_clock::now();
-    const ImportedModel model = import_model("endless.ply", {.time = limit});
+    const auto model = import_model("endless.ply", {.time = limit});
     const auto taken = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(model.failure, "endless.ply: the importer took too long");
-    EXPECT_TRUE(model.triangles.empty());
+    EXPECT_EQ(failure_of(model), "endless.ply: the importer took too long");
     EXPECT_LT(taken, 20 * limit);
     EXPECT_TRUE(testing::children_of(::getpid()).empty()) << "the importer's child is gone";
 }
@@ -512,7 +518,7 @@ TEST(ModelImport, TheImportersChildEndsWithTheProgram) {
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
-        import_model("endless.ply", {.time = std::chrono::seconds(60)});
+        [[maybe_unused]] const auto ended = import_model("endless.ply", {.time = std::chrono::seconds(60)});
         ::_exit(0);
     }
     // The importer, once it has set its limits: it is set up by then.
@@ -582,13 +588,12 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         root.write(std::string("model/") + c.model, c.text);
-        const ImportedModel model = import_model(c.name ? c.name : c.model);
+        const auto model = import_model(c.name ? c.name : c.model);
         if (*c.failure == 0) {
-            EXPECT_EQ(model.failure, "");
-            expect_same_triangles(model.triangles, {inside});
+            ASSERT_EQ(failure_of(model), "");
+            expect_same_triangles(model->triangles, {inside});
         } else {
-            EXPECT_EQ(model.failure.rfind(c.failure, 0), 0u) << model.failure;
-            EXPECT_TRUE(model.triangles.empty());
+            EXPECT_EQ(failure_of(model).rfind(c.failure, 0), 0u) << failure_of(model);
         }
         EXPECT_EQ(opened.take(), std::vector<std::string>{}) << "files outside the model's folder were opened";
     }
@@ -596,9 +601,7 @@ TEST(ModelImport, FilesOutsideTheModelsFolderAreNotRead) {
     root.write("outside/away.gltf", testing::one_triangle_gltf("secret.bin"));
     fs::create_symlink(root.file("outside/away.gltf"), root.path() / "model" / "away.gltf");
     opened.take();
-    const ImportedModel away = import_model("away.gltf");
-    EXPECT_EQ(away.failure, "away.gltf: a link to a file outside its folder");
-    EXPECT_TRUE(away.triangles.empty());
+    EXPECT_EQ(failure_of(import_model("away.gltf")), "away.gltf: a link to a file outside its folder");
     EXPECT_EQ(opened.take(), std::vector<std::string>{});
 }
 
@@ -628,9 +631,7 @@ TEST(ModelImport, AReferenceWhoseRealPathCannotBeToldIsRefused) {
     ASSERT_LT(deep.size() + 20, std::size_t{PATH_MAX});
     fs::create_symlink("../" + deep + "secret.bin", "link.bin");
     std::ofstream("long.gltf", std::ios::binary) << testing::one_triangle_gltf("link.bin");
-    const ImportedModel model = import_model("long.gltf");
-    EXPECT_EQ(model.failure, "long.gltf: names a file outside its folder: link.bin");
-    EXPECT_TRUE(model.triangles.empty());
+    EXPECT_EQ(failure_of(import_model("long.gltf")), "long.gltf: names a file outside its folder: link.bin");
 }
 
 // The importer's child is held by the kernel to the model's folder: it does
@@ -651,9 +652,7 @@ TEST(ModelImport, TheImportersChildDoesNotEvenListAFolderOutside) {
     ASSERT_GE(::inotify_add_watch(watch, (root.path() / "outside").c_str(), IN_OPEN | IN_ACCESS), 0);
     root.enter();
     fs::current_path(root.path() / "model");
-    const ImportedModel model = import_model("case.gltf");
-    EXPECT_NE(model.failure, "");
-    EXPECT_TRUE(model.triangles.empty());
+    EXPECT_NE(failure_of(import_model("case.gltf")), "");
     // What was opened or read outside the model's folder, which is itself
     // an entry of the folder above.
     std::set<std::string> outside;

@@ -2,7 +2,9 @@
 // (read-only files, hard links, a folder that takes no new file, a write
 // that fails part of the way, names in another case, things that are no
 // files), and the directory search of the file browser.
-#include "platform/files.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
@@ -513,12 +515,18 @@ TEST(RecordFiles, AFileOutsideTheScenesFolderIsReadOnlyWhenAllowed) {
         bool outside;
     };
     const Case cases[] = {
-        {"in.raw", in, false},        {"sub\\DEEP.RAW", deep, false},
-        {"Sub/../IN.RAW", in, false}, {in, in, false},
-        {"INLINK.RAW", in, false},    {"../OUT.RAW", out, true},
-        {"..\\OUT.RAW", out, true},   {root.file("OUT.RAW"), out, true},
-        {"OUTLINK.RAW", out, true},   {"UP/OUT.RAW", out, true},
-        {"GONE.RAW", "", false},      {"../GONE.RAW", "", true},
+        {"in.raw", in, false},
+        {"sub\\DEEP.RAW", deep, false},
+        {"Sub/../IN.RAW", in, false},
+        {in, in, false},
+        {"INLINK.RAW", in, false},
+        {"../OUT.RAW", out, true},
+        {"..\\OUT.RAW", out, true},
+        {root.file("OUT.RAW"), out, true},
+        {"OUTLINK.RAW", out, true},
+        {"UP/OUT.RAW", out, true},
+        {"GONE.RAW", "", false},
+        {"../GONE.RAW", "", true},
         {"DANGLING.RAW", "", false},
         // A folder whose name begins as the scene's does is another folder.
         {"../scene2/NEAR.RAW", near, true},

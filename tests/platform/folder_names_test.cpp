@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "tests/support/temp_dir.h"
 
 namespace molvex {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include "tests/support/script_devices.h"
 
 namespace molvex {
 namespace {
@@ -44,7 +44,7 @@ TEST(Script, MalformedLinesNameTheirLineNumber) {
 }
 
 TEST(Script, TypeKeepsBlanksAndAnswerAddsEnter) {
-    auto devices = ScriptDevices::from_text("type  a b \r\nanswer\nanswer 7\nkey left\n");
+    auto devices = testing::script_devices("type  a b \r\nanswer\nanswer 7\nkey left\n");
     std::vector<int> keys;
     for (int i = 0; i < 9; ++i) keys.push_back(devices.read_key());
     EXPECT_EQ(keys, (std::vector<int>{' ', 'a', ' ', 'b', ' ', key::enter, '7', key::enter, key::extended}));
@@ -53,7 +53,7 @@ TEST(Script, TypeKeepsBlanksAndAnswerAddsEnter) {
 }
 
 TEST(Script, ClickArrivesAsAMoveThenAPress) {
-    auto devices = ScriptDevices::from_text("click 100 50\nbclick 5 6\n");
+    auto devices = testing::script_devices("click 100 50\nbclick 5 6\n");
     ButtonPresses p = devices.take_presses();
     EXPECT_EQ(p.left + p.right, 0);
     EXPECT_EQ(devices.pointer_position(), (PointerPosition{100, 50}));
@@ -67,7 +67,7 @@ TEST(Script, ClickArrivesAsAMoveThenAPress) {
 }
 
 TEST(Script, PressesMadeWhileWaitingForAKeyAreReportedAtTheNextMouseQuery) {
-    auto devices = ScriptDevices::from_text("click 10 20\nclick 11 21\ntype x\nmove 0 0\n");
+    auto devices = testing::script_devices("click 10 20\nclick 11 21\ntype x\nmove 0 0\n");
     EXPECT_EQ(devices.read_key(), 'x');
     EXPECT_EQ(devices.pointer_position(), (PointerPosition{11, 21}));
     const ButtonPresses p = devices.take_presses();
@@ -76,7 +76,7 @@ TEST(Script, PressesMadeWhileWaitingForAKeyAreReportedAtTheNextMouseQuery) {
 }
 
 TEST(Script, KeysTypedWhileWaitingForTheMouseAreKept) {
-    auto devices = ScriptDevices::from_text("type ab\nclick 1 1\n");
+    auto devices = testing::script_devices("type ab\nclick 1 1\n");
     devices.take_presses();  // plays the keys on the way to the move
     EXPECT_EQ(devices.take_presses().left, 1);
     EXPECT_EQ(devices.read_key(), 'a');
@@ -84,7 +84,7 @@ TEST(Script, KeysTypedWhileWaitingForTheMouseAreKept) {
 }
 
 TEST(Script, EndOfScriptEndsTheProgramWithCodeZero) {
-    auto devices = ScriptDevices::from_text("move 3 4\n");
+    auto devices = testing::script_devices("move 3 4\n");
     devices.take_presses();
     try {
         devices.take_presses();
@@ -95,7 +95,7 @@ TEST(Script, EndOfScriptEndsTheProgramWithCodeZero) {
 }
 
 TEST(Script, MenuAndPanelLinesClickTheMiddlesTheScreenGives) {
-    auto devices = ScriptDevices::from_text("menu 1\nmenu 0 2\npanel 1\n", small_screen);
+    auto devices = testing::script_devices("menu 1\nmenu 0 2\npanel 1\n", small_screen);
     const PointerPosition expected[] = {{40, 5}, {10, 5}, {12, 40}, {100, 70}};
     for (const PointerPosition& at : expected) {
         devices.take_presses();
@@ -103,7 +103,9 @@ TEST(Script, MenuAndPanelLinesClickTheMiddlesTheScreenGives) {
         EXPECT_EQ(devices.take_presses().left, 1);
     }
     // Without middles a screen has no menus.
-    EXPECT_THROW(ScriptDevices::from_text("menu 0\n"), std::invalid_argument);
+    const auto without_middles = ScriptDevices::from_text("menu 0\n");
+    ASSERT_FALSE(without_middles);
+    EXPECT_EQ(without_middles.failure().message, "menu number out of range");
 }
 
 // Keys come as whole strokes with their modifiers; the DOS stream that the
@@ -115,10 +117,10 @@ TEST(Script, KeysArriveAsStrokesAndAsTheDosStream) {
         {'a'},      {'Z'},         {'z', false, false, true}, {'z', false, true, true}, {'y', false, false, true},
         {63, true}, {key::escape},
     };
-    auto as_strokes = ScriptDevices::from_text(script);
+    auto as_strokes = testing::script_devices(script);
     for (const KeyStroke& expected : strokes) EXPECT_EQ(as_strokes.read_stroke(), expected);
 
-    auto as_stream = ScriptDevices::from_text(script);
+    auto as_stream = testing::script_devices(script);
     std::vector<int> values;
     for (int i = 0; i < 8; ++i) values.push_back(as_stream.read_key());
     EXPECT_EQ(values, (std::vector<int>{'a', 'Z', 26, 26, 25, key::extended, 63, key::escape}));
@@ -127,7 +129,7 @@ TEST(Script, KeysArriveAsStrokesAndAsTheDosStream) {
 // The check without waiting takes a key that the script types next, but
 // never plays a move or a press, and finds nothing at the end of the script.
 TEST(Script, PollingTakesOnlyKeysAlreadyTyped) {
-    auto devices = ScriptDevices::from_text("move 5 5\nkey ctrl+z\nclick 9 9\n");
+    auto devices = testing::script_devices("move 5 5\nkey ctrl+z\nclick 9 9\n");
     EXPECT_EQ(devices.poll_stroke(), std::nullopt);
     EXPECT_EQ(devices.pointer_position(), (PointerPosition{0, 0}));
     devices.take_presses();  // the move
@@ -141,8 +143,11 @@ TEST(Script, PollingTakesOnlyKeysAlreadyTyped) {
     EXPECT_TRUE(devices.finished());
 }
 
-TEST(Script, FromTextThrowsOnAMalformedLine) {
-    EXPECT_THROW(ScriptDevices::from_text("click\n"), std::invalid_argument);
+TEST(Script, FromTextNamesTheMalformedLine) {
+    const auto devices = ScriptDevices::from_text("move 1 1\nclick\n");
+    ASSERT_FALSE(devices);
+    EXPECT_EQ(devices.failure().line, 2);
+    EXPECT_EQ(devices.failure().message, "click needs X and Y");
 }
 
 }  // namespace

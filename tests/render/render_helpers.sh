@@ -107,7 +107,7 @@ interrupt_render() {
         grep -q ': band ' "$work/interrupt.err" && break
         sleep 0.1
     done
-    grep -q ': band ' "$work/interrupt.err" || fail "no band started before the interrupt"
+    grep -q ': band ' "$work/interrupt.err" || { cat "$work/interrupt.err" >&2; fail "no band started before the interrupt"; }
     kill -INT "$pid"
     if ! wait_for_end "$pid" 30; then
         kill -KILL "$pid"

@@ -49,7 +49,7 @@ TEST(RecordSplit, EveryBlankEndsAWord) {
 
 TEST(RecordSplit, ChangingOneWordChangesOnlyThatWordWhenJoined) {
     RecordWords words;
-    split_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1", words);
+    EXPECT_TRUE(split_record("CYL 2 3 45 0.0 0.0 1 2 3 1 1 1", words));
     words.slot[7] = "1.500000";
     ObjectRecord joined;
     ASSERT_TRUE(join_words(words, joined));
@@ -58,8 +58,8 @@ TEST(RecordSplit, ChangingOneWordChangesOnlyThatWordWhenJoined) {
 
 TEST(RecordSplit, SlotsAboveTheCountKeepTheirOldWords) {
     RecordWords words;
-    split_record("A B C D", words);
-    split_record("X", words);
+    EXPECT_TRUE(split_record("A B C D", words));
+    EXPECT_TRUE(split_record("X", words));
     EXPECT_EQ(words.slot[0], "1");
     EXPECT_EQ(words.slot[1], "X");
     EXPECT_EQ(words.slot[2], "B");
@@ -269,7 +269,7 @@ TEST(SceneList, DuplicateCopiesRecordAndTexture) {
 TEST(SceneList, ClearEmptiesEverySlotButKeepsTheCsgDepth) {
     SceneList scene;
     append_record(scene, "UNION");
-    set_texture_name(scene, 1, "Red");
+    EXPECT_TRUE(set_texture_name(scene, 1, "Red"));
     scene.csg_depth = 1;
     scene.scene_file_name = "TEST.CAD";
     clear_scene(scene);
@@ -286,9 +286,9 @@ TEST(SceneList, RemovingAnObjectClosesTheGap) {
                       light = "LTS 0.0 0.0 0.0 5 5 5 1 1 1";
     SceneList scene;
     for (const std::string& record : {sphere, box, light}) append_record(scene, record);
-    set_texture_name(scene, 1, "Jade");
-    set_texture_name(scene, 2, "Gold");
-    set_texture_name(scene, 3, "White");
+    EXPECT_TRUE(set_texture_name(scene, 1, "Jade"));
+    EXPECT_TRUE(set_texture_name(scene, 2, "Gold"));
+    EXPECT_TRUE(set_texture_name(scene, 3, "White"));
     scene.current = 2;
     scene.scene_file_name = "ROOM.CAD";
 

@@ -70,7 +70,7 @@ TEST(RecoveryCopy, IsWrittenAsSaveWritesASceneInAFolderMadePrivate) {
     RecoveryCopy copy(folder, "20250314-153012-77");
     SceneList scene;
     append_record(scene, "SPH 1 0.0 0.0 0.0 0 0 0 1 1 1");
-    set_texture_name(scene, 1, "Jade");
+    EXPECT_TRUE(set_texture_name(scene, 1, "Jade"));
     const WorldRect limits = {-2, -1, 2, 1};
     ASSERT_TRUE(copy.write(scene, limits));
 

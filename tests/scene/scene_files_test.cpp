@@ -31,7 +31,7 @@ std::string written(Write write) {
 TEST(SceneFiles, TheThreeFilesAreWrittenByteForByte) {
     SceneList scene;
     append_record(scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
-    set_texture_name(scene, 1, "Jade");
+    EXPECT_TRUE(set_texture_name(scene, 1, "Jade"));
     append_record(scene, "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
     EXPECT_EQ(written([&](std::FILE* out) { write_cad_text(out, scene); }),
               "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n\"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");

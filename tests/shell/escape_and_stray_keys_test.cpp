@@ -36,10 +36,10 @@ std::string state_of(const App& app, const testing::TempDir& dir) {
                   "count %d, current %d, csg_depth %d, file '%s'\nlimits %a %a %a %a, window %a %a %a %a\n"
                   "view %d, zoom %d, pan %a, grid %d, flags %d%d%d, points %d\n",
                   scene.count, scene.current, scene.csg_depth, scene.scene_file_name.c_str(),
-                  static_cast<double>(view.world_xmin), static_cast<double>(view.world_ymin),
-                  static_cast<double>(view.world_xmax), static_cast<double>(view.world_ymax),
-                  static_cast<double>(window.xmin), static_cast<double>(window.ymin),
-                  static_cast<double>(window.xmax), static_cast<double>(window.ymax),
+                  static_cast<double>(view.requested.xmin), static_cast<double>(view.requested.ymin),
+                  static_cast<double>(view.requested.xmax), static_cast<double>(view.requested.ymax),
+                  static_cast<double>(window.world.xmin), static_cast<double>(window.world.ymin),
+                  static_cast<double>(window.world.xmax), static_cast<double>(window.world.ymax),
                   static_cast<int>(view.view_code), view.zoom_factor, static_cast<double>(view.pan_step),
                   view.grid_count, view.grid_flag, view.snap_flag, view.point_entry_flag, view.entered_count);
     std::string state = text;

@@ -63,7 +63,7 @@ TEST(Help, OptionsOfTheUsageLineAreDescribedAndAccepted) {
         if (w.size() > 1 && w[1] == "N") args.push_back("2");
         if (w.size() > 1 && w[1] == "FILE") args.push_back("f.png");
         CommandLine options;
-        EXPECT_EQ(parse_command_line(args, options), "") << line;
+        EXPECT_EQ(parse_command_line(args, options).why(), "") << line;
     }
     ASSERT_FALSE(in_usage.empty());
     EXPECT_EQ(described, in_usage);
@@ -87,7 +87,7 @@ TEST(Help, RenderOptionsAreAccepted) {
         if (w[0] == "--partition") args.push_back("--slurm");
         args.push_back("s.cad");
         CommandLine options_read;
-        EXPECT_EQ(parse_command_line(args, options_read), "") << line;
+        EXPECT_EQ(parse_command_line(args, options_read).why(), "") << line;
         ++options;
     }
     EXPECT_EQ(options, 8);

@@ -45,8 +45,7 @@ const std::string sphere_b = "menu 2 5\nanswer 0.1\nanswer\nanswer\nanswer\n";
 
 // The three files that Save would write for the scene now, as one text.
 std::string saved_text(const App& app) {
-    const ViewState& view = app.view;
-    const WorldRect limits = {view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax};
+    const WorldRect limits = app.view.requested;
     return text_of([&](std::FILE* out) { write_cad_text(out, app.scene); }) + "|" +
            text_of([&](std::FILE* out) { write_tex_text(out, app.scene); }) + "|" +
            text_of([&](std::FILE* out) { write_wrl_text(out, limits); });

@@ -25,14 +25,15 @@ using testing::Session;
 std::string scene_state(const App& app) {
     const SceneList& scene = app.scene;
     const ViewState& view = app.view;
-    const ViewWindow& window = view.windows[0];
+    const WorldRect& window = view.windows[0].world;
     char text[400];
-    std::snprintf(
-        text, sizeof text, "count %d, current %d, csg_depth %d, file '%s'\nlimits %a %a %a %a, window %a %a %a %a\n",
-        scene.count, scene.current, scene.csg_depth, scene.scene_file_name.c_str(),
-        static_cast<double>(view.world_xmin), static_cast<double>(view.world_ymin),
-        static_cast<double>(view.world_xmax), static_cast<double>(view.world_ymax), static_cast<double>(window.xmin),
-        static_cast<double>(window.ymin), static_cast<double>(window.xmax), static_cast<double>(window.ymax));
+    std::snprintf(text, sizeof text,
+                  "count %d, current %d, csg_depth %d, file '%s'\nlimits %a %a %a %a, window %a %a %a %a\n",
+                  scene.count, scene.current, scene.csg_depth, scene.scene_file_name.c_str(),
+                  static_cast<double>(view.requested.xmin), static_cast<double>(view.requested.ymin),
+                  static_cast<double>(view.requested.xmax), static_cast<double>(view.requested.ymax),
+                  static_cast<double>(window.xmin), static_cast<double>(window.ymin),
+                  static_cast<double>(window.xmax), static_cast<double>(window.ymax));
     std::string state = text;
     for (std::size_t i = 0; i < scene.records.size(); ++i) {
         if (scene.records[i].empty() && scene.textures[i].empty()) continue;

@@ -17,6 +17,7 @@
 #include "platform/script.h"
 #include "shell/main_loop.h"
 #include "tests/support/pixels.h"
+#include "tests/support/script_devices.h"
 #include "ui/services.h"
 #include "view/view_state.h"
 
@@ -28,7 +29,7 @@ template <typename Devices>
 class BasicSession {
 public:
     explicit BasicSession(std::string_view script = "")
-        : devices(ScriptDevices::from_text(script, main_screen_middles())), app(devices) {
+        : devices(script_devices(script, main_screen_middles())), app(devices) {
         (void)devices.open(app.io.gfx);  // scripted devices always open
         mouse_cursor(app.io, 1);
         set_normal_text_style(app.io);
@@ -55,7 +56,7 @@ public:
     void enter_points(const std::vector<Point3>& points) {
         for (const Point3& p : points)
             app.view.entered_points[static_cast<std::size_t>(app.view.entered_count++)] = p;
-        app.view.point_entry_flag = 1;
+        app.view.point_entry_flag = true;
     }
 
     // Colour of a pixel of the drawing area, by its local coordinates.

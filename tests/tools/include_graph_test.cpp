@@ -25,8 +25,10 @@ TEST(Layers, SourceFoldersIncludeOnlyFoldersBelowThem) {
     const std::vector<std::string> top_cycle = layers::find_cycle(layers::top_level_graph(graph));
     EXPECT_TRUE(top_cycle.empty()) << "the top-level folders include each other: "
                                    << layers::joined(top_cycle, " -> ");
-    // The bottom knows nothing above it.
-    EXPECT_TRUE(graph.at("platform").empty());
+    // The bottom knows nothing above it, and the platform, rooms and all,
+    // nothing of the system above.
+    EXPECT_TRUE(graph.at("platform/base").empty());
+    EXPECT_TRUE(layers::top_level_graph(graph).at("platform").empty());
 }
 
 TEST(Layers, CheckerFindsACycleThroughASubFolder) {
@@ -66,7 +68,7 @@ TEST(Layers, SourceFoldersKeepTheOrderOfTheLayersTable) {
     text << contributing.rdbuf();
     const layers::LayerRows rows = layers::layer_rows(text.str());
     ASSERT_FALSE(rows.empty()) << "the layers table was not found in CONTRIBUTING.md";
-    EXPECT_EQ(rows.front(), (std::vector<std::string>{"platform"})) << "the table starts at the bottom";
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"platform/base"})) << "the table starts at the bottom";
     const std::vector<std::string> faults =
         layers::layer_faults(layers::folder_include_graph(MOLVEX_SOURCE_DIR), rows);
     EXPECT_TRUE(faults.empty()) << layers::joined(faults, "\n");

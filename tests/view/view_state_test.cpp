@@ -36,8 +36,8 @@ TEST_F(ViewStateTest, NewResetsSettingsAndCentresTheWorldOrigin) {
     app.view.entered_count = 3;
     app.view.snap_flag = 1;
     app.view.grid_count = 7;
-    app.view.world_xmax = 9;
-    set_world_window(app.view, -5, -5, 5, 5);
+    app.view.requested.xmax = 9;
+    ASSERT_TRUE(set_world_window(app.view, {-5, -5, 5, 5}));
     reset_view_for_new(app.view, app.io);
 
     const ViewState& view = app.view;
@@ -46,11 +46,9 @@ TEST_F(ViewStateTest, NewResetsSettingsAndCentresTheWorldOrigin) {
     EXPECT_EQ(view.grid_count, 20);
     EXPECT_EQ(view.zoom_factor, 2);
     EXPECT_FLOAT_EQ(view.pan_step, 0.5f);
-    EXPECT_EQ(std::tie(view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax),
-              std::make_tuple(-1.0f, -1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(view.requested, (WorldRect{-1, -1, 1, 1}));
     const ViewWindow& window = view.windows[0];
-    EXPECT_EQ(std::tie(window.xmin, window.ymin, window.xmax, window.ymax),
-              std::make_tuple(-1.0f, -1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(window.world, (WorldRect{-1, -1, 1, 1}));
     EXPECT_EQ(std::tie(window.vx1, window.vy1), std::make_tuple(int16_t{476}, int16_t{461}));
     EXPECT_EQ(view.grid_flag, 1) << "New keeps the grid toggle";
     EXPECT_EQ(view.entered_count, 3) << "New keeps the entered points";
@@ -136,8 +134,9 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
                                 {-0.001f, -0.002f, 0.0013f, 0.001f},
                                 {-123.456f, -7.1f, 9876.5f, 17.3f}};
     for (const auto& w : windows) {
-        ASSERT_EQ(set_world_window(app.view, w[0], w[1], w[2], w[3]), 1);
+        ASSERT_TRUE(set_world_window(app.view, {w[0], w[1], w[2], w[3]}));
         const ViewWindow& window = app.view.windows[0];
+        const WorldRect& world = window.world;
         auto plain = [](int low, int high, float edge, float far_edge, float coordinate) {
             const long double exact = static_cast<long double>(high - low) *
                                           (static_cast<long double>(edge) - coordinate) /
@@ -149,9 +148,9 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
         for (int k = -600; k <= 1100; ++k) {
             // Where the unrounded pixel is k exactly, across and down.
             const float across = static_cast<float>(
-                window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) / (window.vx1 - window.vx0));
-            const float down = static_cast<float>(
-                window.ymax + (k - 0.5L - window.vy0) * (window.ymin - window.ymax) / (window.vy1 - window.vy0));
+                world.xmin + (k - 0.5L - window.vx0) * (world.xmax - world.xmin) / (window.vx1 - window.vx0));
+            const float down = static_cast<float>(world.ymax + (k - 0.5L - window.vy0) * (world.ymin - world.ymax) /
+                                                                   (window.vy1 - window.vy0));
             for (int step = -2; step <= 2; ++step) {
                 float x = across, y = down;
                 for (int n = 0; n < std::abs(step); ++n) {
@@ -160,9 +159,9 @@ TEST_F(ViewStateTest, PointsOnTheEdgesBetweenPixelsLandWhereThePlainMappingPutsT
                 }
                 if (std::fabs(x) < zero_threshold || std::fabs(y) < zero_threshold) continue;
                 const LocalPixel pixel = point_to_pixel(app.view, {x, y, 0});
-                ASSERT_EQ(pixel.x, plain(window.vx0, window.vx1, window.xmin, window.xmax, x))
+                ASSERT_EQ(pixel.x, plain(window.vx0, window.vx1, world.xmin, world.xmax, x))
                     << "x " << x << " in window " << w[0] << ".." << w[2];
-                ASSERT_EQ(pixel.y, plain(window.vy0, window.vy1, window.ymax, window.ymin, y))
+                ASSERT_EQ(pixel.y, plain(window.vy0, window.vy1, world.ymax, world.ymin, y))
                     << "y " << y << " in window " << w[1] << ".." << w[3];
                 ++checked;
             }
@@ -184,9 +183,10 @@ TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
         const float left = edge(random), bottom = edge(random);
         if (view % 2) {
             const float right = left + 0.1f + std::fabs(edge(random)), top = bottom + 0.1f + std::fabs(edge(random));
-            ASSERT_EQ(set_world_window(app.view, left, bottom, right, top), 1);
+            ASSERT_TRUE(set_world_window(app.view, {left, bottom, right, top}));
         }
         const ViewWindow& window = app.view.windows[0];
+        const WorldRect& world = window.world;
         const PixelMapper to_pixel(app.view);
         std::vector<Point3> points = {{1e30f, -1e30f, 0}, {NAN, 0, 0}, {0, INFINITY, 1}, {-0.0f, 0, -0.0f}};
         for (int n = 0; n < 4000; ++n) {
@@ -196,7 +196,7 @@ TEST_F(ViewStateTest, AMapperOfManyPointsPutsEachOnThePixelOfPointToPixel) {
         }
         for (int k = -20; k <= 500; ++k) {
             const float across = static_cast<float>(
-                window.xmin + (k - 0.5L - window.vx0) * (window.xmax - window.xmin) / (window.vx1 - window.vx0));
+                world.xmin + (k - 0.5L - window.vx0) * (world.xmax - world.xmin) / (window.vx1 - window.vx0));
             for (const float x : {std::nextafter(across, -INFINITY), across, std::nextafter(across, INFINITY)})
                 points.push_back({x, x, 0});
         }
@@ -222,10 +222,10 @@ TEST_F(ViewStateTest, NarrowWorldRectanglesAreRefused) {
         {-1, -1, 1, NAN, 0},
     };
     for (const Case& c : cases) {
-        set_world_window(app.view, -3, -3, 3, 3);
-        EXPECT_EQ(set_world_window(app.view, c.xmin, c.ymin, c.xmax, c.ymax), c.taken)
+        ASSERT_TRUE(set_world_window(app.view, {-3, -3, 3, 3}));
+        EXPECT_EQ(set_world_window(app.view, {c.xmin, c.ymin, c.xmax, c.ymax}), c.taken)
             << c.xmin << " " << c.ymin << " " << c.xmax << " " << c.ymax;
-        const ViewWindow& window = app.view.windows[0];
+        const WorldRect& window = app.view.windows[0].world;
         const float expected_xmin = c.taken ? c.xmin : -3.0f;
         const float expected_ymax = c.taken ? c.ymax : 3.0f;
         EXPECT_EQ(window.xmin, expected_xmin);
@@ -272,7 +272,7 @@ TEST_F(ViewStateTest, GridLiesInThePlaneThatEachViewShows) {
 
 TEST_F(ViewStateTest, SnapGridFollowsWindowAndView) {
     app.view.grid_count = 10;
-    set_world_window(app.view, 2, -4, 6, 1);
+    ASSERT_TRUE(set_world_window(app.view, {2, -4, 6, 1}));
     struct Case {
         int view;
         char letter;
@@ -302,7 +302,7 @@ TEST_F(ViewStateTest, SnapGridStepIsRoundedOnlyOnce) {
         float step;
     };
     for (const Case& c : {Case{-1.3f, 2.9f, 0.21000001f}, Case{-0.1f, 3.15f, 0.16250001f}, Case{-1, 1, 0.1f}}) {
-        set_world_window(app.view, c.min, c.min, c.max, c.max);
+        ASSERT_TRUE(set_world_window(app.view, {c.min, c.min, c.max, c.max}));
         update_snap_grid(app.view);
         EXPECT_EQ(app.view.snap_grid.u_step, c.step) << c.min << " to " << c.max;
         EXPECT_EQ(app.view.snap_grid.v_step, c.step) << c.min << " to " << c.max;
@@ -316,7 +316,7 @@ TEST_F(ViewStateTest, AxesScaleWithTheRightEdgeOfTheWindow) {
         float length;
     };
     for (const Case& c : {Case{1, 0.7f}, Case{10, 7.0f}}) {
-        set_world_window(app.view, -c.xmax, -c.xmax, c.xmax, c.xmax);
+        ASSERT_TRUE(set_world_window(app.view, {-c.xmax, -c.xmax, c.xmax, c.xmax}));
         trace.segments.clear();
         draw_axes(app.view, app.io.gfx);
         ASSERT_EQ(trace.segments.size(), 3u);
@@ -364,7 +364,7 @@ TEST_F(ViewStateTest, ClearingLeavesOnlyTheAxesInTheDrawingArea) {
 }
 
 TEST_F(ViewStateTest, WorldLimitsReadoutShowsTheWindowInOrder) {
-    set_world_window(app.view, -10, -5, 10, 2.5f);
+    ASSERT_TRUE(set_world_window(app.view, {-10, -5, 10, 2.5f}));
     show_world_limits(app.view, app.io.gfx);
     // Inside the box's black outline, one line of text per limit.
     const Graphics& gfx = app.io.gfx;

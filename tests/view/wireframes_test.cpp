@@ -98,7 +98,7 @@ TEST_F(WireframesTest, EachRecordTypeDrawsItsSegments) {
 }
 
 TEST_F(WireframesTest, WireframesArePlacedByTheirTransform) {
-    set_world_window(app.view, -4, -4, 4, 4);
+    ASSERT_TRUE(set_world_window(app.view, {-4, -4, 4, 4}));
     struct Case {
         const char* record;
         Extent expected;  // in the YX view: x across, y up
@@ -151,7 +151,7 @@ SegmentSet strokes(const DrawTrace& drawn) {
 }
 
 TEST_F(WireframesTest, BoxIsASquareTwoUnitsWideInYX) {
-    set_world_window(app.view, -2, -2, 2, 2);
+    ASSERT_TRUE(set_world_window(app.view, {-2, -2, 2, 2}));
     // u = ±1 at pixels 119 and 357, v = 1 and −1 at rows 115 and 346.
     const SegmentSet square = {
         {119, 115, 357, 115}, {119, 346, 357, 346}, {119, 115, 119, 346}, {357, 115, 357, 346}};
@@ -159,7 +159,7 @@ TEST_F(WireframesTest, BoxIsASquareTwoUnitsWideInYX) {
 }
 
 TEST_F(WireframesTest, PlaneXIsEdgeOnInYXAndASquareInYZ) {
-    set_world_window(app.view, -2, -2, 2, 2);
+    ASSERT_TRUE(set_world_window(app.view, {-2, -2, 2, 2}));
     const char* record = "PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     EXPECT_EQ(strokes(traced(record)), (SegmentSet{{238, 115, 238, 346}}));
     use_view(ViewCode::yz);
@@ -208,7 +208,7 @@ TEST_F(WireframesTest, SphereInYXIsOutlinedByTheUnitCircle) {
 }
 
 TEST_F(WireframesTest, RecordsAfterAPathAreDrawnInTheDrawingArea) {
-    set_world_window(app.view, -2, -2, 2, 2);
+    ASSERT_TRUE(set_world_window(app.view, {-2, -2, 2, 2}));
     const std::string path = folder.write("p.pth", "0 0 0\r\n0.5 0 0\r\n");
     app.scene.count = 3;
     app.scene.records[1] = "PTH " + path + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
@@ -388,7 +388,7 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
         ASSERT_EQ(read_mesh_file(app.meshes, file, OutsideReads::allowed)->triangles.corner_indices().empty(),
                   !c.shared)
             << c.name;
-        set_world_window(app.view, -c.half_width, -c.half_width, c.half_width, c.half_width);
+        ASSERT_TRUE(set_world_window(app.view, {-c.half_width, -c.half_width, c.half_width, c.half_width}));
         for (const ViewCode view : views) {
             use_view(view);
             for (const char* transform : transforms) {

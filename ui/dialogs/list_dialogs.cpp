@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/files.h"
+#include "platform/files/names.h"
 #include "ui/list_panel.h"
 
 namespace molvex {

@@ -18,7 +18,7 @@
 #include "export/export_shared.h"
 #include "export/polyray_templates.h"
 #include "export/pov_templates.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/support/notice.h"

@@ -27,7 +27,7 @@
 #include "export/export_shared.h"
 #include "export/pov_templates.h"
 #include "platform/child_process.h"
-#include "platform/files.h"
+#include "platform/files/writing.h"
 #include "platform/rgb_picture.h"
 #include "shell/command_line.h"
 #include "tests/support/child.h"

@@ -8,7 +8,8 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
 #include "platform/rgb_picture.h"
 #include "tests/support/temp_dir.h"
 

@@ -61,14 +61,14 @@ TEST(ShippedNamesRender, EveryTextureAndColourNameResolves) {
     for (std::size_t first = 0; first < uses.size(); first += 50, ++batch) {
         SceneList scene;
         append_record(scene, "LTS 0.0 0.0 0.0 0.0 10 -10 1 1 1");
-        set_texture_name(scene, scene.count, "White");
+        EXPECT_TRUE(set_texture_name(scene, scene.count, "White"));
         for (std::size_t i = first; i < uses.size() && i < first + 50; ++i) {
             const std::string x = std::to_string(int(i % 10) - 5), y = std::to_string(int(i / 10 % 5) - 2);
             append_record(scene, "SPH 0.4 0.0 0.0 0.0 " + x + " " + y + " 8 1 1 1");
-            set_texture_name(scene, scene.count, uses[i].name);
+            EXPECT_TRUE(set_texture_name(scene, scene.count, uses[i].name));
             if (uses[i].light) {
                 append_record(scene, "LTS 0.0 0.0 0.0 " + x + " " + y + " -20 1 1 1");
-                set_texture_name(scene, scene.count, uses[i].name);
+                EXPECT_TRUE(set_texture_name(scene, scene.count, uses[i].name));
             }
         }
         ASSERT_LE(scene.count, max_objects);

@@ -96,10 +96,14 @@ protected:
     void pick(const std::string& script, int objects = 2) {
         session_ = std::make_unique<testing::Session>(script);
         for (int i = 0; i < objects; ++i) append_record(scene(), "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
-        if (objects > 1) set_texture_name(scene(), 2, "Old");
+        if (objects > 1) {
+            EXPECT_TRUE(set_texture_name(scene(), 2, "Old"));
+        }
         ASSERT_TRUE(session_->command([&](App& app) {
             const std::string name = pick_name(app, "TEXTURES.DEF", shipped_folders_);
-            if (!name.empty()) set_texture_name(app.scene, app.scene.current, name);
+            if (!name.empty()) {
+                EXPECT_TRUE(set_texture_name(app.scene, app.scene.current, name));
+            }
         }));
     }
     SceneList& scene() { return session_->app.scene; }

@@ -31,9 +31,11 @@ constexpr const char* remove = "click 115 127\n";
 // (x - 238, 230 - y).
 void set_up(Session& s, ViewCode view, const std::vector<std::string>& records) {
     s.use_view(view);
-    set_world_window(s.app.view, -238, -231, 238, 230);
+    ASSERT_TRUE(set_world_window(s.app.view, {-238, -231, 238, 230}));
     for (const std::string& record : records) append_record(s.app.scene, record);
-    set_texture_name(s.app.scene, s.app.scene.count, "Jade");
+    if (!records.empty()) {
+        EXPECT_TRUE(set_texture_name(s.app.scene, s.app.scene.count, "Jade"));
+    }
 }
 
 void right_click_at_world(App& app, float u, float v) {

@@ -340,7 +340,7 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
     folder.write("plate.stl", testing::binary_stl({{a, b, c}, {a, c, d}}));
     Session s("answer plate.stl\nclick 320 240\n");
     s.use_view(ViewCode::yx);
-    ASSERT_EQ(set_world_window(s.app.view, -2, -1, 3, 4), 1);
+    ASSERT_TRUE(set_world_window(s.app.view, {-2, -1, 3, 4}));
     ASSERT_TRUE(s.command(create_raw_object));
     ASSERT_EQ(s.app.scene.count, 1);
     s.app.scene.textures[1] = "Jade";

@@ -25,7 +25,7 @@ std::string sphere_at(float x, float y, float z, float radius = 1) {
 
 // One world unit per pixel of the drawing area: local pixel (x, y) is world
 // (x - 238, 230 - y), so clicks land on whole world coordinates.
-void use_unit_pixels(App& app) { set_world_window(app.view, -238, -231, 238, 230); }
+void use_unit_pixels(App& app) { ASSERT_TRUE(set_world_window(app.view, {-238, -231, 238, 230})); }
 
 void click_at_world(App& app, float u, float v) {
     pick_object(app, static_cast<int>(u + 238), static_cast<int>(230 - v));

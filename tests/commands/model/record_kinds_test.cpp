@@ -247,7 +247,7 @@ TEST(EveryRecordType, IsLeftOutOfTheExportsWithANumberThatIsNotFinite) {
     for (const Exporter& exporter : exporters()) {
         for (const Kind& kind : kinds()) {
             RecordWords words;
-            split_record(kind.record, words);
+            ASSERT_TRUE(split_record(kind.record, words)) << kind.record;
             for (int n = 2; n <= word_count(words); ++n) {
                 if (!is_number(words.word(n))) continue;
                 for (const char* bad : {"nan", "-inf", "1e39"}) {

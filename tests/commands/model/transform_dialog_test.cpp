@@ -125,7 +125,7 @@ TEST(CopyAndTransform, TheCopyStaysWhetherTheDialogIsAcceptedOrCancelled) {
     for (const auto& c : cases) {
         Session s(c.script);
         append_record(s.app.scene, cylinder);
-        set_texture_name(s.app.scene, 1, "Jade");
+        EXPECT_TRUE(set_texture_name(s.app.scene, 1, "Jade"));
         copy_and_transform(s.app);
         ASSERT_EQ(s.app.scene.count, 2);
         EXPECT_EQ(s.app.scene.records[1], cylinder);

@@ -28,7 +28,7 @@ void fill(App& app, const std::vector<std::string>& records, int current) {
     const char* textures[] = {"Jade", "Gold", "White"};
     for (size_t i = 0; i < records.size(); ++i) {
         append_record(app.scene, records[i]);
-        set_texture_name(app.scene, static_cast<int>(i + 1), textures[i % 3]);
+        EXPECT_TRUE(set_texture_name(app.scene, static_cast<int>(i + 1), textures[i % 3]));
     }
     app.scene.current = static_cast<int16_t>(current);
     app.scene.scene_file_name = "ROOM.CAD";

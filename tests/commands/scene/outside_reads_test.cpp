@@ -112,7 +112,7 @@ TEST(OutsideReads, OnNoAReceivedSceneReadsNothingOutsideItsFolder) {
     EXPECT_TRUE(testing::notice_reads(s.devices.screens[2], "SCENE.WRL lies outside the scene's folder: not read"));
     EXPECT_EQ(s.app.scene.count, 7) << "the records stay";
     for (const int i : s.app.scene.objects()) EXPECT_EQ(s.app.scene.texture(i), "");
-    EXPECT_EQ(s.app.view.windows[0].xmax, 1) << "the limits as they were";
+    EXPECT_EQ(s.app.view.windows[0].world.xmax, 1) << "the limits as they were";
     EXPECT_EQ(s.app.scene.outside_reads, OutsideReads::refused);
 
     // Drawn as missing: no point of the path, no edge of the secret meshes.
@@ -142,7 +142,7 @@ TEST(OutsideReads, OneYesReadsEveryFileOfTheScene) {
     ASSERT_TRUE(open_scene_file(s.app, "SCENE.CAD"));
     EXPECT_EQ(s.app.scene.outside_reads, OutsideReads::allowed);
     EXPECT_EQ(s.app.scene.texture(1), secret_name);
-    EXPECT_EQ(s.app.view.windows[0].xmax, 77);
+    EXPECT_EQ(s.app.view.windows[0].world.xmax, 77);
     s.trace = {};
     redraw_scene(s.app.io, s.app.view, s.app.scene, s.app.meshes);
     EXPECT_EQ(s.trace.markers.size(), 2u) << "the path's two points";

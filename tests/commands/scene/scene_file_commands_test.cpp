@@ -40,7 +40,7 @@ protected:
         session_ = std::make_unique<testing::Session>(script);
         for (const Object& o : objects) {
             append_record(scene(), o.record);
-            set_texture_name(scene(), scene().count, o.texture);
+            EXPECT_TRUE(set_texture_name(scene(), scene().count, o.texture));
         }
         // The objects stand as if opened from files: Open replaces them
         // without asking about unsaved work.
@@ -80,11 +80,11 @@ TEST_F(SceneFileCommands, SavedScenesOpenAsTheyWereSaved) {
     EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "", "Red_Marble"}));
     EXPECT_EQ(scene().current, 3);
     EXPECT_EQ(scene().scene_file_name, "SCENE.CAD");
-    EXPECT_EQ(view().windows[0].xmin, -1);
+    EXPECT_EQ(view().windows[0].world.xmin, -1);
 
     // Saving again under the remembered name, whose case differs from the
     // files', replaces them rather than adding new ones.
-    set_texture_name(scene(), 2, "Gold");
+    EXPECT_TRUE(set_texture_name(scene(), 2, "Gold"));
     ASSERT_TRUE(session_->command(save_scene));
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"scene.CAD", "scene.TEX", "scene.WRL"}));
     EXPECT_EQ(testing::read_file("scene.TEX"), "\"Jade\"\r\n\"Gold\"\r\n\"Red_Marble\"\r\n");
@@ -100,10 +100,10 @@ TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {
               (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"}))
         << "the last line without a line end is kept";
     EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", "Gold"}));
-    const ViewWindow& window = view().windows[0];
+    const WorldRect& window = view().windows[0].world;
     EXPECT_EQ((std::vector<float>{window.xmin, window.ymin, window.xmax, window.ymax}),
               (std::vector<float>{-10, -5, 10, 5}));
-    EXPECT_EQ(view().world_xmax, 10);
+    EXPECT_EQ(view().requested.xmax, 10);
     EXPECT_EQ(scene().scene_file_name, "OLD.CAD");
 }
 
@@ -132,7 +132,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         ASSERT_TRUE(run(open_scene, browser_row(2), three));
         EXPECT_EQ(records(), std::vector<std::string>{"SPH 1"});
         EXPECT_EQ(textures(), std::vector<std::string>{c.small_has_companions ? "Jade" : ""});
-        EXPECT_EQ(view().world_xmax, c.small_has_companions ? 2 : 1);
+        EXPECT_EQ(view().requested.xmax, c.small_has_companions ? 2 : 1);
 
         ASSERT_TRUE(run(merge_scene, browser_row(2), {three[0]}));
         EXPECT_EQ(textures(), (std::vector<std::string>{"Jade", c.small_has_companions ? "Jade" : ""}));
@@ -140,7 +140,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         // Opened, changed and saved: only the small scene's files change.
         ASSERT_TRUE(run(open_scene, browser_row(2)));
         append_record(scene(), "CYL 3");
-        set_texture_name(scene(), 2, "Pine");
+        EXPECT_TRUE(set_texture_name(scene(), 2, "Pine"));
         ASSERT_TRUE(session_->command(save_scene));
         EXPECT_EQ(bells(), 0);
         expect_unchanged(big);
@@ -153,7 +153,7 @@ TEST_F(SceneFileCommands, ScenesWhoseNamesDifferOnlyInCaseStayApart) {
         // Opening the other scene still finds it whole.
         ASSERT_TRUE(run(open_scene, browser_row(1)));
         EXPECT_EQ(textures(), (std::vector<std::string>{"Gold", "Ruby"}));
-        EXPECT_EQ(view().world_xmax, 9);
+        EXPECT_EQ(view().requested.xmax, 9);
 
         // A name typed in the small scene's case means the small scene.
         ASSERT_TRUE(run(save_scene_as, "answer a\n", {three[0]}));
@@ -188,7 +188,7 @@ TEST_F(SceneFileCommands, OpenWithoutCompanionsGivesEmptyNamesAndKeepsTheLimits)
     dir_.write("bare.cad", "\"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
     ASSERT_TRUE(run(open_scene, browser_row(1), {{"CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1", "Gold"}}));
     EXPECT_EQ(textures(), std::vector<std::string>{""});
-    EXPECT_EQ(view().windows[0].xmax, 1);
+    EXPECT_EQ(view().windows[0].world.xmax, 1);
     EXPECT_EQ(scene().current, 1);
 }
 

@@ -45,7 +45,7 @@ std::string export_of(const std::vector<std::pair<std::string, std::string>>& ob
     SceneList scene;
     for (const auto& [record, texture] : objects) {
         append_record(scene, record);
-        set_texture_name(scene, scene.count, texture);
+        EXPECT_TRUE(set_texture_name(scene, scene.count, texture));
     }
     testing::TempDir dir;
     MeshCache meshes;

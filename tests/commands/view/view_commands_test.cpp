@@ -51,7 +51,7 @@ TEST_F(ViewTogglesTest, GridToggleRepaintsWithAndWithoutTheGrid) {
 }
 
 TEST_F(ViewTogglesTest, DeletePointsEmptiesTheListAndStopsEntry) {
-    app.view.point_entry_flag = 1;
+    app.view.point_entry_flag = true;
     coordinate_readout(app.io, app.view, 100, 100, PointerReadout::enter_point);
     coordinate_readout(app.io, app.view, 200, 100, PointerReadout::enter_point);
     delete_points(app);
@@ -94,13 +94,13 @@ std::ostream& operator<<(std::ostream& out, const Limits& l) {
 }
 
 Limits window_limits(const App& app) {
-    const ViewWindow& w = app.view.windows[0];
+    const WorldRect& w = app.view.windows[0].world;
     return {w.xmin, w.ymin, w.xmax, w.ymax};
 }
 
 Limits requested_limits(const App& app) {
-    const ViewState& v = app.view;
-    return {v.world_xmin, v.world_ymin, v.world_xmax, v.world_ymax};
+    const WorldRect& r = app.view.requested;
+    return {r.xmin, r.ymin, r.xmax, r.ymax};
 }
 
 TEST(ViewCommandsTest, WorldTakesWholeNumbersAndRefusesAnEmptyRectangle) {

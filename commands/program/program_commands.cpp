@@ -1,12 +1,14 @@
 // The About box: a grey panel inside the drawing area with an embossed title
 // and two lines beneath it. It saves nothing under itself; when it ends the
-// drawing area is cleared and the scene redrawn. Whole-screen pixels.
-#include "app/about.h"
+// drawing area is cleared and the scene redrawn. Whole-screen pixels. And
+// Exit.
+#include "commands/program/program_commands.h"
 
 #include <string>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "commands/scene/unsaved_work.h"
 #include "ui/modal.h"
 #include "ui/services.h"
 #include "version.h"
@@ -37,6 +39,13 @@ void show_about(App& app) {
     wait_for_press(app.io);
     app.io.devices->drop_typed_strokes();
     redraw_drawing_area(app);
+}
+
+// Unsaved work is asked about first: Escape or a refused save stays.
+void exit_program(App& app) {
+    if (!settle_unsaved_work(app)) return;
+    closegraph(app.io);
+    throw ProgramExit{0};
 }
 
 }  // namespace molvex

@@ -1,5 +1,5 @@
 // The About box: what it shows, where, and what ends it.
-#include "app/about.h"
+#include "commands/program/program_commands.h"
 
 #include <gtest/gtest.h>
 
