@@ -238,6 +238,11 @@ void draw_pixel_triangle(const ViewState& view, Graphics& gfx, LocalPixel a, Loc
 }
 
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to) {
+    if (view.trace && view.trace->extent_only) {
+        view.trace->take(from.x, from.y);
+        view.trace->take(to.x, to.y);
+        return;
+    }
     if (view.trace) view.trace->segments.push_back({from.x, from.y, to.x, to.y});
     // The edges of a large mesh mostly join a pixel to itself or to a
     // neighbour. A line lights both its end pixels, so a segment that
@@ -292,8 +297,8 @@ void set_window_rect(ViewState& view, const WorldRect& rect) {
     window.ymax = rect.ymax;
 }
 
-void apply_requested_limits(ViewState& view) {
-    set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
+bool apply_requested_limits(ViewState& view) {
+    return set_world_window(view, view.world_xmin, view.world_ymin, view.world_xmax, view.world_ymax);
 }
 
 bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
@@ -357,6 +362,10 @@ void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
 
 void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {
     const LocalPixel pixel = point_to_pixel(view, p);
+    if (view.trace && view.trace->extent_only) {
+        view.trace->take(pixel.x, pixel.y);
+        return;
+    }
     if (view.trace) view.trace->markers.push_back({pixel.x, pixel.y});
     gfx.circle(pixel.x, pixel.y, 2);
 }

@@ -7,7 +7,9 @@
 // viewport (0..476 across, 0..461 down); whole-screen pixels for the readouts.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -38,7 +40,19 @@ struct SnapGrid {
 // What the view library drew, in local pixels of the drawing area. Filled
 // only while one is attached to the view state, so that a test can tell a
 // wireframe by its segments and markers rather than by the pixels they cover.
+// One that keeps the extent only draws nothing and keeps no segment: the
+// smallest rectangle that holds every end of a segment and every marker.
 struct DrawTrace {
+    bool extent_only = false;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    bool empty() const { return left > right; }
+    void take(int x, int y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+
     struct Segment {
         int x1, y1, x2, y2;
     };
@@ -82,7 +96,8 @@ void set_requested_limits(ViewState& view, const WorldRect& limits);
 // a request could not be applied, and setting it as it was.
 WorldRect window_rect(const ViewState& view);
 void set_window_rect(ViewState& view, const WorldRect& rect);
-void apply_requested_limits(ViewState& view);
+// False when set_world_window refused them.
+bool apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
 bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, float a, float b, float c);
