@@ -2,6 +2,7 @@
 // Whole-screen pixels; the geometry comes from ui/screen_layout.h.
 #include "app/main_screen.h"
 
+#include <array>
 #include <cctype>
 
 #include "app/app.h"
@@ -103,13 +104,17 @@ void show_current_object(App& app) {
     }
 }
 
-void show_status_line(App& app) {
-    Graphics& g = app.io.gfx;
+namespace {
+
+struct StatusMark {
+    const char* text;
+    bool on;
+};
+
+// The marks of the status line in their order, each with its blank after it.
+std::array<StatusMark, 8> status_marks(const App& app) {
     const ViewState& view = app.view;
-    const struct {
-        const char* text;
-        bool on;
-    } items[] = {
+    return {{
         {"P ", view.point_entry_flag != 0},
         {"G ", view.grid_flag != 0},
         {"S ", view.snap_flag != 0},
@@ -118,14 +123,39 @@ void show_status_line(App& app) {
         {"YZ ", view.view_code == ViewCode::yz},
         {"ZX ", view.view_code == ViewCode::zx},
         {"CSG", app.scene.csg_depth != 0},
-    };
+    }};
+}
+
+constexpr std::size_t first_view_mark = 3, view_mark_count = 4;
+
+}  // namespace
+
+void show_status_line(App& app) {
+    Graphics& g = app.io.gfx;
     full_screen_viewport(app.io);
     g.moveto(status_line_x, status_line_y);
-    for (const auto& item : items) {
+    for (const StatusMark& item : status_marks(app)) {
         g.setcolor(item.on ? white : black);
         g.outtext(item.text);
     }
     g.setcolor(white);
+}
+
+bool on_current_view_name(const App& app, PointerPosition at) {
+    const Graphics& g = app.io.gfx;
+    const std::array<StatusMark, 8> marks = status_marks(app);
+    int x = status_line_x;
+    for (std::size_t i = 0; i < first_view_mark + view_mark_count; ++i) {
+        const std::string_view text = marks[i].text;
+        const int width = g.textwidth(text);
+        if (i >= first_view_mark && marks[i].on) {
+            const std::string_view name = text.substr(0, text.find(' '));
+            return at.x >= x && at.x < x + g.textwidth(name) && at.y >= status_line_y &&
+                   at.y < status_line_y + g.textheight(name);
+        }
+        x += width;
+    }
+    return false;
 }
 
 void show_file_name(App& app) {

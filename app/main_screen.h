@@ -49,6 +49,9 @@ ScriptMiddles main_screen_middles();
 void draw_fixed_screen(App& app);
 void show_current_object(App& app);
 void show_status_line(App& app);
+// Whether a whole-screen point lies on the name of the current view in the
+// status line.
+bool on_current_view_name(const App& app, PointerPosition at);
 // Shows the scene's file name, turned to capitals.
 void show_file_name(App& app);
 // Shows the world-limits readout, the cursor hidden.

@@ -21,8 +21,12 @@ struct PointerPosition {
     bool operator==(const PointerPosition&) const = default;
 };
 
+// Presses of the left, right and middle buttons, and the wheel's notches
+// (positive turned away from the user).
 struct ButtonPresses {
-    int left = 0, right = 0;
+    int left = 0, right = 0, middle = 0;
+    int wheel = 0;
+    bool any() const { return left != 0 || right != 0 || middle != 0 || wheel != 0; }
 };
 
 struct CalendarDate {
@@ -92,6 +96,8 @@ public:
     // spins nor misses a move. Such a loop cannot tick by itself: a wait for
     // a time is a delay.
     virtual ButtonPresses take_presses() = 0;
+    // Whether the middle button is held down now (a drag with it pans).
+    virtual bool middle_held() { return false; }
 
     // The next key stroke, waiting for one. Presses made meanwhile are kept
     // for the next take_presses.

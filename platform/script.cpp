@@ -164,6 +164,13 @@ Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vec
             add_key(events, {it->second, true});
             return Outcome::success();
         }
+        // An extended key with Shift held: "shift+home".
+        if (constexpr std::string_view shift = "shift+"; name.substr(0, shift.size()) == shift) {
+            if (auto it = extended_keys().find(name.substr(shift.size())); it != extended_keys().end()) {
+                add_key(events, {it->second, true, true});
+                return Outcome::success();
+            }
+        }
         if (const auto stroke = letter_with_modifiers(name)) {
             add_key(events, *stroke);
             return Outcome::success();
@@ -186,6 +193,24 @@ Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vec
         } else {
             add_click(events, point(), word != "rclick", word != "click");
         }
+        return Outcome::success();
+    }
+    if (word == "wheel") {
+        if (numbers.size() != 3 || numbers[2] == 0) return Outcome::failure("wheel needs X, Y and a number of notches other than 0");
+        events.push_back(move_to(point()));
+        ScriptEvent turn = event_of(ScriptEvent::Kind::wheel);
+        turn.x = clamp_to(numbers[2], -1000, 1000);
+        events.push_back(turn);
+        return Outcome::success();
+    }
+    if (word == "mdrag") {
+        if (numbers.size() != 4) return Outcome::failure("mdrag needs X1, Y1, X2 and Y2");
+        events.push_back(move_to(point()));
+        ScriptEvent down = event_of(ScriptEvent::Kind::middle);
+        down.left = 1;
+        events.push_back(down);
+        events.push_back(move_to({clamp_to(numbers[2], 0, 639), clamp_to(numbers[3], 0, 479)}));
+        events.push_back(event_of(ScriptEvent::Kind::middle));
         return Outcome::success();
     }
     if (word == "menu") {
@@ -293,6 +318,11 @@ void ScriptDevices::play_next() {
         pending_.right += e.right;
         break;
     case ScriptEvent::Kind::key: keys_.push_back(e.key); break;
+    case ScriptEvent::Kind::wheel: pending_.wheel += e.x; break;
+    case ScriptEvent::Kind::middle:
+        middle_held_ = e.left != 0;
+        if (middle_held_) ++pending_.middle;
+        break;
     case ScriptEvent::Kind::screenshot:
         // The session goes on without the picture, as after --screenshot.
         if (screen_ && !write_png(*screen_, e.file))
@@ -304,7 +334,7 @@ void ScriptDevices::play_next() {
 // One event per query that finds no press waiting, so a loop that reads the
 // position before it asks for presses sees a click's move before its press.
 ButtonPresses ScriptDevices::take_presses() {
-    if (pending_.left == 0 && pending_.right == 0) {
+    if (!pending_.any()) {
         // Keys and screenshots take no time of the mouse's: play on to the
         // next event that a mouse query can see.
         ScriptEvent::Kind kind;

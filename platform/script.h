@@ -15,10 +15,10 @@
 namespace molvex {
 
 struct ScriptEvent {
-    enum class Kind { move, press, key, screenshot };
+    enum class Kind { move, press, key, screenshot, wheel, middle };
     Kind kind = Kind::move;
-    int x = 0, y = 0;         // move: whole-screen pixels
-    int left = 0, right = 0;  // press: presses of each button
+    int x = 0, y = 0;         // move: whole-screen pixels; wheel: x notches
+    int left = 0, right = 0;  // press: presses of each button; middle: left 1 down, 0 up
     KeyStroke key;            // key: one key stroke
     std::string file;         // screenshot: PNG to write
 };
@@ -67,6 +67,7 @@ public:
     void close() override {}
     PointerPosition pointer_position() override { return pointer_; }
     ButtonPresses take_presses() override;
+    bool middle_held() override { return middle_held_; }
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
     // Drops the keys played so far; those further on in the script are
@@ -98,6 +99,7 @@ private:
     const Graphics* screen_ = nullptr;
     PointerPosition pointer_{0, 0};
     ButtonPresses pending_;
+    bool middle_held_ = false;
     std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     int bells_ = 0;

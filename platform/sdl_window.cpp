@@ -278,9 +278,19 @@ void SdlDevices::pump_events() {
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 if (event.button.button == SDL_BUTTON_LEFT) ++pending_.left;
                 if (event.button.button == SDL_BUTTON_RIGHT) ++pending_.right;
+                if (event.button.button == SDL_BUTTON_MIDDLE) {
+                    ++pending_.middle;
+                    middle_held_ = true;
+                }
             }
             break;
         }
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_MIDDLE) middle_held_ = false;
+            break;
+        case SDL_MOUSEWHEEL:
+            pending_.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keycode code = event.key.keysym.sym;
             // F11 is the window's, wherever the program waits: full screen
@@ -397,13 +407,18 @@ PointerPosition SdlDevices::pointer_position() {
 
 ButtonPresses SdlDevices::take_presses() {
     pump_events();
-    if (pending_.left == 0 && pending_.right == 0) {
+    if (!pending_.any()) {
         wait_for_event(-1);
         pump_events();
     }
     const ButtonPresses presses = pending_;
     pending_ = {};
     return presses;
+}
+
+bool SdlDevices::middle_held() {
+    pump_events();
+    return middle_held_;
 }
 
 KeyStroke SdlDevices::read_stroke() {

@@ -47,6 +47,7 @@ public:
     void close() override;
     PointerPosition pointer_position() override;
     ButtonPresses take_presses() override;
+    bool middle_held() override;
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
     void drop_typed_strokes() override;
@@ -110,6 +111,7 @@ private:
     Graphics* screen_ = nullptr;
     PointerPosition pointer_{320, 240};
     ButtonPresses pending_;
+    bool middle_held_ = false;
     std::deque<KeyStroke> keys_;
     bool cursor_visible_ = false;
     bool follow_window_pointer_ = true;
@@ -138,6 +140,7 @@ public:
     void close() override { window_.close(); }
     PointerPosition pointer_position() override { return script_.pointer_position(); }
     ButtonPresses take_presses() override;
+    bool middle_held() override { return script_.middle_held(); }
     KeyStroke read_stroke() override;
     std::optional<KeyStroke> poll_stroke() override;
     void drop_typed_strokes() override;

@@ -56,12 +56,15 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
   click X Y          move, then press the left button
   rclick X Y         move, then press the right button
   bclick X Y         move, then press both buttons together
+  wheel X Y N        move, then turn the wheel N notches (positive: away
+                     from you, zooming in)
+  mdrag X1 Y1 X2 Y2  press the middle button at X1 Y1, move to X2 Y2, let go
   menu M [I]         click menu title M (0 to 10), then item I of its menu
   panel I            click side-panel button I (0 to 14)
   type TEXT          type TEXT, everything after the blank after "type"
   key NAME           one key: enter, backspace, escape, tab, delete, insert,
                      home, end, pgup, pgdn, left, right, up, down, f1 to f10,
-                     ctrl+z, ctrl+y, ctrl+shift+z
+                     ctrl+z, ctrl+y, ctrl+shift+z, shift+home
   answer [TEXT]      type TEXT, then enter
   screenshot FILE    write the screen as it is now to FILE as a PNG
 A "key f5" renders the preview with POV-Ray and writes it as preview.png in
@@ -70,8 +73,11 @@ the current folder.
 Keys in the window (and in scripts) where no prompt waits for text:
   Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save As, Ctrl+E Export,
   Ctrl+Q Exit (as the File menu runs them), Ctrl+Z undo, Ctrl+Y or
-  Ctrl+Shift+Z redo, F5 preview, F11 full screen and back. Other keys there
-  are dropped. Escape closes a menu and, in a prompt or a dialog, cancels the
+  Ctrl+Shift+Z redo, F5 preview, F11 full screen and back, Home fits the
+  scene in the view (as a click on the view's name in the status line does),
+  Shift+Home the current object. Other keys there are dropped. Over the
+  drawing area the wheel zooms about the pointer and a drag with the middle
+  button pans. Escape closes a menu and, in a prompt or a dialog, cancels the
   command as if it had not been started.
 
 Exit codes:

@@ -1,7 +1,10 @@
 // Start-up, File/New and the main loop. Start-up builds and draws the fixed
 // screen, File/New empties the scene, and the loop turns every press into one
 // action: a point or a pick in the drawing area, a step of the object slider,
-// or a command handed to the dispatcher; and every key typed outside a
+// a command handed to the dispatcher, or a fit of the scene in the view (a
+// click on the current view's name in the status line); every turn of the
+// wheel over the drawing area into a zoom about the pointer and every drag
+// with the middle button there into a pan; and every key typed outside a
 // prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
 // Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
 // Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
@@ -19,6 +22,7 @@
 #include "commands/model/edit_menu.h"
 #include "commands/model/pick.h"
 #include "commands/scene/scene_file_commands.h"
+#include "commands/view/view_commands.h"
 #include "shell/command_table.h"
 #include "shell/end_signals.h"
 #include "shell/recovery_offer.h"
@@ -144,13 +148,19 @@ std::optional<int> file_item_of_shortcut(const KeyStroke& stroke) {
     return std::nullopt;
 }
 
-// Keys outside a prompt: F5 renders the preview, the File menu's shortcuts,
-// and the undo and redo keys; any other is dropped, so that a stray key
-// never answers a later prompt.
+// Keys outside a prompt: F5 renders the preview, Home fits the scene in the
+// view and Shift+Home the current object, the File menu's shortcuts, and the
+// undo and redo keys; any other is dropped, so that a stray key never
+// answers a later prompt.
 void press_key(App& app, const KeyStroke& stroke) {
     if (stroke.extended && stroke.code == key::scan_f5) {
         // The preview changes nothing of the scene: it leaves no undo step.
         preview_render(app);
+        return;
+    }
+    if (stroke.extended && stroke.code == key::scan_home && !stroke.ctrl) {
+        const RecordedChange change(app);
+        fit_in_view(app, stroke.shift ? FitTarget::current_object : FitTarget::scene);
         return;
     }
     if (const std::optional<int> item = file_item_of_shortcut(stroke)) {
@@ -199,7 +209,14 @@ void main_loop_step(App& app) {
         press_key(app, *stroke);
         return;
     }
-    const int presses = mouse_presses(app.io);
+    const ButtonPresses taken = app.io.devices->take_presses();
+    if (in_drawing_area(at) && (taken.wheel != 0 || taken.middle != 0)) {
+        const RecordedChange change(app);
+        if (taken.wheel != 0) zoom_at_pointer(app, at.x, at.y, taken.wheel);
+        if (taken.middle != 0) pan_with_middle_button(app, at.x, at.y);
+        return;
+    }
+    const int presses = press_code(taken);
     if (presses == 0) return;
     if (in_drawing_area(at)) {
         press_in_drawing_area(app, at, presses);
@@ -209,6 +226,10 @@ void main_loop_step(App& app) {
     press_on_slider(app, at);
     press_on_side_panel(app, at);
     press_on_menu_bar(app, at);
+    if (on_current_view_name(app, at)) {
+        const RecordedChange change(app);
+        fit_in_view(app, FitTarget::scene);
+    }
 }
 
 }  // namespace

@@ -54,9 +54,8 @@ PointerPosition mouse_position(Services& io) { return io.devices->pointer_positi
 // Each button reports at most one press per query: two quick clicks of the
 // left button between two queries are one left press, never a value that a
 // caller would take for the right button.
-int mouse_presses(Services& io) {
-    const ButtonPresses p = io.devices->take_presses();
-    return (std::min(p.right, 1) << 1) | std::min(p.left, 1);
-}
+int press_code(const ButtonPresses& p) { return (std::min(p.right, 1) << 1) | std::min(p.left, 1); }
+
+int mouse_presses(Services& io) { return press_code(io.devices->take_presses()); }
 
 }  // namespace molvex

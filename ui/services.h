@@ -41,6 +41,8 @@ void mouse_cursor(Services& io, int flag);
 PointerPosition mouse_position(Services& io);
 // (right presses << 1) | left presses since the previous query.
 int mouse_presses(Services& io);
+// The same code of presses already taken.
+int press_code(const ButtonPresses& presses);
 
 // The normal text style: small stroked font, horizontal, size 4.
 void set_normal_text_style(Services& io);

@@ -239,6 +239,11 @@ void draw_pixel_triangle(const ViewState& view, Graphics& gfx, LocalPixel a, Loc
 }
 
 void draw_pixel_segment(const ViewState& view, Graphics& gfx, LocalPixel from, LocalPixel to) {
+    if (view.trace && view.trace->extent_only) {
+        view.trace->take(from.x, from.y);
+        view.trace->take(to.x, to.y);
+        return;
+    }
     if (view.trace) view.trace->segments.push_back({from.x, from.y, to.x, to.y});
     // The edges of a large mesh mostly join a pixel to itself or to a
     // neighbour. A line lights both its end pixels, so a segment that
@@ -265,11 +270,11 @@ bool set_world_window(ViewState& view, const WorldRect& rect) {
     return true;
 }
 
-void apply_requested_limits(ViewState& view) {
+bool apply_requested_limits(ViewState& view) {
     // A request the window cannot take leaves the window as it was; the
     // readout beside the drawing area shows the window's limits, not the
     // request's.
-    [[maybe_unused]] const bool taken = set_world_window(view, view.requested);
+    return set_world_window(view, view.requested);
 }
 
 bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom) {
@@ -336,6 +341,10 @@ void screen_to_world(const ViewState& view, int x, int y, float& u, float& v) {
 
 void draw_point_marker(const ViewState& view, Graphics& gfx, Point3 p) {
     const LocalPixel pixel = point_to_pixel(view, p);
+    if (view.trace && view.trace->extent_only) {
+        view.trace->take(pixel.x, pixel.y);
+        return;
+    }
     if (view.trace) view.trace->markers.push_back({pixel.x, pixel.y});
     gfx.circle(pixel.x, pixel.y, 2);
 }

@@ -7,7 +7,9 @@
 // viewport (0..476 across, 0..461 down); whole-screen pixels for the readouts.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +41,19 @@ struct SnapGrid {
 // What the view library drew, in local pixels of the drawing area. Filled
 // only while one is attached to the view state, so that a test can tell a
 // wireframe by its segments and markers rather than by the pixels they cover.
+// One that keeps the extent only draws nothing and keeps no segment: the
+// smallest rectangle that holds every end of a segment and every marker.
 struct DrawTrace {
+    bool extent_only = false;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    bool empty() const { return left > right; }
+    void take(int x, int y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+
     struct Segment {
         int x1, y1, x2, y2;
     };
@@ -79,8 +93,9 @@ struct ViewState {
 // Makes the rectangle the window's; false, leaving the window as it was,
 // when an edge is not finite or the rectangle is too thin to map.
 [[nodiscard]] bool set_world_window(ViewState& view, const WorldRect& rect);
-// Makes the requested limits the window's, as far as set_world_window takes them.
-void apply_requested_limits(ViewState& view);
+// Makes the requested limits the window's, as far as set_world_window takes
+// them; false when it refused them (the window is left as it was).
+bool apply_requested_limits(ViewState& view);
 // Sets the window's viewport and makes it the graphics viewport, clipping on.
 [[nodiscard]] bool set_view_viewport(ViewState& view, Graphics& gfx, int left, int top, int right, int bottom);
 void set_view_angles(ViewState& view, float a, float b, float c);

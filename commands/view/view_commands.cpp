@@ -2,10 +2,13 @@
 // requested limits are world coordinates.
 #include "commands/view/view_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/main_screen.h"
@@ -95,11 +98,139 @@ void pan(App& app, float across, float up) {
     show_limits_readout(app);
 }
 
+// Makes the limits the requested ones and shows them, as zoom and pan do;
+// limits the window refuses ring the bell and leave the requested ones as
+// they were.
+bool move_window_to(App& app, const WorldRect& limits) {
+    const WorldRect before = app.view.requested;
+    app.view.requested = limits;
+    if (!apply_requested_limits(app.view)) {
+        app.view.requested = before;
+        app.io.devices->bell();
+        return false;
+    }
+    repaint(app);
+    show_limits_readout(app);
+    return true;
+}
+
+// The world rectangle that the traced pixels cover in a window, half a pixel
+// wider on each side, its minimum first on each axis.
+WorldRect traced_extent(const ViewWindow& view_window, const DrawTrace& trace) {
+    const WorldRect& window = view_window.world;
+    const int vx0 = view_window.vx0, vx1 = view_window.vx1, vy0 = view_window.vy0, vy1 = view_window.vy1;
+    const long double across = (static_cast<long double>(window.xmax) - window.xmin) / (vx1 - vx0);
+    const long double down = (static_cast<long double>(window.ymax) - window.ymin) / (vy1 - vy0);
+    const long double u1 = window.xmin + across * (trace.left - vx0 - 0.5L);
+    const long double u2 = window.xmin + across * (trace.right - vx0 + 0.5L);
+    const long double v1 = window.ymax - down * (trace.top - vy0 - 0.5L);
+    const long double v2 = window.ymax - down * (trace.bottom - vy0 + 0.5L);
+    return {static_cast<float>(std::min(u1, u2)), static_cast<float>(std::min(v1, v2)),
+            static_cast<float>(std::max(u1, u2)), static_cast<float>(std::max(v1, v2))};
+}
+
+// The square window about an extent: its centre, and on each side half its
+// larger size and the margin.
+WorldRect square_about(const WorldRect& extent, long double margin, long double least_half) {
+    const long double width = static_cast<long double>(extent.xmax) - extent.xmin;
+    const long double height = static_cast<long double>(extent.ymax) - extent.ymin;
+    const long double half = std::max(std::max(width, height) * (0.5L + margin), least_half);
+    const long double cu = (static_cast<long double>(extent.xmin) + extent.xmax) / 2;
+    const long double cv = (static_cast<long double>(extent.ymin) + extent.ymax) / 2;
+    return {static_cast<float>(cu - half), static_cast<float>(cv - half), static_cast<float>(cu + half),
+            static_cast<float>(cv + half)};
+}
+
 }  // namespace
 
 void clear_screen(App& app) { clear_drawing_area(app.io, app.view); }
 
 void redraw(App& app) { redraw_scene(app.io, app.view, app.scene, app.meshes); }
+
+bool fit_in_view(App& app, FitTarget target) {
+    const SceneList& scene = app.scene;
+    std::vector<int> objects;
+    if (target == FitTarget::current_object) {
+        if (scene.current > 0) objects.push_back(scene.current);
+    } else {
+        for (const int i : scene.objects()) objects.push_back(i);
+    }
+    const WorldRect shown = app.view.windows[0].world;
+    // The extent is found in pixels of a trial window that draws nothing:
+    // first the window shown, then one about what it found, until the
+    // target spans enough pixels for the margin to hide a pixel's error.
+    constexpr int enough_pixels = 200, far_pixel = 1 << 29, most_trials = 8;
+    constexpr long double margin = 0.1L, point_size = 1e-3L;
+    ViewState trial = app.view;
+    DrawTrace trace;
+    trial.trace = &trace;
+    std::optional<WorldRect> extent;
+    for (int pass = 0; pass < most_trials; ++pass) {
+        trace = DrawTrace{};
+        trace.extent_only = true;
+        for (const int i : objects) draw_record(app.io, trial, scene.record(i), app.meshes, scene.outside_reads);
+        if (trace.empty()) break;
+        extent = traced_extent(trial.windows[0], trace);
+        const bool in_reach =
+            trace.left > -far_pixel && trace.right < far_pixel && trace.top > -far_pixel && trace.bottom < far_pixel;
+        const long double larger = std::max(static_cast<long double>(extent->xmax) - extent->xmin,
+                                            static_cast<long double>(extent->ymax) - extent->ymin);
+        if (in_reach &&
+            (std::max(trace.right - trace.left, trace.bottom - trace.top) >= enough_pixels || larger < point_size))
+            break;
+        trial.windows[0].world = square_about(*extent, margin, point_size);
+    }
+    full_screen_viewport(app.io);
+    if (!extent) {
+        app.io.devices->bell();
+        return false;
+    }
+    // A point (a light seen alone) keeps the size of the window shown.
+    const long double shown_half = std::min(std::fabs(static_cast<long double>(shown.xmax) - shown.xmin),
+                                            std::fabs(static_cast<long double>(shown.ymax) - shown.ymin)) /
+                                   2;
+    WorldRect limits = square_about(*extent, margin, point_size);
+    if (std::max(static_cast<long double>(extent->xmax) - extent->xmin,
+                 static_cast<long double>(extent->ymax) - extent->ymin) < point_size)
+        limits = square_about(*extent, 0, shown_half);
+    if (shown.xmin > shown.xmax) std::swap(limits.xmin, limits.xmax);
+    if (shown.ymin > shown.ymax) std::swap(limits.ymin, limits.ymax);
+    return move_window_to(app, limits);
+}
+
+void zoom_at_pointer(App& app, int x, int y, int notches) {
+    if (notches == 0) return;
+    const ViewState& view = app.view;
+    float u = 0, v = 0;
+    screen_to_world(view, x - view.viewport_left, y - view.viewport_top, u, v);
+    const long double scale = std::pow(static_cast<long double>(wheel_zoom_step), -notches);
+    const WorldRect shown = view.windows[0].world;
+    auto about = [&](float edge, float fixed) {
+        return static_cast<float>(fixed + (static_cast<long double>(edge) - fixed) * scale);
+    };
+    move_window_to(app, {about(shown.xmin, u), about(shown.ymin, v), about(shown.xmax, u), about(shown.ymax, v)});
+}
+
+void pan_with_middle_button(App& app, int x, int y) {
+    Devices& devices = *app.io.devices;
+    const WorldRect start = app.view.windows[0].world;
+    const ViewWindow& window = app.view.windows[0];
+    const long double across = (static_cast<long double>(start.xmax) - start.xmin) / (window.vx1 - window.vx0);
+    const long double down = (static_cast<long double>(start.ymax) - start.ymin) / (window.vy1 - window.vy0);
+    PointerPosition last{x, y};
+    while (devices.middle_held()) {
+        // Other presses while the button is held are dropped.
+        (void)devices.take_presses();
+        const PointerPosition at = devices.pointer_position();
+        if (at == last) continue;
+        last = at;
+        const long double du = across * (at.x - x), dv = down * (at.y - y);
+        auto shifted = [](float edge, long double by) { return static_cast<float>(edge + by); };
+        if (!move_window_to(app, {shifted(start.xmin, -du), shifted(start.ymin, dv), shifted(start.xmax, -du),
+                                  shifted(start.ymax, dv)}))
+            return;
+    }
+}
 
 void view_iso(App& app) {
     app.view.view_code = ViewCode::iso;
@@ -133,7 +264,8 @@ void ask_world_limits(App& app) {
     for (int i = 0; i < 4; ++i) answers[i] = prompt_text(app.io, questions[i], numeric_mode);
     const auto limit = [&](int i) { return static_cast<float>(low_16_bits_of_integer(answers[i])); };
     app.view.requested = {limit(0), limit(1), limit(2), limit(3)};
-    apply_requested_limits(app.view);
+    // A rectangle too narrow to show is refused: the window keeps its limits.
+    if (!apply_requested_limits(app.view)) app.io.devices->bell();
     show_limits_readout(app);
     repaint(app);
 }

@@ -34,6 +34,10 @@ TEST(Script, MalformedLinesNameTheirLineNumber) {
         {"key shift+z\n", 1},
         {"key ctrl+zz\n", 1},
         {"screenshot\n", 1},
+        {"wheel 1 2\n", 1},
+        {"wheel 1 2 0\n", 1},
+        {"mdrag 1 2 3\n", 1},
+        {"key shift+f99\n", 1},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_script(c.text, small_screen);

@@ -96,8 +96,9 @@ TEST(Help, RenderOptionsAreAccepted) {
 TEST(Help, ScriptLinesAndKeyNamesParse) {
     // Sample values for the placeholders of the script lines.
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"X", "10"},       {"Y", "20"},     {"M", "1"},        {"[I]", "2"},     {"I", "3"},
-        {"[TEXT]", "abc"}, {"TEXT", "abc"}, {"NAME", "enter"}, {"FILE", "s.png"}};
+        {"X", "10"},       {"Y", "20"},     {"M", "1"},        {"[I]", "2"},      {"I", "3"},
+        {"[TEXT]", "abc"}, {"TEXT", "abc"}, {"NAME", "enter"}, {"FILE", "s.png"}, {"N", "2"},
+        {"X1", "10"},      {"Y1", "20"},    {"X2", "30"},      {"Y2", "40"}};
     const std::string continued(19, ' ');
     std::vector<std::string> samples;
     std::string key_list;  // the names after "one key:", over as many lines as they take

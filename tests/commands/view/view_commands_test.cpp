@@ -107,19 +107,21 @@ TEST(ViewCommandsTest, WorldTakesWholeNumbersAndRefusesAnEmptyRectangle) {
     struct Case {
         const char* script;
         Limits window, requested;
+        int bells;  // a refused rectangle rings the bell
     };
     const Case cases[] = {
-        {"answer -10\nanswer -5\nanswer 10\nanswer 5\n", {-10, -5, 10, 5}, {-10, -5, 10, 5}},
-        {"answer 2.5\nanswer 1e3\nanswer 70000\nanswer -3-\n", {2, 1, 4464, -3}, {2, 1, 4464, -3}},
-        {"answer 5\nanswer -1\nanswer -5\nanswer 1\n", {5, -1, -5, 1}, {5, -1, -5, 1}},  // mirrored
-        {"answer 0\nanswer 0\nanswer 0\nanswer 0\n", {-1, -1, 1, 1}, {0, 0, 0, 0}},
-        {"answer\nanswer\nanswer 3\nanswer 3\n", {0, 0, 3, 3}, {0, 0, 3, 3}},
+        {"answer -10\nanswer -5\nanswer 10\nanswer 5\n", {-10, -5, 10, 5}, {-10, -5, 10, 5}, 0},
+        {"answer 2.5\nanswer 1e3\nanswer 70000\nanswer -3-\n", {2, 1, 4464, -3}, {2, 1, 4464, -3}, 0},
+        {"answer 5\nanswer -1\nanswer -5\nanswer 1\n", {5, -1, -5, 1}, {5, -1, -5, 1}, 0},  // mirrored
+        {"answer 0\nanswer 0\nanswer 0\nanswer 0\n", {-1, -1, 1, 1}, {0, 0, 0, 0}, 1},
+        {"answer\nanswer\nanswer 3\nanswer 3\n", {0, 0, 3, 3}, {0, 0, 3, 3}, 0},
     };
     for (const Case& c : cases) {
         Session session(c.script);
         ask_world_limits(session.app);
         EXPECT_EQ(window_limits(session.app), c.window) << c.script;
         EXPECT_EQ(requested_limits(session.app), c.requested) << c.script;
+        EXPECT_EQ(session.devices.bells(), c.bells) << c.script;
     }
 }
 
