@@ -1,6 +1,9 @@
 // The renderer presenter: the picture drawn through an SDL renderer, in
 // software or through the graphics driver. Picture rectangles are screen
-// pixels; the renderer scales the whole picture into window pixels.
+// pixels; the renderer scales the whole picture into window pixels, by a
+// whole factor, or sharply to any size (window_scaling.h): by the first
+// step's whole factor into a second texture, which is then drawn to the
+// shown size with linear filtering.
 #include <SDL.h>
 
 #include "platform/sdl_parts.h"
@@ -21,8 +24,10 @@ public:
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          screen_width, screen_height);
         }
+        if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     }
     ~RendererPresenter() override {
+        if (large_) SDL_DestroyTexture(large_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
     }
@@ -53,14 +58,40 @@ public:
         int width = 0, height = 0;
         output_size(width, height);
         const PictureRect place = picture_rect(width, height);
-        const SDL_Rect target{place.x, place.y, screen_width * place.factor, screen_height * place.factor};
+        const SDL_Rect target{place.x, place.y, place.width, place.height};
+        SDL_Texture* shown = texture_;
+        if (!place.whole() && large_texture(place.step)) {
+            SDL_SetRenderTarget(renderer_, large_);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            shown = large_;
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        SDL_RenderCopy(renderer_, shown, nullptr, &target);
         SDL_RenderPresent(renderer_);
     }
 
 private:
+    // The texture of the picture at the first step's factor, drawn smoothly to the
+    // window's size; false when the renderer cannot draw into a texture (the
+    // picture is then stretched without blending).
+    bool large_texture(int factor) {
+        if (large_ && large_factor_ == factor) return true;
+        if (large_) SDL_DestroyTexture(large_);
+        large_ = nullptr;
+        large_factor_ = 0;
+        if (!SDL_RenderTargetSupported(renderer_)) return false;
+        large_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   screen_width * factor, screen_height * factor);
+        if (!large_) return false;
+        SDL_SetTextureScaleMode(large_, SDL_ScaleModeLinear);
+        large_factor_ = factor;
+        return true;
+    }
+
+    SDL_Texture* large_ = nullptr;
+    int large_factor_ = 0;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // The desktop backend on SDL2: the window, its events and its cursor. The
-// picture is scaled by a whole factor and letterboxed in the window (window
-// pixels; the framebuffer's rectangles are screen pixels) by one of the
+// picture fills the window, scaled sharply and centred (window_scaling.h;
+// window pixels; the framebuffer's rectangles are screen pixels) by one of the
 // presenters (sdl_parts.h). Only the rectangles the framebuffer reports
 // changed are converted and sent to the window; a resize or an expose sends
 // everything. The preview window is sdl_preview_window.cpp's.

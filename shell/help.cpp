@@ -20,8 +20,8 @@ program with code 2.
 Options:
   --scale N          window scale, a whole number from 1 to 8 (without it:
                      the largest that fits the desktop, at most 3)
-  --fullscreen       start in full screen, the picture scaled by a whole
-                     factor and centred
+  --fullscreen       start in full screen, the picture scaled to fill the
+                     screen, its pixels kept crisp, and centred
   --script FILE      take mouse and keyboard input from FILE (a file or a
                      named pipe, at most 4 MiB) instead of the devices; -
                      reads standard input

@@ -1,6 +1,6 @@
 // Compares the window titled by the first argument with a 640 × 480 PNG of
-// the screen: the window must show each of its pixels as a square of the
-// largest whole factor that fits, centred on black. Reads the window again
+// the screen: the window must show it scaled sharply to fill the window,
+// centred on black (tests/support/sharp_picture.h). Reads the window again
 // for up to three seconds while it differs (the program may still be
 // drawing); exit code 0 when it agrees, 1 naming the first difference when
 // it does not, 2 for a wrong call. Used by the tests that run the program
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/support/png_reader.h"
+#include "tests/support/sharp_picture.h"
 #include "tests/support/x_window.h"
 
 namespace {
@@ -29,19 +30,18 @@ std::string difference(Display* display, Window window, const molvex::testing::R
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image) return "the window's pixels cannot be read";
     const int width = attributes.width, height = attributes.height;
-    const int factor = std::max(1, std::min(width / screen.width, height / screen.height));
-    const int left = (width - screen.width * factor) / 2, top = (height - screen.height * factor) / 2;
+    const molvex::testing::ShownPicture place(screen.width, screen.height, width, height);
+    auto picture_at = [&](int x, int y) { return static_cast<uint32_t>(screen.at(x, y)); };
     std::string found;
     for (int y = 0; y < height && found.empty(); ++y) {
         for (int x = 0; x < width; ++x) {
-            const int sx = x - left, sy = y - top;
-            const bool inside = sx >= 0 && sy >= 0 && sx < screen.width * factor && sy < screen.height * factor;
-            const unsigned long expected = inside ? screen.at(sx / factor, sy / factor) : 0;
-            const unsigned long shown = XGetPixel(image, x, y) & 0xFFFFFF;
-            if (shown != expected) {
-                char text[160];
-                std::snprintf(text, sizeof text, "window pixel %d,%d (screen %d,%d) is %06lx, not %06lx", x, y,
-                              inside ? sx / factor : -1, inside ? sy / factor : -1, shown, expected);
+            const uint32_t shown = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+            if (!place.may_show(x, y, shown, picture_at)) {
+                molvex::testing::ShownPicture::Reach r{-1, -1, -1, -1};
+                place.reach(x, y, r);
+                char text[200];
+                std::snprintf(text, sizeof text, "window pixel %d,%d (screen %d..%d,%d..%d) is %06lx", x, y, r.left,
+                              r.right, r.top, r.bottom, static_cast<unsigned long>(shown));
                 found = text;
                 break;
             }

@@ -21,12 +21,7 @@ trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 
 # Full screen is the window manager's to give: a small one runs meanwhile.
-openbox --sm-disable --config-file /dev/null 2>/dev/null &
-wm=$!
-for _ in $(seq 50); do
-    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *'window id'* ]] && break
-    sleep 0.1
-done
+start_window_manager
 
 # Waits up to ten seconds for the window's title to become $1.
 expect_title() {

@@ -83,6 +83,18 @@ start_window() {
     sleep 0.5
 }
 
+# Starts a small window manager (openbox), for what only a window manager
+# gives, and waits up to five seconds for it to take the screen; sets wm to
+# its process id for the test to end.
+start_window_manager() {
+    openbox --sm-disable --config-file /dev/null 2>/dev/null &
+    wm=$!
+    for _ in $(seq 50); do
+        [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *'window id'* ]] && break
+        sleep 0.1
+    done
+}
+
 # Clicks at a picture pixel of the main window (at a scale, 1 unless given).
 click() {
     xdotool mousemove --window "$wid" $(($1 * ${3:-1})) $(($2 * ${3:-1}))

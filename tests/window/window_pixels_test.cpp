@@ -1,6 +1,6 @@
 // The real window under an X server, read back with XGetImage: whatever was
-// drawn and however little was sent, the window shows the framebuffer, each
-// pixel scaled by the whole factor and the picture centred on black; the
+// drawn and however little was sent, the window shows the framebuffer
+// scaled sharply to fill it and centred on black; the
 // scripted pointer's arrow is the only thing added, and it leaves no trace
 // where it was. Also the waits: a blocked wait wakes for a move and for the
 // window's closing, and a delay ends by itself; and the keys typed at the
@@ -25,6 +25,7 @@
 #include "platform/graphics.h"
 #include "platform/rgb_picture.h"
 #include "platform/sdl_window.h"
+#include "tests/support/sharp_picture.h"
 #include "tests/support/x_window.h"
 #include "ui/notice.h"
 #include "ui/services.h"
@@ -74,20 +75,19 @@ WindowImage grab(Display* display, ::Window window) {
 // centred on black, skipping the screen rectangle `except`; "" when none.
 std::string first_difference(const WindowImage& image, const Graphics& screen, ScreenRect except = {}) {
     if (image.rgb.empty()) return "the window cannot be read";
-    const PictureRect place = picture_rect(image.width, image.height);
+    const testing::ShownPicture place(screen_width, screen_height, image.width, image.height);
+    auto picture_at = [&](int x, int y) { return vga_palette[screen.pixel(x, y)]; };
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const int px = x - place.x, py = y - place.y;
-            const bool inside =
-                px >= 0 && py >= 0 && px < screen_width * place.factor && py < screen_height * place.factor;
-            const int sx = inside ? px / place.factor : -1, sy = inside ? py / place.factor : -1;
-            if (inside && sx >= except.left && sx <= except.right && sy >= except.top && sy <= except.bottom)
+            testing::ShownPicture::Reach r{-1, -1, -1, -1};
+            const bool inside = place.reach(x, y, r);
+            if (inside && r.right >= except.left && r.left <= except.right && r.bottom >= except.top &&
+                r.top <= except.bottom)
                 continue;
-            const uint32_t expected = inside ? vga_palette[screen.pixel(sx, sy)] : 0;
-            if (image.at(x, y) != expected) {
+            if (!place.may_show(x, y, image.at(x, y), picture_at)) {
                 std::ostringstream text;
-                text << "window pixel " << x << "," << y << " (picture " << sx << "," << sy << ") is " << std::hex
-                     << image.at(x, y) << ", not " << expected;
+                text << "window pixel " << x << "," << y << " (picture " << r.left << ".." << r.right << "," << r.top
+                     << ".." << r.bottom << ") is " << std::hex << image.at(x, y);
                 return text.str();
             }
         }
@@ -203,8 +203,9 @@ TEST_F(WindowPixels, WindowShowsTheFramebufferAfterEveryRoundOfDrawing) {
     });
 }
 
-// A resized window shows the picture at the largest whole factor that fits,
-// centred on black.
+// A resized window shows the picture as large as it fits, sharply scaled
+// and centred on black, with each renderer; a whole multiple is exact
+// squares, and drawing after the resize reaches the window there too.
 TEST_F(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
     std::vector<Case> at_scale_one;
     for (const Case& c : cases)
@@ -212,15 +213,17 @@ TEST_F(WindowPixels, ResizedWindowIsRepaintedScaledAndCentred) {
     on_each_window(at_scale_one, [&](const Case&, SdlDevices& devices, Graphics& screen) {
         std::mt19937 random(9);
         ASSERT_EQ(settled(devices, screen), "");
-        const struct { int width, height; } sizes[] = {{1500, 1100}, {700, 490}, {1290, 970}};
+        const struct { int width, height; } sizes[] = {{1500, 900}, {1500, 1100}, {700, 490}, {1290, 970}};
         for (const auto& size : sizes) {
             const ::Window window = find_window(x.display, DefaultRootWindow(x.display), "MOLVEX");
             ASSERT_NE(window, 0u);
             XMoveResizeWindow(x.display, window, 0, 0, static_cast<unsigned>(size.width),
                               static_cast<unsigned>(size.height));
             XSync(x.display, False);
-            draw_something(screen, random);
-            EXPECT_EQ(settled(devices, screen), "") << size.width << " x " << size.height;
+            for (int round = 0; round < 4; ++round) {
+                draw_something(screen, random);
+                ASSERT_EQ(settled(devices, screen), "") << size.width << " x " << size.height << ", round " << round;
+            }
         }
     });
 }
