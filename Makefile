@@ -15,10 +15,12 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
 .PHONY: run test build configure deps packages check-deps install bench bench-render sanitize fuzz layers lint example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
-# wait for `make test`.
+# wait for `make test`. The program runs in the user's scenes folder
+# ($$XDG_DATA_HOME/molvex/scenes, else ~/MOLVEX; made on first use with the
+# example scene), never in the checkout; the first line says where.
 run: configure
 	cmake --build $(BUILD) --target molvex molvex_definition_files
-	./$(BUILD)/molvex $(ARGS)
+	tools/run_in_scenes_folder.sh ./$(BUILD)/molvex . $(ARGS)
 
 # The renders are part of the run: povray is installed by then, so a test
 # that cannot find it fails instead of skipping.

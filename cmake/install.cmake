@@ -72,3 +72,8 @@ string(REPLACE ";" " " icon_size_words "${MOLVEX_ICON_SIZES}")
 add_test(NAME dist.InstallIntoEmptyFolder
          COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/install_test.sh
                  ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${icon_size_words} ${MOLVEX_DATA_FILES})
+
+# make run starts the program in the user's scenes folder, outside the
+# checkout, made on first use with the example scene.
+add_test(NAME dist.RunStartsInTheScenesFolder
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/scenes_folder_test.sh $<TARGET_FILE:molvex> ${CMAKE_SOURCE_DIR})
