@@ -7,7 +7,8 @@ PREFIX ?= /usr/local
 # packages (or a package one of them depends on); `make check-deps` checks it.
 PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev libgtest-dev \
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
-            console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
+            console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils shared-mime-info \
+            libglib2.0-bin \
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
             libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server \
             munge slurmctld slurmd slurm-client
@@ -90,7 +91,10 @@ packages:
 check-deps: configure
 	.ci/check_deps $(BUILD)/outside_files.txt $(PACKAGES)
 
-install: build
+# The program alone and what is installed with it, never the tests or the
+# benchmarks.
+install: configure
+	cmake --build $(BUILD) --target molvex molvex_definition_files molvex_icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer
