@@ -1054,21 +1054,29 @@ ImportedTriangles ImportedTriangles::map(int memory_file, std::size_t count) {
     return taken;
 }
 
-std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
-    std::string_view base = base_name(model_name);
-    const std::size_t dot = base.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
-    if (base.empty() || base == "." || base == "..") base = "model";
+TriangleFileName free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
+    std::string_view whole = base_name(model_name);
+    const std::size_t dot = whole.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) whole = whole.substr(0, dot);
+    if (whole.empty() || whole == "." || whole == "..") whole = "model";
+    std::string base(whole);
+    std::replace(base.begin(), base.end(), ' ', '_');
     constexpr std::string_view extension = ".RAW";
     constexpr int max_tries = 10'000;
     for (int n = 1; n <= max_tries; ++n) {
         const std::string suffix = n == 1 ? std::string() : "_" + std::to_string(n);
         if (suffix.size() + extension.size() >= max_chars) return {};
         const std::size_t room = max_chars - suffix.size() - extension.size();
-        const std::string candidate = std::string(base.substr(0, room)) + suffix + std::string(extension);
+        std::string kept = base.substr(0, room);
+        const bool shortened = kept.size() < base.size();
+        if (shortened) {
+            while (kept.size() > 1 && (kept.back() == '_' || kept.back() == '-' || kept.back() == '.'))
+                kept.pop_back();
+        }
+        const std::string candidate = kept + suffix + std::string(extension);
         // lstat, so that a link is taken even when it leads nowhere.
         struct stat info {};
-        if (::lstat(find_file_ignoring_case(candidate).c_str(), &info) != 0) return candidate;
+        if (::lstat(find_file_ignoring_case(candidate).c_str(), &info) != 0) return {candidate, shortened};
     }
     return {};
 }

@@ -104,9 +104,16 @@ ImportedModel import_model(std::string_view name, const ImportLimits& limits = {
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and
 // "_2", "_3", ... before the extension while a file of that name exists
-// whatever its case (a link counts, even one that leads nowhere). The base
-// is shortened so that the whole name has at most max_chars characters.
-// Empty when no free name is found.
-std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars);
+// whatever its case (a link counts, even one that leads nowhere). A blank
+// in the base becomes "_", for a record's words are parted by blanks. The
+// base is kept whole when the whole name fits in max_chars characters, and
+// else cut so that it fits (without the "_", "-" or "." the cut leaves at
+// its end, which would read as a suffix); shortened says so. The name is
+// empty when no free name is found.
+struct TriangleFileName {
+    std::string name;
+    bool shortened = false;
+};
+TriangleFileName free_triangle_file_name(std::string_view model_name, std::size_t max_chars);
 
 }  // namespace molvex

@@ -195,6 +195,7 @@ std::string size_text(float extent) {
 // The triangle file an import wrote.
 struct ImportedFile {
     std::string name;
+    bool shortened = false;  // the model's name was cut to fit a record's word
     std::size_t triangles = 0;
     Point3 size{0, 0, 0};
 };
@@ -204,7 +205,9 @@ struct ImportedFile {
 // failure leaves the folder as it was.
 Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedModel& model) {
     ImportedFile file;
-    file.name = free_triangle_file_name(name, word_chars);
+    const TriangleFileName chosen = free_triangle_file_name(name, word_chars);
+    file.name = chosen.name;
+    file.shortened = chosen.shortened;
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
     if (!can_append(app.scene, file_object_record("RAW", file.name)))
         return Result<ImportedFile>::failed("The scene is full");
@@ -241,8 +244,10 @@ void import_raw_object(App& app, std::string_view name) {
     redraw_scene(app.io, app.view, app.scene, app.meshes);
     const std::string size =
         size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
+    const std::string cut =
+        file->shortened ? " (name cut to " + std::to_string(word_chars) + " characters)" : std::string();
     show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
-                            " into " + file->name + ", size " + size);
+                            " into " + file->name + cut + ", size " + size);
 }
 
 }  // namespace

@@ -682,20 +682,33 @@ TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
     const struct {
         const char* model;
         const char* file;
+        bool shortened;
     } cases[] = {
-        {"part.stl", "part.RAW"},
-        {"models/part.stl", "part.RAW"},
-        {"..\\up\\part.stl", "part.RAW"},
-        {"/elsewhere/scan.ply", "scan.RAW"},
-        {"taken.obj", "taken_2.RAW"},
-        {"twice.obj", "twice_3.RAW"},
-        {"link.stl", "link_2.RAW"},
-        {"a.b.obj", "a.b.RAW"},
-        {"noextension", "noextension.RAW"},
-        {"models/", "model.RAW"},
-        {"a_very_long_model_name.stl", "a_very_long_mod.RAW"},
+        {"part.stl", "part.RAW", false},
+        {"models/part.stl", "part.RAW", false},
+        {"..\\up\\part.stl", "part.RAW", false},
+        {"/elsewhere/scan.ply", "scan.RAW", false},
+        {"taken.obj", "taken_2.RAW", false},
+        {"twice.obj", "twice_3.RAW", false},
+        {"link.stl", "link_2.RAW", false},
+        {"a.b.obj", "a.b.RAW", false},
+        {"noextension", "noextension.RAW", false},
+        {"models/", "model.RAW", false},
+        // A blank would part the record's word in two.
+        {"my part.stl", "my_part.RAW", false},
+        // The base is whole up to 15 characters, the 19 of a word less
+        // ".RAW"; a cut leaves no separator at its end.
+        {"rotate_extrude.stl", "rotate_extrude.RAW", false},
+        {"fifteen_chars_x.stl", "fifteen_chars_x.RAW", false},
+        {"a_very_long_model_name.stl", "a_very_long_mod.RAW", true},
+        {"rotate_extrude_demo.stl", "rotate_extrude.RAW", true},
+        {"rotate-extrude--demo.stl", "rotate-extrude.RAW", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(free_triangle_file_name(c.model, 19), c.file) << c.model;
+    for (const auto& c : cases) {
+        const TriangleFileName chosen = free_triangle_file_name(c.model, 19);
+        EXPECT_EQ(chosen.name, c.file) << c.model;
+        EXPECT_EQ(chosen.shortened, c.shortened) << c.model;
+    }
 }
 
 }  // namespace

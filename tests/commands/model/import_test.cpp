@@ -85,27 +85,43 @@ TEST(ImportModel, RawWritesTheTriangleFileAndAddsItsRecord) {
 }
 
 // What the command draws is the redraw of a RAW object naming the triangle
-// file, and the notice over it tells the count and the size on each axis.
+// file, and the notice over it tells the count and the size on each axis,
+// and the limit of a name when the model's name was cut to it.
 TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
     const struct {
+        const char* model;
         std::vector<Triangle> triangles;
+        const char* file;
         const char* notice;
     } cases[] = {
-        {testing::tetrahedron(), "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
-        {{{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}}, "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+        {"part.stl", testing::tetrahedron(), "part.RAW", "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
+        {"part.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "part.RAW",
+         "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+        {"rotate_extrude.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "rotate_extrude.RAW",
+         "1 triangle into rotate_extrude.RAW, size 1 x 0.5 x 0"},
+        {"rotate_extrude_vase.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "rotate_extrude.RAW",
+         "1 triangle into rotate_extrude.RAW (name cut to 19 characters), size 1 x 0.5 x 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
         TempDir folder;
         folder.enter();
-        folder.write("part.stl", testing::binary_stl(c.triangles));
-        testing::BasicSession<testing::ScreenAtEachPress> imported("answer part.stl\nclick 320 240\n");
+        folder.write(c.model, testing::binary_stl(c.triangles));
+        testing::BasicSession<testing::ScreenAtEachPress> imported(std::string("answer ") + c.model +
+                                                                   "\nclick 320 240\n");
         imported.devices.screen = &imported.app.io.gfx;
         ASSERT_TRUE(imported.command(create_raw_object));
         ASSERT_EQ(imported.devices.screens.size(), 1u);
+        EXPECT_EQ(imported.app.scene.records[1], raw_record(c.file));
 
         Session redrawn;
-        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
+        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record(c.file)));
         redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene, redrawn.app.meshes);
         EXPECT_FALSE(redrawn.trace.segments.empty());
         EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
