@@ -241,6 +241,7 @@ void import_raw_object(App& app, std::string_view name) {
     if (cancelled) return;
     if (!file) return refuse_with_notice(app.io, file.failure());
     if (!add_new_object(app, file_object_record("RAW", file->name))) return;
+    note_imported_file(app, file->name);
     redraw_scene(app.io, app.view, app.scene, app.meshes);
     const std::string size =
         size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history.h"
 #include "commands/model/create.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
@@ -247,6 +248,74 @@ TEST(ImportModel, TakenNamesAreLeftAloneAndANewNameIsChosen) {
     EXPECT_EQ(testing::read_file(folder.file("PART.raw")), "old");
     EXPECT_EQ(testing::read_file(folder.file("part_2.RAW")), "older");
     EXPECT_EQ(testing::read_file(folder.file("part_3.RAW")), mesh_text(testing::tetrahedron()));
+}
+
+// An import as the dispatcher runs it: one step for undo around it.
+bool recorded_import(Session& s) {
+    return s.command([](App& app) {
+        const RecordedChange change(app);
+        create_raw_object(app);
+    });
+}
+
+// Undo takes an import back whole: the triangle file it wrote goes with its
+// record, and redo brings both back, the file byte for byte; once the
+// history forgets the step the file is gone for good. Two imports of one
+// model undone leave the folder as it was.
+TEST(ImportModel, UndoRemovesTheTriangleFileAndRedoWritesItBack) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\n");
+    ASSERT_TRUE(recorded_import(s));
+    ASSERT_TRUE(recorded_import(s));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+    const std::string written = testing::read_file(folder.file("part_2.RAW"));
+
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl"}));
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.stl"}));
+    EXPECT_EQ(s.app.scene.count, 0);
+
+    ASSERT_TRUE(redo_change(s.app));
+    ASSERT_TRUE(redo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+    EXPECT_EQ(testing::read_file(folder.file("part_2.RAW")), written);
+    EXPECT_EQ(s.app.scene.records[2], raw_record("part_2.RAW"));
+
+    ASSERT_TRUE(undo_change(s.app));
+    {
+        const RecordedChange change(s.app);
+        append_record(s.app.scene, "SPH 1 0 0 0 0 0 0 1 1 1");
+    }
+    EXPECT_TRUE(s.app.history.redo_steps.empty());
+    EXPECT_EQ(s.app.history.imported_files.size(), 1u) << "the bytes of the forgotten file are dropped";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl"}));
+}
+
+// A file the import wrote stays where a record still names it: the saved
+// scene's, or when it is no longer the import's file (replaced by another).
+TEST(ImportModel, UndoLeavesATriangleFileThatIsStillNamedOrReplaced) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "the saved scene names it" : "another file took its name");
+        TempDir folder;
+        folder.enter();
+        folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+        Session s("answer part.stl\nclick 320 240\n");
+        ASSERT_TRUE(recorded_import(s));
+        if (saved) {
+            mark_scene_saved(s.app);
+        } else {
+            fs::remove(folder.file("part.RAW"));
+            folder.write("part.RAW", "0 0 0 1 0 0 0 1 0\r\n");
+        }
+        const std::string before = testing::read_file(folder.file("part.RAW"));
+        ASSERT_TRUE(undo_change(s.app));
+        EXPECT_EQ(testing::read_file(folder.file("part.RAW")), before);
+        ASSERT_TRUE(redo_change(s.app));
+        EXPECT_EQ(testing::read_file(folder.file("part.RAW")), before);
+    }
 }
 
 TEST(ImportModel, ModelInAnotherFolderGivesATriangleFileInTheCurrentOne) {
