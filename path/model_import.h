@@ -2,8 +2,10 @@
 // every other format the Open Asset Import Library reads) turned into the
 // triangles of a mesh file: polygons cut into triangles, degenerate
 // triangles dropped, every mesh of the model joined and each placed by the
-// transforms of the nodes above it. The coordinates stay the model's own
-// (no change of axes, no change of units): world coordinates as floats.
+// transforms of the nodes above it, as world coordinates in floats. Units
+// and axes the file declares are honoured (sizes in metres, up along +Y:
+// COLLADA's turned by the library, FBX's here); a model that declares
+// neither keeps its numbers as written.
 #pragma once
 
 #include <chrono>
