@@ -6,6 +6,8 @@
 // model made by another tool imports it into a triangle file of its own.
 #include "commands/model/create.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/end_request.h"
+#include "platform/files.h"
 #include "platform/outcome.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
@@ -257,6 +260,17 @@ void create_raw_object(App& app) {
     const std::string name = prompt_text(app.io, "filename:", text_mode);
     if (name.empty()) return;
     if (is_model_to_import(name)) return import_raw_object(app, name);
+    // A name longer than a record's word fits no RAW record. An answer that
+    // filled the prompt was cut there, and names no file as cut: the
+    // notice says so rather than leave the bell unexplained.
+    if (name.size() > static_cast<std::size_t>(word_chars)) {
+        struct stat info {};
+        const bool cut = name.size() >= static_cast<std::size_t>(max_answer_chars) &&
+                         ::stat(find_record_file(name).c_str(), &info) != 0;
+        return refuse_with_notice(
+            app.io, cut ? "No file " + name + ": an answer holds " + std::to_string(max_answer_chars) + " characters"
+                        : name + ": a file name in a record holds " + std::to_string(word_chars) + " characters");
+    }
     ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);

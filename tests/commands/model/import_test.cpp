@@ -135,6 +135,40 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
     }
 }
 
+// A name too long for a record's word is refused with a notice that says
+// why: a model's path cut by the prompt names no file, and any other name
+// does not fit the record. Nothing is added, nothing is written.
+TEST(ImportModel, ANameTooLongForARecordIsRefusedWithTheReason) {
+    const struct {
+        const char* answer;
+        const char* notice;
+    } cases[] = {
+        {"models/a_longer_folder_name/part.stl",
+         "No file models/a_longer_folder_name/part.s: an answer holds 34 characters"},
+        {"twenty_characters_x.raw", "twenty_characters_x.raw: a file name in a record holds 19 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempDir folder;
+        folder.enter();
+        fs::create_directories(folder.path() / "models" / "a_longer_folder_name");
+        folder.write("models/a_longer_folder_name/part.stl", testing::binary_stl(testing::tetrahedron()));
+        folder.write("twenty_characters_x.raw", "0 0 0 1 0 0 0 1 0\r\n");
+        const std::vector<std::string> before = folder.entries();
+        testing::BasicSession<testing::ScreenAtEachPress> refused(std::string("answer ") + c.answer +
+                                                                  "\nclick 320 240\n");
+        refused.devices.screen = &refused.app.io.gfx;
+        ASSERT_TRUE(refused.command(create_raw_object));
+        EXPECT_EQ(refused.devices.bells(), 1);
+        EXPECT_EQ(refused.app.scene.count, 0);
+        EXPECT_EQ(folder.entries(), before);
+        ASSERT_EQ(refused.devices.screens.size(), 1u);
+        Session shown;
+        const NoticeBox notice(shown.app.io, c.notice);
+        EXPECT_EQ(refused.devices.screens[0], testing::screen_copy(shown.app.io.gfx));
+    }
+}
+
 // Script devices that keep a copy of the screen at each delay, when the
 // picture is presented, and whether part.RAW was there then.
 class ScreenAtEachDelay : public ScriptDevices {
