@@ -45,7 +45,9 @@ struct SceneSnapshot {
 // writes them back; the bytes go when the history forgets every step that
 // names the file. Only the file the import wrote is touched: a file of that
 // name that is another (replaced, or a link) is left alone, as is every
-// file when the current folder is no longer the one it was written in.
+// file when the current folder is no longer the one it was written in, and
+// a file larger than max_aside_bytes, whose bytes memory would not hold.
+inline constexpr std::size_t max_aside_bytes = std::size_t{512} << 20;
 struct ImportedTriangleFile {
     std::string folder;  // the current folder when it was written
     std::string name;    // as its record names it
