@@ -88,7 +88,10 @@ void put_aside(App& app, ImportedTriangleFile& file) {
         info.st_mtim.tv_nsec != file.modified.tv_nsec)
         return;
     const auto size = static_cast<std::size_t>(info.st_size);
-    if (size > max_aside_bytes) return;
+    std::size_t held = 0;
+    for (const ImportedTriangleFile& other : app.history.imported_files)
+        if (other.aside) held += other.aside->size();
+    if (held > app.history.aside_budget || size > app.history.aside_budget - held) return;
     std::string bytes;
     if (read_named_text(file.name, size, bytes) != TextRead::done || bytes.size() != size) return;
     if (::unlink(file.name.c_str()) != 0) return;

@@ -46,8 +46,9 @@ struct SceneSnapshot {
 // names the file. Only the file the import wrote is touched: a file of that
 // name that is another (replaced, or a link) is left alone, as is every
 // file when the current folder is no longer the one it was written in, and
-// a file larger than max_aside_bytes, whose bytes memory would not hold.
-inline constexpr std::size_t max_aside_bytes = std::size_t{512} << 20;
+// a file whose bytes would take the files kept aside past the history's
+// aside_budget, so that memory stays bounded however many are undone.
+inline constexpr std::size_t max_aside_bytes = std::size_t{256} << 20;
 struct ImportedTriangleFile {
     std::string folder;  // the current folder when it was written
     std::string name;    // as its record names it
@@ -69,6 +70,8 @@ struct History {
     SceneSnapshot saved;
     // The triangle files the session's imports wrote.
     std::vector<ImportedTriangleFile> imported_files;
+    // The most bytes of removed triangle files kept aside at once.
+    std::size_t aside_budget = max_aside_bytes;
 };
 
 // The session's recovery copy and how it stands against the scene.

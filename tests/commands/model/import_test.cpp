@@ -352,6 +352,31 @@ TEST(ImportModel, UndoLeavesATriangleFileThatIsStillNamedOrReplaced) {
     }
 }
 
+// The bytes kept aside stay within the history's budget: an undone import
+// whose file would not fit is left in place, nothing deleted, and the redo
+// after it still finds every file.
+TEST(ImportModel, UndoKeepsAsideNoMoreThanTheBudget) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\n");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorded_import(s));
+    const std::string written = testing::read_file(folder.file("part_3.RAW"));
+    s.app.history.aside_budget = written.size() + written.size() / 2;
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}))
+        << "only the last import's file fits aside";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(redo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW", "part_3.RAW"}));
+    EXPECT_EQ(testing::read_file(folder.file("part_3.RAW")), written);
+
+    // Written back, its bytes leave the budget free for the next undo.
+    ASSERT_TRUE(undo_change(s.app));
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+}
+
 TEST(ImportModel, ModelInAnotherFolderGivesATriangleFileInTheCurrentOne) {
     TempDir folder;
     folder.enter();
