@@ -317,6 +317,12 @@ std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
 
 }  // namespace
 
+bool is_mesh_or_model_name(std::string_view name) {
+    const std::string_view extension = extension_of(name);
+    return !extension.empty() && (equal_ignoring_case(extension, ".raw") ||
+                                  Assimp::Importer().IsExtensionSupported(std::string(extension).c_str()));
+}
+
 bool is_model_to_import(std::string_view name) {
     const std::string_view extension = extension_of(name);
     if (extension.empty() || equal_ignoring_case(extension, ".raw")) return false;

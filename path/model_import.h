@@ -82,6 +82,10 @@ struct ImportedModel {
 // record's name is, whatever its case and separators.
 bool is_model_to_import(std::string_view name);
 
+// Whether the RAW command's browser lists the file: a triangle file (".raw")
+// or a model by its extension.
+bool is_mesh_or_model_name(std::string_view name);
+
 // Reads the model. Only ordinary files are opened, the model's and any it
 // names, each without waiting, and no more bytes than the limit are read;
 // a model with more triangles than the limit is refused before any are

@@ -11,10 +11,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
@@ -23,6 +25,7 @@
 #include "platform/outcome.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
+#include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
 #include "ui/notice.h"
 #include "ui/prompt.h"
@@ -257,8 +260,13 @@ void import_raw_object(App& app, std::string_view name) {
 }  // namespace
 
 void create_raw_object(App& app) {
-    const std::string name = prompt_text(app.io, "filename:", text_mode);
-    if (name.empty()) return;
+    std::string name = prompt_text(app.io, "filename:", text_mode);
+    // No answer, or a folder: the browser over triangle files and models,
+    // opened there, finds one anywhere.
+    if (std::error_code error; name.empty() || std::filesystem::is_directory(name, error)) {
+        name = browse_folders(app.io, name, is_mesh_or_model_name, [&app] { redraw_drawing_area(app); });
+        if (name.empty()) return;
+    }
     if (is_model_to_import(name)) return import_raw_object(app, name);
     // A name longer than a record's word fits no RAW record. An answer that
     // filled the prompt was cut there, and names no file as cut: the

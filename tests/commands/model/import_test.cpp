@@ -377,6 +377,47 @@ TEST(ImportModel, UndoKeepsAsideNoMoreThanTheBudget) {
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
 }
 
+// An empty answer, or one that names a folder, opens the browser over
+// triangle files and models there: a model chosen in a subfolder is
+// imported into the current folder, a triangle file chosen is named as
+// typed; other files are not listed.
+TEST(ImportModel, AnEmptyAnswerOrAFolderOpensTheBrowser) {
+    const std::string row2 = "click 270 141\n", row3 = "click 270 153\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string record;
+    };
+    // Here: "..", "models/", "tri.RAW" (not notes.txt). In models: "..",
+    // "part.stl".
+    const Case cases[] = {
+        {"a model in a subfolder", "answer\n" + row2 + row2 + "click 320 240\n", raw_record("part.RAW")},
+        {"the browser opened in the folder named", "answer models\n" + row2 + "click 320 240\n",
+         raw_record("part.RAW")},
+        {"a triangle file here", "answer\n" + row3, raw_record("tri.RAW")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.enter();
+        fs::create_directory(folder.file("models"));
+        folder.write("models/part.stl", testing::binary_stl(testing::tetrahedron()));
+        folder.write("tri.RAW", mesh_text(testing::tetrahedron()));
+        folder.write("notes.txt", "");
+        Session s(c.script);
+        ASSERT_TRUE(s.command(create_raw_object));
+        EXPECT_EQ(s.devices.bells(), 0);
+        ASSERT_EQ(s.app.scene.count, 1);
+        EXPECT_EQ(s.app.scene.records[1], c.record);
+    }
+    // Exit in the browser adds nothing.
+    TempDir folder;
+    folder.enter();
+    Session s("answer\nclick 270 108\n");
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.app.scene.count, 0);
+}
+
 TEST(ImportModel, ModelInAnotherFolderGivesATriangleFileInTheCurrentOne) {
     TempDir folder;
     folder.enter();
@@ -425,8 +466,9 @@ TEST(ImportModel, BadModelsRingTheBellAndChangeNothing) {
     folder.write("flat.stl", testing::binary_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}}));
     folder.write("nothing.ply", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nend_header\n");
     const std::vector<std::string> before = folder.entries();
-    const char* names[] = {"folder.stl", "pipe.stl",   "zero.obj",  "missing.stl", "empty.stl",
-                           "short.stl",  "header.stl", "lines.obj", "flat.stl",    "nothing.ply"};
+    // (An answer naming a folder, folder.stl among them, opens the browser.)
+    const char* names[] = {"pipe.stl",   "zero.obj",  "missing.stl", "empty.stl",  "short.stl",
+                           "header.stl", "lines.obj", "flat.stl",    "nothing.ply"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Session s(std::string("answer ") + name + "\nclick 320 240\n");
