@@ -7,7 +7,8 @@ PREFIX ?= /usr/local
 # packages (or a package one of them depends on); `make check-deps` checks it.
 PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev libgtest-dev \
             libgmock-dev libbenchmark-dev libpng-dev zlib1g-dev hershey-fonts-data \
-            console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils \
+            console-setup-linux xvfb xauth xdotool openbox x11-utils povray povray-includes desktop-file-utils shared-mime-info \
+            libglib2.0-bin \
             git groff-base clang clang-14 libclang-rt-dev libclang-rt-14-dev \
             libassimp-dev libdraco-dev strace parallel rsync openssh-client openssh-server lld \
             munge slurmctld slurmd slurm-client
@@ -16,10 +17,12 @@ PACKAGES := make cmake ninja-build g++ pkg-config gzip libsdl2-dev libx11-dev li
         lint format format-check example docs clean
 
 # Only the program and the files it reads: the tests and the benchmarks
-# wait for `make test`.
+# wait for `make test`. The program runs in the user's scenes folder
+# ($$XDG_DATA_HOME/molvex/scenes, else ~/MOLVEX; made on first use with the
+# example scene), never in the checkout; the first line says where.
 run: configure
 	cmake --build $(BUILD) --target molvex molvex_definition_files
-	./$(BUILD)/molvex $(ARGS)
+	tools/run_in_scenes_folder.sh ./$(BUILD)/molvex . $(ARGS)
 
 # The renders are part of the run: povray is installed by then, so a test
 # that cannot find it fails instead of skipping.
@@ -111,7 +114,10 @@ packages:
 check-deps: configure
 	.ci/check_deps $(BUILD)/outside_files.txt $(PACKAGES)
 
-install: build
+# The program alone and what is installed with it, never the tests or the
+# benchmarks.
+install: configure
+	cmake --build $(BUILD) --target molvex molvex_definition_files molvex_icons
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer

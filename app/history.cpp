@@ -3,16 +3,23 @@
 // "nan" from a file still equal themselves.
 #include "app/history.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <exception>
-
-#include <unistd.h>
+#include <filesystem>
 
 #include "app/app.h"
 #include "app/main_screen.h"
+#include "platform/files/reading.h"
+#include "platform/files/writing.h"
+#include "ui/notice.h"
 #include "view/view_state.h"
 
 namespace molvex {
@@ -47,7 +54,90 @@ void restore_snapshot(App& app, const SceneSnapshot& state) {
     // The window as it was, whether or not it was what was requested.
     app.view.requested = state.requested;
     app.view.windows[0].world = state.window;
-    repaint_main_screen(app);
+}
+
+// A record's file name and a triangle file's name are one file when they
+// differ only in case and in the separator.
+bool same_file_name(std::string_view a, std::string_view b) {
+    auto fold = [](char c) {
+        return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+bool scene_names(const SceneList& scene, std::string_view name) {
+    for (const int i : scene.objects()) {
+        const ParsedRecord parsed = parse_record(scene.record(i));
+        if (names_file(parsed.type) && same_file_name(record_word(parsed.words, 2), name)) return true;
+    }
+    return false;
+}
+
+std::string current_folder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    return error ? std::string() : folder;
+}
+
+// Removes the triangle file, its bytes kept aside, when it is still the
+// file the import wrote.
+void put_aside(App& app, ImportedTriangleFile& file) {
+    struct stat info {};
+    if (::lstat(file.name.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != file.device ||
+        info.st_ino != file.inode || info.st_size != file.size || info.st_mtim.tv_sec != file.modified.tv_sec ||
+        info.st_mtim.tv_nsec != file.modified.tv_nsec)
+        return;
+    const auto size = static_cast<std::size_t>(info.st_size);
+    std::size_t held = 0;
+    for (const ImportedTriangleFile& other : app.history.imported_files)
+        if (other.aside) held += other.aside->size();
+    if (held > app.history.aside_budget || size > app.history.aside_budget - held) return;
+    std::string bytes;
+    if (read_named_text(file.name, size, bytes) != TextRead::done || bytes.size() != size) return;
+    if (::unlink(file.name.c_str()) != 0) return;
+    app.meshes.forget(file.name);
+    file.aside = std::move(bytes);
+}
+
+// Writes the triangle file back from its bytes, through the one writer.
+void write_back(App& app, ImportedTriangleFile& file) {
+    const std::string& bytes = *file.aside;
+    const Outcome written =
+        write_whole_file(file.name, [&](std::FILE* out) { std::fwrite(bytes.data(), 1, bytes.size(), out); });
+    if (!written) return refuse_with_notice(app.io, written.why());
+    struct stat info {};
+    if (::lstat(file.name.c_str(), &info) == 0) {
+        file.device = info.st_dev;
+        file.inode = info.st_ino;
+        file.size = info.st_size;
+        file.modified = info.st_mtim;
+    }
+    file.aside.reset();
+}
+
+// Removes or writes back each triangle file of an import as the scene now
+// names it; the saved scene's names count too, for its files name them.
+void settle_imported_files(App& app) {
+    const std::string here = current_folder();
+    for (ImportedTriangleFile& file : app.history.imported_files) {
+        if (here.empty() || file.folder != here) continue;
+        const bool named = scene_names(app.scene, file.name) || scene_names(app.history.saved.scene, file.name);
+        if (!named && !file.aside) put_aside(app, file);
+        if (named && file.aside) write_back(app, file);
+    }
+}
+
+// Drops the bytes kept aside of the files that no step of the history
+// names any more.
+void forget_imported_files(History& history) {
+    auto named_somewhere = [&](const ImportedTriangleFile& file) {
+        auto names = [&](const SceneSnapshot& step) { return scene_names(step.scene, file.name); };
+        return std::any_of(history.undo_steps.begin(), history.undo_steps.end(), names) ||
+               std::any_of(history.redo_steps.begin(), history.redo_steps.end(), names);
+    };
+    std::erase_if(history.imported_files,
+                  [&](const ImportedTriangleFile& file) { return file.aside && !named_somewhere(file); });
 }
 
 // Moves one step from one list to the other: the current state goes where
@@ -58,6 +148,9 @@ bool step(App& app, std::deque<SceneSnapshot>& from, std::deque<SceneSnapshot>& 
     if (to.size() > max_undo_steps) to.pop_front();
     restore_snapshot(app, from.back());
     from.pop_back();
+    settle_imported_files(app);
+    forget_imported_files(app.history);
+    repaint_main_screen(app);
     keep_recovery_copy(app);
     return true;
 }
@@ -79,7 +172,16 @@ void record_change(App& app, const SceneSnapshot& before) {
     history.undo_steps.push_back(before);
     if (history.undo_steps.size() > max_undo_steps) history.undo_steps.pop_front();
     history.redo_steps.clear();
+    forget_imported_files(history);
     keep_recovery_copy(app);
+}
+
+void note_imported_file(App& app, const std::string& name) {
+    struct stat info {};
+    const std::string here = current_folder();
+    if (here.empty() || ::lstat(name.c_str(), &info) != 0) return;
+    app.history.imported_files.push_back(
+        {here, name, info.st_dev, info.st_ino, info.st_size, info.st_mtim, std::nullopt});
 }
 
 bool undo_change(App& app) { return step(app, app.history.undo_steps, app.history.redo_steps); }

@@ -6,8 +6,15 @@
 // (scene/recovery_copy.h) current while it does.
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
+
 #include <cstddef>
 #include <deque>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "scene/records.h"
 #include "scene/recovery_copy.h"
@@ -32,6 +39,27 @@ struct SceneSnapshot {
     WorldRect window{};
 };
 
+// A triangle file that an import of this session wrote. An undo that
+// leaves no record naming it (in the scene nor in its saved files) removes
+// it, keeping its bytes aside in memory, and the redo that names it again
+// writes them back; the bytes go when the history forgets every step that
+// names the file. Only the file the import wrote is touched: a file of that
+// name that is another (replaced, or a link) is left alone, as is every
+// file when the current folder is no longer the one it was written in, and
+// a file whose bytes would take the files kept aside past the history's
+// aside_budget, so that memory stays bounded however many are undone.
+inline constexpr std::size_t max_aside_bytes = std::size_t{256} << 20;
+struct ImportedTriangleFile {
+    std::string folder;  // the current folder when it was written
+    std::string name;    // as its record names it
+    // The file as written: the same file while all four stand.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    std::optional<std::string> aside;  // its bytes while it is removed
+};
+
 struct History {
     // The states before each change, the latest last.
     std::deque<SceneSnapshot> undo_steps;
@@ -40,6 +68,10 @@ struct History {
     // What Save would write for the scene as it was last saved, opened or
     // made new: the scene holds changes not saved while it differs.
     SceneSnapshot saved;
+    // The triangle files the session's imports wrote.
+    std::vector<ImportedTriangleFile> imported_files;
+    // The most bytes of removed triangle files kept aside at once.
+    std::size_t aside_budget = max_aside_bytes;
 };
 
 // The session's recovery copy and how it stands against the scene.
@@ -79,8 +111,13 @@ private:
 // changed nothing leaves no step.
 void record_change(App& app, const SceneSnapshot& before);
 
+// Notes the triangle file an import has just written into the current
+// folder under the name its new record gives it.
+void note_imported_file(App& app, const std::string& name);
+
 // Puts back the state before the latest change (or after the latest undone
-// one) and paints the whole main screen anew. False, changing nothing, when
+// one), removes or writes back the triangle files of imports as the scene
+// now names them, and paints the whole main screen anew. False, changing nothing, when
 // there is no step to take.
 [[nodiscard]] bool undo_change(App& app);
 [[nodiscard]] bool redo_change(App& app);

@@ -4,6 +4,7 @@
 #   share/molvex/                               its data files (TEXTURES.DEF, COLORS.DEF)
 #   share/man/man1/molvex.1                     the manual page
 #   share/applications/molvex.desktop           the desktop entry
+#   share/mime/packages/molvex.xml              the scene's file type
 #   share/icons/hicolor/SIZExSIZE/apps/molvex.png
 # The manual page and the desktop entry carry MOLVEX_VERSION; the icons are
 # drawn at build time by the program's own drawing layer.
@@ -23,6 +24,7 @@ configure_file(dist/molvex.1.in ${CMAKE_BINARY_DIR}/molvex.1 @ONLY)
 configure_file(dist/molvex.desktop.in ${CMAKE_BINARY_DIR}/molvex.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/molvex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/molvex.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES dist/molvex.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # Up to 64 pixels each size is drawn on its own; larger ones are the
 # 64-pixel picture scaled up by a whole factor.
@@ -72,3 +74,18 @@ string(REPLACE ";" " " icon_size_words "${MOLVEX_ICON_SIZES}")
 add_test(NAME dist.InstallIntoEmptyFolder
          COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/install_test.sh
                  ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${icon_size_words} ${MOLVEX_DATA_FILES})
+
+# The scene's file type, built into a database by the shared MIME database's
+# own tool beside the types every desktop has, and files named by GLib's
+# reader of it, as a file manager names them.
+find_program(UPDATE_MIME_DATABASE update-mime-database)
+find_program(GIO gio)
+find_file(FREEDESKTOP_MIME_TYPES freedesktop.org.xml PATHS /usr/share/mime/packages NO_DEFAULT_PATH)
+add_test(NAME dist.SceneFileTypeIsRegistered
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/mime_test.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+                 ${UPDATE_MIME_DATABASE} ${GIO} ${FREEDESKTOP_MIME_TYPES})
+
+# make run starts the program in the user's scenes folder, outside the
+# checkout, made on first use with the example scene.
+add_test(NAME dist.RunStartsInTheScenesFolder
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/dist/scenes_folder_test.sh $<TARGET_FILE:molvex> ${CMAKE_SOURCE_DIR})

@@ -29,7 +29,9 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -252,14 +254,62 @@ struct PlacedMesh {
     Matrix transform;
 };
 
+// The units and axes a model declares, as the matrix that takes its
+// coordinates to metres with +Y up. Of the formats whose files declare them
+// the library turns COLLADA's (its unit and up axis) itself, and glTF and
+// X3D are metres with +Y up by their definition; an FBX file's it leaves in
+// the scene's metadata: its unit in centimetres (UnitScaleFactor), and
+// which axis of the file, and which way, is right (CoordAxis), up (UpAxis)
+// and towards the viewer (FrontAxis). Those are turned here. A declaration
+// that makes no sense (a unit that is not a positive finite number, axes
+// that are not the three) is taken as none: the numbers stay as written.
+Matrix declared_frame(const aiScene& scene) {
+    Matrix frame;
+    const aiMetadata* meta = scene.mMetaData;
+    aiString format;
+    if (!meta || !meta->Get("SourceAsset_Format", format) ||
+        std::string_view(format.C_Str()).find("FBX") == std::string_view::npos)
+        return frame;
+    float unit_cm = 1;
+    double metres = 0.01;
+    if (meta->Get("UnitScaleFactor", unit_cm) && std::isfinite(unit_cm) && unit_cm > 0 && unit_cm < 1e9f)
+        metres = 0.01 * unit_cm;
+    int axis[3] = {0, 1, 2};
+    int sign[3] = {1, 1, 1};
+    const char* axis_keys[3] = {"CoordAxis", "UpAxis", "FrontAxis"};
+    const char* sign_keys[3] = {"CoordAxisSign", "UpAxisSign", "FrontAxisSign"};
+    bool axes_declared = true;
+    for (int row = 0; row < 3; ++row) {
+        int32_t value = 0, way = 0;
+        if (!meta->Get(axis_keys[row], value) || !meta->Get(sign_keys[row], way) || value < 0 || value > 2 ||
+            (way != 1 && way != -1))
+            axes_declared = false;
+        axis[row] = value;
+        sign[row] = way;
+    }
+    if (!axes_declared || axis[0] == axis[1] || axis[1] == axis[2] || axis[0] == axis[2]) {
+        for (int row = 0; row < 3; ++row) {
+            axis[row] = row;
+            sign[row] = 1;
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 4; ++k) frame.m[row][k] = 0;
+        frame.m[row][axis[row]] = sign[row] * metres;
+    }
+    return frame;
+}
+
 // Every mesh that a node names, with the transform of its node and the
-// nodes above it. A node tree is never deep, but a file is not trusted to
-// say so: the walk keeps its own stack and stops at a bound of visits.
+// nodes above it, seen through the model's declared frame. A node tree is
+// never deep, but a file is not trusted to say so: the walk keeps its own
+// stack and stops at a bound of visits.
 std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
     constexpr std::size_t max_visits = 1'000'000;
     std::vector<PlacedMesh> placed;
     std::vector<std::pair<const aiNode*, Matrix>> pending;
-    if (scene.mRootNode) pending.push_back({scene.mRootNode, times(Matrix(), scene.mRootNode->mTransformation)});
+    if (scene.mRootNode)
+        pending.push_back({scene.mRootNode, times(declared_frame(scene), scene.mRootNode->mTransformation)});
     for (std::size_t visits = 0; !pending.empty() && visits < max_visits; ++visits) {
         const auto [node, transform] = pending.back();
         pending.pop_back();
@@ -278,6 +328,12 @@ std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
 }
 
 }  // namespace
+
+bool is_mesh_or_model_name(std::string_view name) {
+    const std::string_view extension = extension_of(name);
+    return !extension.empty() && (equal_ignoring_case(extension, ".raw") ||
+                                  Assimp::Importer().IsExtensionSupported(std::string(extension).c_str()));
+}
 
 bool is_model_to_import(std::string_view name) {
     const std::string_view extension = extension_of(name);
@@ -1078,21 +1134,29 @@ ImportedTriangles ImportedTriangles::map(int memory_file, std::size_t count) {
     return taken;
 }
 
-std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
-    std::string_view base = last_part(model_name);
-    const std::size_t dot = base.rfind('.');
-    if (dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
-    if (base.empty() || base == "." || base == "..") base = "model";
+TriangleFileName free_triangle_file_name(std::string_view model_name, std::size_t max_chars) {
+    std::string_view whole = last_part(model_name);
+    const std::size_t dot = whole.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) whole = whole.substr(0, dot);
+    if (whole.empty() || whole == "." || whole == "..") whole = "model";
+    std::string base(whole);
+    std::replace(base.begin(), base.end(), ' ', '_');
     constexpr std::string_view extension = ".RAW";
     constexpr int max_tries = 10'000;
     for (int n = 1; n <= max_tries; ++n) {
         const std::string suffix = n == 1 ? std::string() : "_" + std::to_string(n);
         if (suffix.size() + extension.size() >= max_chars) return {};
         const std::size_t room = max_chars - suffix.size() - extension.size();
-        const std::string candidate = std::string(base.substr(0, room)) + suffix + std::string(extension);
+        std::string kept = base.substr(0, room);
+        const bool shortened = kept.size() < base.size();
+        if (shortened) {
+            while (kept.size() > 1 && (kept.back() == '_' || kept.back() == '-' || kept.back() == '.'))
+                kept.pop_back();
+        }
+        const std::string candidate = kept + suffix + std::string(extension);
         // lstat, so that a link is taken even when it leads nowhere.
         struct stat info {};
-        if (::lstat(find_file_ignoring_case(candidate).c_str(), &info) != 0) return candidate;
+        if (::lstat(find_file_ignoring_case(candidate).c_str(), &info) != 0) return {candidate, shortened};
     }
     return {};
 }

@@ -2,8 +2,10 @@
 // every other format the Open Asset Import Library reads) turned into the
 // triangles of a mesh file: polygons cut into triangles, degenerate
 // triangles dropped, every mesh of the model joined and each placed by the
-// transforms of the nodes above it. The coordinates stay the model's own
-// (no change of axes, no change of units): world coordinates as floats.
+// transforms of the nodes above it, as world coordinates in floats. Units
+// and axes the file declares are honoured (sizes in metres, up along +Y:
+// COLLADA's turned by the library, FBX's here); a model that declares
+// neither keeps its numbers as written.
 #pragma once
 
 #include <chrono>
@@ -84,6 +86,10 @@ struct ImportFailure {
 // record's name is, whatever its case and separators.
 bool is_model_to_import(std::string_view name);
 
+// Whether the RAW command's browser lists the file: a triangle file (".raw")
+// or a model by its extension.
+bool is_mesh_or_model_name(std::string_view name);
+
 // Reads the model. Only ordinary files are opened, the model's and any it
 // names, each without waiting, and no more bytes than the limit are read;
 // a model with more triangles than the limit is refused before any are
@@ -108,9 +114,16 @@ Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const Im
 // The name of a triangle file for the model, in the current folder: the
 // model's base name (its folders left out) with the extension ".RAW", and
 // "_2", "_3", ... before the extension while a file of that name exists
-// whatever its case (a link counts, even one that leads nowhere). The base
-// is shortened so that the whole name has at most max_chars characters.
-// Empty when no free name is found.
-std::string free_triangle_file_name(std::string_view model_name, std::size_t max_chars);
+// whatever its case (a link counts, even one that leads nowhere). A blank
+// in the base becomes "_", for a record's words are parted by blanks. The
+// base is kept whole when the whole name fits in max_chars characters, and
+// else cut so that it fits (without the "_", "-" or "." the cut leaves at
+// its end, which would read as a suffix); shortened says so. The name is
+// empty when no free name is found.
+struct TriangleFileName {
+    std::string name;
+    bool shortened = false;
+};
+TriangleFileName free_triangle_file_name(std::string_view model_name, std::size_t max_chars);
 
 }  // namespace molvex

@@ -196,7 +196,8 @@ Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vec
         return Outcome::success();
     }
     if (word == "wheel") {
-        if (numbers.size() != 3 || numbers[2] == 0) return Outcome::failure("wheel needs X, Y and a number of notches other than 0");
+        if (numbers.size() != 3 || numbers[2] == 0)
+            return Outcome::failure("wheel needs X, Y and a number of notches other than 0");
         events.push_back(move_to(point()));
         ScriptEvent turn = event_of(ScriptEvent::Kind::wheel);
         turn.x = clamp_to(numbers[2], -1000, 1000);

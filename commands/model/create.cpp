@@ -6,20 +6,27 @@
 // model made by another tool imports it into a triangle file of its own.
 #include "commands/model/create.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
+#include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/base/outcome.h"
 #include "platform/end_request.h"
+#include "platform/files/names.h"
+#include "platform/files/reading.h"
 #include "scene/records.h"
 #include "scene/scene_ops.h"
+#include "ui/dialogs/list_dialogs.h"
 #include "ui/modal.h"
 #include "ui/notice.h"
 #include "ui/prompt.h"
@@ -196,6 +203,7 @@ std::string size_text(float extent) {
 // The triangle file an import wrote.
 struct ImportedFile {
     std::string name;
+    bool shortened = false;  // the model's name was cut to fit a record's word
     std::size_t triangles = 0;
     Point3 size{0, 0, 0};
 };
@@ -205,7 +213,9 @@ struct ImportedFile {
 // failure leaves the folder as it was.
 Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedMesh& model) {
     ImportedFile file;
-    file.name = free_triangle_file_name(name, word_chars);
+    const TriangleFileName chosen = free_triangle_file_name(name, word_chars);
+    file.name = chosen.name;
+    file.shortened = chosen.shortened;
     if (file.name.empty()) return Result<ImportedFile>::failed("No free name for the triangle file");
     if (!can_append(app.scene, file_object_record("RAW", file.name)))
         return Result<ImportedFile>::failed("The scene is full");
@@ -241,19 +251,38 @@ void import_raw_object(App& app, std::string_view name) {
     if (cancelled) return;
     if (!file) return refuse_with_notice(app.io, file.failure());
     if (!add_new_object(app, file_object_record("RAW", file->name))) return;
+    note_imported_file(app, file->name);
     redraw_scene(app.io, app.view, app.scene, app.meshes);
     const std::string size =
         size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
+    const std::string cut =
+        file->shortened ? " (name cut to " + std::to_string(word_chars) + " characters)" : std::string();
     show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
-                            " into " + file->name + ", size " + size);
+                            " into " + file->name + cut + ", size " + size);
 }
 
 }  // namespace
 
 void create_raw_object(App& app) {
-    const std::string name = prompt_text(app.io, "filename:", text_mode);
-    if (name.empty()) return;
+    std::string name = prompt_text(app.io, "filename:", text_mode);
+    // No answer, or a folder: the browser over triangle files and models,
+    // opened there, finds one anywhere.
+    if (std::error_code error; name.empty() || std::filesystem::is_directory(name, error)) {
+        name = browse_folders(app.io, name, is_mesh_or_model_name, [&app] { redraw_drawing_area(app); });
+        if (name.empty()) return;
+    }
     if (is_model_to_import(name)) return import_raw_object(app, name);
+    // A name longer than a record's word fits no RAW record. An answer that
+    // filled the prompt was cut there, and names no file as cut: the
+    // notice says so rather than leave the bell unexplained.
+    if (name.size() > static_cast<std::size_t>(word_chars)) {
+        struct stat info {};
+        const bool cut = name.size() >= static_cast<std::size_t>(max_answer_chars) &&
+                         ::stat(find_record_file(name).c_str(), &info) != 0;
+        return refuse_with_notice(
+            app.io, cut ? "No file " + name + ": an answer holds " + std::to_string(max_answer_chars) + " characters"
+                        : name + ": a file name in a record holds " + std::to_string(word_chars) + " characters");
+    }
     ask_about_typed_name(app, name);
     if (!add_new_object(app, file_object_record("RAW", name))) return;
     redraw_scene(app.io, app.view, app.scene, app.meshes);

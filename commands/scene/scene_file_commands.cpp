@@ -4,6 +4,10 @@
 // no scene is ever cut or half saved. Whole-screen pixels for the fields.
 #include "commands/scene/scene_file_commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,12 +173,32 @@ bool open_scene_path(App& app, const std::string& name, bool any_path);
 
 }  // namespace
 
+// A scene picked in another folder opens as one named on the command line
+// does: its folder becomes the current one, where its records' files are
+// found and the session's files go. When it does not open, the current
+// folder stays what it was.
 void open_scene(App& app) {
-    const std::string name = picked_scene(app);
+    const std::string picked = picked_scene(app);
     // Unsaved work is asked about only when the scene chosen would replace
-    // it: one that cannot be opened is refused as before.
-    if (name.empty() || (scene_file_opens(name) && !settle_unsaved_work(app)) || !open_scene_file(app, name))
+    // it (one that cannot be opened is refused as before), and before the
+    // folder changes, so that a save of it lands where it belongs.
+    if (picked.empty() || (scene_file_opens(picked) && !settle_unsaved_work(app))) return show_name_and_limits(app);
+    const std::filesystem::path path(picked);
+    if (!path.has_parent_path()) {
+        if (!open_scene_file(app, picked)) show_name_and_limits(app);
+        return;
+    }
+    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (back < 0 || ::chdir(path.parent_path().c_str()) != 0) {
+        if (back >= 0) ::close(back);
+        app.io.devices->bell();
+        return show_name_and_limits(app);
+    }
+    if (!open_scene_file(app, path.filename().string())) {
+        if (::fchdir(back) != 0) refuse_with_notice(app.io, "the folder the session was in has gone");
         show_name_and_limits(app);
+    }
+    ::close(back);
 }
 
 bool scene_file_opens(const std::string& name) {
@@ -246,7 +270,10 @@ void merge_scene(App& app) {
     if (name.empty()) return;
     OutsideFiles outside;
     if (!may_read_scene_file(app, name, false, outside)) return;
-    StoredScene stored = read_stored_records(name, max_objects - app.scene.count);
+    // A scene picked in another folder is read whatever its name's length;
+    // the question about reading outside the folder comes first.
+    const bool elsewhere = std::filesystem::path(name).has_parent_path();
+    StoredScene stored = read_stored_records(name, max_objects - app.scene.count, elsewhere);
     if (!stored.opened) return;
     if (stored.fits) {
         ask_about_outside_files(app, name, stored, false, false, outside);

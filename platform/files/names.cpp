@@ -219,6 +219,22 @@ std::vector<std::string> find_matching_files(std::string_view pattern) {
     return names;
 }
 
+BrowsedFolder list_folder(const std::string& folder) {
+    BrowsedFolder listing;
+    const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::error_code error;
+    for (fs::directory_iterator entry(where, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        struct stat info {};
+        if (name.starts_with('.') || ::stat(entry->path().c_str(), &info) != 0) continue;
+        if (S_ISDIR(info.st_mode)) listing.folders.push_back(name);
+        if (S_ISREG(info.st_mode)) listing.files.push_back(name);
+    }
+    std::sort(listing.folders.begin(), listing.folders.end(), before_ignoring_case);
+    std::sort(listing.files.begin(), listing.files.end(), before_ignoring_case);
+    return listing;
+}
+
 std::string program_folder() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);

@@ -55,6 +55,15 @@ bool matches_pattern(std::string_view name, std::string_view pattern);
 // every machine.
 std::vector<std::string> find_matching_files(std::string_view pattern);
 
+// What a folder holds for a browser ("" is the current folder): its
+// subfolders and its ordinary files, links followed, hidden ones left out,
+// each list sorted as find_matching_files sorts.
+struct BrowsedFolder {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+BrowsedFolder list_folder(const std::string& folder);
+
 // The folder that holds the running program, or "" when it cannot be told.
 std::string program_folder();
 

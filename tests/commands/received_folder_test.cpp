@@ -213,13 +213,13 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
     fs::current_path(received);
     OpenedFiles opened(home);
 
-    // The browser lists LEFT.CAD, PART.CAD and SCENE.CAD, a row each from
-    // y = 129. The raytracer box: Pov at (207, 207), Polyray at (272, 207).
+    // The browser lists "..", "AWAY/" (a link to a folder), LEFT.CAD,
+    // PART.CAD and SCENE.CAD, a row each from y = 129. The raytracer box: Pov at (207, 207), Polyray at (272, 207).
     const std::string no = "click 322 207\n", next = "click 340 250\n";
     const std::string pov = "menu 0 6\nclick 207 207\n", polyray = "menu 0 6\nclick 272 207\n";
-    const std::string script = "menu 0 1\nclick 270 153\n" + no + next + next +             // Open SCENE.CAD
-                               "menu 0 2\nclick 270 141\n" + no + next +                    // Merge PART.CAD
-                               "menu 0 2\nclick 270 129\n" + no + next +                    // Merge LEFT.CAD
+    const std::string script = "menu 0 1\nclick 270 177\n" + no + next + next +             // Open SCENE.CAD
+                               "menu 0 2\nclick 270 165\n" + no + next +                    // Merge PART.CAD
+                               "menu 0 2\nclick 270 153\n" + no + next +                    // Merge LEFT.CAD
                                "key f5\n" + next +                                          // the preview
                                pov + "answer\n" + next + pov + "answer OWN.POV\n" + next +  //
                                polyray + "answer\n" + next + polyray + "answer OWN.PI\n" + next +

@@ -17,7 +17,7 @@ fail() { echo "install test: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-expected=(bin/molvex share/applications/molvex.desktop share/man/man1/molvex.1)
+expected=(bin/molvex share/applications/molvex.desktop share/man/man1/molvex.1 share/mime/packages/molvex.xml)
 for size in "${sizes[@]}"; do expected+=("share/icons/hicolor/${size}x${size}/apps/molvex.png"); done
 for data in "$@"; do expected+=("share/molvex/$(basename "$data")"); done
 want=$(printf '%s\n' "${expected[@]}" | sort)

@@ -139,6 +139,95 @@ ChildLimits importers_limits(const std::string& model) {
     return seen;
 }
 
+// A ZIP archive of the given files, stored without compression, as a
+// 3MF package is (a 3MF is such an archive).
+std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& files) {
+    auto crc32 = [](const std::string& bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const unsigned char byte : bytes) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto le = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string archive, directory;
+    for (const auto& [name, bytes] : files) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(archive.size());
+        const std::uint32_t crc = crc32(bytes);
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        const auto name_size = static_cast<std::uint32_t>(name.size());
+        le(archive, 0x04034b50, 4);
+        le(archive, 20, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2);
+        le(archive, crc, 4), le(archive, size, 4), le(archive, size, 4);
+        le(archive, name_size, 2), le(archive, 0, 2);
+        archive += name + bytes;
+        le(directory, 0x02014b50, 4);
+        le(directory, 20, 2), le(directory, 20, 2), le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, crc, 4), le(directory, size, 4), le(directory, size, 4);
+        le(directory, name_size, 2), le(directory, 0, 2), le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, 0, 2), le(directory, 0, 4), le(directory, offset, 4);
+        directory += name;
+    }
+    const auto count = static_cast<std::uint32_t>(files.size());
+    const auto start = static_cast<std::uint32_t>(archive.size());
+    archive += directory;
+    le(archive, 0x06054b50, 4), le(archive, 0, 2), le(archive, 0, 2), le(archive, count, 2), le(archive, count, 2);
+    le(archive, static_cast<std::uint32_t>(directory.size()), 4), le(archive, start, 4), le(archive, 0, 2);
+    return archive;
+}
+
+// A 3MF package of the tetrahedron, as a CAD tool writes one: the content
+// types, the relationship to the model, and the model in millimetres.
+std::string tetrahedron_3mf() {
+    std::string model =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<model unit=\"millimeter\" xml:lang=\"en-US\" "
+        "xmlns=\"http://schemas.microsoft.com/3dmanufacturing/core/2015/02\">\n"
+        " <resources>\n  <object id=\"1\" name=\"Model\" type=\"model\">\n   <mesh>\n    <vertices>\n";
+    const std::vector<Triangle> tetra = testing::tetrahedron();
+    std::vector<Point3> corners;
+    std::string triangles;
+    for (const Triangle& t : tetra) {
+        triangles += "     <triangle";
+        int k = 1;
+        for (const Point3& p : {t.v1, t.v2, t.v3}) {
+            std::size_t index = 0;
+            while (index < corners.size() &&
+                   !(corners[index].x == p.x && corners[index].y == p.y && corners[index].z == p.z))
+                ++index;
+            if (index == corners.size()) corners.push_back(p);
+            triangles += " v" + std::to_string(k++) + "=\"" + std::to_string(index) + "\"";
+        }
+        triangles += " />\n";
+    }
+    for (const Point3& p : corners) {
+        char line[160];
+        std::snprintf(line, sizeof line, "     <vertex x=\"%.9g\" y=\"%.9g\" z=\"%.9g\" />\n", double(p.x),
+                      double(p.y), double(p.z));
+        model += line;
+    }
+    model += "    </vertices>\n    <triangles>\n" + triangles +
+             "    </triangles>\n   </mesh>\n  </object>\n </resources>\n"
+             " <build>\n  <item objectid=\"1\" />\n </build>\n</model>\n";
+    return stored_zip({
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+         "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/>"
+         "</Types>"},
+        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+                        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>"},
+        {"3D/3dmodel.model", model},
+    });
+}
+
 struct FormatCase {
     const char* name;
     std::string bytes;
@@ -152,6 +241,7 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
         {"binary.STL", testing::binary_stl(testing::tetrahedron()), testing::tetrahedron()},
         {"scan.ply", testing::tetrahedron_ply(), testing::tetrahedron()},
         {"nodes.gltf", gltf.text, gltf.world},
+        {"part.3mf", tetrahedron_3mf(), testing::tetrahedron()},
     };
     TempDir folder;
     for (const FormatCase& c : cases) {
@@ -159,6 +249,97 @@ TEST(ModelImport, TrianglesAreTheModelsOwnNumbers) {
         const auto model = import_model(folder.write(c.name, c.bytes));
         ASSERT_EQ(failure_of(model), "");
         expect_same_triangles(sorted(model->triangles), sorted(c.triangles));
+    }
+}
+
+// An FBX file as a modeller writes it in ASCII: its unit in centimetres,
+// its axes, one triangle, and a scaling on the triangle's node (a modeller
+// that works in metres writes 100 there for a file in centimetres).
+std::string fbx_triangle(const char* unit_cm, const char* axes, const char* node_scale, const char* corners) {
+    return std::string("; FBX 7.4.0 project file\n"
+                       "FBXHeaderExtension:  {\n FBXHeaderVersion: 1003\n FBXVersion: 7400\n}\n"
+                       "GlobalSettings:  {\n Version: 1000\n Properties70:  {\n") +
+           axes + "  P: \"UnitScaleFactor\", \"double\", \"Number\", \"\"," + unit_cm +
+           "\n }\n}\n"
+           "Objects:  {\n"
+           " Geometry: 1000, \"Geometry::Tri\", \"Mesh\" {\n  Vertices: *9 {\n   a: " +
+           corners +
+           "\n  }\n  PolygonVertexIndex: *3 {\n   a: 0,1,-3\n  }\n }\n"
+           " Model: 2000, \"Model::Tri\", \"Mesh\" {\n  Version: 232\n  Properties70:  {\n"
+           "   P: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\"," +
+           node_scale + "," + node_scale + "," + node_scale +
+           "\n  }\n }\n}\n"
+           "Connections:  {\n C: \"OO\",2000,0\n C: \"OO\",1000,2000\n}\n";
+}
+
+std::string fbx_axes(int coord, int coord_sign, int up, int up_sign, int front, int front_sign) {
+    auto p = [](const char* key, int value) {
+        return "  P: \"" + std::string(key) + "\", \"int\", \"Integer\", \"\"," + std::to_string(value) + "\n";
+    };
+    return p("UpAxis", up) + p("UpAxisSign", up_sign) + p("FrontAxis", front) + p("FrontAxisSign", front_sign) +
+           p("CoordAxis", coord) + p("CoordAxisSign", coord_sign);
+}
+
+// A COLLADA file of one triangle with its unit and up axis.
+std::string collada_triangle(const char* unit, const char* up, const char* corners) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                       "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+                       "<asset><unit meter=\"") +
+           unit + "\"/><up_axis>" + up +
+           "</up_axis></asset>\n"
+           "<library_geometries><geometry id=\"g\"><mesh>\n"
+           "<source id=\"p\"><float_array id=\"pa\" count=\"9\">" +
+           corners +
+           "</float_array><technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\">"
+           "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/>"
+           "</accessor></technique_common></source>\n"
+           "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n"
+           "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>\n"
+           "</mesh></geometry></library_geometries>\n"
+           "<library_visual_scenes><visual_scene id=\"s\"><node id=\"n\"><instance_geometry url=\"#g\"/></node>"
+           "</visual_scene></library_visual_scenes>\n"
+           "<scene><instance_visual_scene url=\"#s\"/></scene>\n</COLLADA>\n";
+}
+
+// One rule for sizes and axes: the units a file declares are honoured
+// (sizes in metres) and so are its axes (up is +Y); a file that declares
+// neither keeps its numbers. Every case is one triangle 1 m along x and
+// 2 m up, written in its file's own terms.
+TEST(ModelImport, DeclaredUnitsAndAxesGiveMetresWithYUp) {
+    const std::string y_up = fbx_axes(0, 1, 1, 1, 2, 1);
+    const std::string z_up = fbx_axes(0, 1, 2, 1, 1, -1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        Point3 high;
+    } cases[] = {
+        // Centimetres, with the node scaled by 100 as a modeller in metres
+        // writes it: the 200-unit model it used to give is 2 m.
+        {"cm.fbx", fbx_triangle("1", y_up.c_str(), "100", "0,0,0,1,0,0,0,2,0"), {1, 2, 0}},
+        {"plain_cm.fbx", fbx_triangle("1", y_up.c_str(), "1", "0,0,0,100,0,0,0,200,0"), {1, 2, 0}},
+        {"metres.fbx", fbx_triangle("100", y_up.c_str(), "1", "0,0,0,1,0,0,0,2,0"), {1, 2, 0}},
+        {"z_up.fbx", fbx_triangle("100", z_up.c_str(), "1", "0,0,0,1,0,0,0,0,2"), {1, 2, 0}},
+        // Axes that are no three axes are no declaration.
+        {"bad_axes.fbx",
+         fbx_triangle("100", fbx_axes(0, 1, 0, 1, 2, 1).c_str(), "1", "0,0,0,1,0,0,0,2,0"),
+         {1, 2, 0}},
+        {"z_up.dae", collada_triangle("0.01", "Z_UP", "0 0 0 100 0 0 0 0 200"), {1, 2, 0}},
+        {"y_up.dae", collada_triangle("1", "Y_UP", "0 0 0 1 0 0 0 2 0"), {1, 2, 0}},
+        // An STL declares nothing: a model written with z up stays so.
+        {"z_up.stl", testing::ascii_stl({{{0, 0, 0}, {1, 0, 0}, {0, 0, 2}}}), {1, 0, 2}},
+    };
+    TempDir folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto model = import_model(folder.write(c.name, c.bytes));
+        ASSERT_EQ(failure_of(model), "");
+        ASSERT_EQ(model->triangles.size(), 1u);
+        EXPECT_NEAR(model->low.x, 0, 1e-6);
+        EXPECT_NEAR(model->high.x, c.high.x, 1e-6);
+        EXPECT_NEAR(model->low.y, 0, 1e-6);
+        EXPECT_NEAR(model->high.y, c.high.y, 1e-6);
+        EXPECT_NEAR(model->low.z, 0, 1e-6);
+        EXPECT_NEAR(model->high.z, c.high.z, 1e-6);
     }
 }
 
@@ -681,20 +862,33 @@ TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
     const struct {
         const char* model;
         const char* file;
+        bool shortened;
     } cases[] = {
-        {"part.stl", "part.RAW"},
-        {"models/part.stl", "part.RAW"},
-        {"..\\up\\part.stl", "part.RAW"},
-        {"/elsewhere/scan.ply", "scan.RAW"},
-        {"taken.obj", "taken_2.RAW"},
-        {"twice.obj", "twice_3.RAW"},
-        {"link.stl", "link_2.RAW"},
-        {"a.b.obj", "a.b.RAW"},
-        {"noextension", "noextension.RAW"},
-        {"models/", "model.RAW"},
-        {"a_very_long_model_name.stl", "a_very_long_mod.RAW"},
+        {"part.stl", "part.RAW", false},
+        {"models/part.stl", "part.RAW", false},
+        {"..\\up\\part.stl", "part.RAW", false},
+        {"/elsewhere/scan.ply", "scan.RAW", false},
+        {"taken.obj", "taken_2.RAW", false},
+        {"twice.obj", "twice_3.RAW", false},
+        {"link.stl", "link_2.RAW", false},
+        {"a.b.obj", "a.b.RAW", false},
+        {"noextension", "noextension.RAW", false},
+        {"models/", "model.RAW", false},
+        // A blank would part the record's word in two.
+        {"my part.stl", "my_part.RAW", false},
+        // The base is whole up to 15 characters, the 19 of a word less
+        // ".RAW"; a cut leaves no separator at its end.
+        {"rotate_extrude.stl", "rotate_extrude.RAW", false},
+        {"fifteen_chars_x.stl", "fifteen_chars_x.RAW", false},
+        {"a_very_long_model_name.stl", "a_very_long_mod.RAW", true},
+        {"rotate_extrude_demo.stl", "rotate_extrude.RAW", true},
+        {"rotate-extrude--demo.stl", "rotate-extrude.RAW", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(free_triangle_file_name(c.model, 19), c.file) << c.model;
+    for (const auto& c : cases) {
+        const TriangleFileName chosen = free_triangle_file_name(c.model, 19);
+        EXPECT_EQ(chosen.name, c.file) << c.model;
+        EXPECT_EQ(chosen.shortened, c.shortened) << c.model;
+    }
 }
 
 }  // namespace

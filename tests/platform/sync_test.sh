@@ -13,11 +13,11 @@ trap 'rm -rf "$work"' EXIT
 work=$(cd "$work" && pwd -P)
 printf '"SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >"$work/still.cad"
 printf '"Jade"\r\n' >"$work/still.tex"
-# Open the scene (the first file in the browser), Save As "copy", then
+# Open the scene (the first file in the browser, below ".."), Save As "copy", then
 # Export to out.pov (POV-Ray, the first raytracer).
 cat >"$work/session.txt" <<'SCRIPT'
 menu 0 1
-click 270 129
+click 270 141
 menu 0 4
 answer copy
 menu 0 6

@@ -182,7 +182,7 @@ TEST(CommandLine, ASceneNamedOnTheCommandLineOpensInItsFolder) {
         "", 60);
     ASSERT_EQ(started.code, 0) << started.err;
     const std::string open_script = dir.write(
-        "open.txt", "menu 0 1\nclick 270 129\nmove 300 300\nscreenshot " + dir.file("expected.png") + "\n");
+        "open.txt", "menu 0 1\nclick 270 141\nmove 300 300\nscreenshot " + dir.file("expected.png") + "\n");
     std::filesystem::current_path(dir.path() / "work" / "Scenes");
     const testing::ChildResult opened = testing::run_program({"--headless", "--script", open_script}, {}, "", 60);
     ASSERT_EQ(opened.code, 0) << opened.err;

@@ -106,8 +106,8 @@ struct EscapeCase {
 
 const EscapeCase escape_cases[] = {
     {"File/New", "menu 0 0\n", {no}},
-    {"File/Open", "menu 0 1\n", {"click 270 129\n", no}},
-    {"File/Merge", "menu 0 2\n", {"click 270 129\n"}},
+    {"File/Open", "menu 0 1\n", {"click 270 141\n", no}},
+    {"File/Merge", "menu 0 2\n", {"click 270 141\n"}},
     {"File/Save, untitled", "menu 0 3\n", {"answer NEW\n"}},
     {"File/Save As", "menu 0 4\n", {"answer NEW\n"}},
     {"File/Del All", "menu 0 5\n", {yes}},
@@ -219,7 +219,7 @@ TEST(Shortcuts, EachRunsItsFileMenuItem) {
         std::string answers;
     } cases[] = {
         {"ctrl+n", "menu 0 0\n", no},
-        {"ctrl+o", "menu 0 1\n", std::string("click 270 129\n") + no},
+        {"ctrl+o", "menu 0 1\n", std::string("click 270 141\n") + no},
         {"ctrl+s", "menu 0 3\n", "answer NEW\n"},
         {"ctrl+shift+s", "menu 0 4\n", "answer NEW\n"},
         {"ctrl+e", "menu 0 6\n", "click 207 207\nanswer OUT.POV\n"},

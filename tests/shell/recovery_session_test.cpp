@@ -88,8 +88,8 @@ TEST(RecoverySession, TheCopyIsCurrentAfterEveryChangeAndGoneWhenTheSceneIsSaved
         {"everything deleted", "menu 0 5\nclick 207 207\n", true},
         {"File/New, not saving the changes", "menu 0 0\nclick 322 207\n", false},
         {"File/New undone", "key ctrl+z\n", true},
-        {"KEPT opened, not saving the changes", "menu 0 1\nclick 270 129\nclick 322 207\n", false},
-        {"KEPT merged into itself", "menu 0 2\nclick 270 129\n", true},
+        {"KEPT opened, not saving the changes", "menu 0 1\nclick 270 141\nclick 322 207\n", false},
+        {"KEPT merged into itself", "menu 0 2\nclick 270 141\n", true},
     };
     std::string script;
     for (const auto& step : steps) {
@@ -121,7 +121,7 @@ TEST(RecoverySession, NewAndOpenLeaveTheCopyOfTheSceneTheyReplace) {
         std::string script;
     } cases[] = {
         {"File/New", sphere_a + "menu 0 0\nclick 322 207\n"},
-        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 129\nclick 322 207\n"},
+        {"File/Open", kept + sphere_a + "menu 0 1\nclick 270 141\nclick 322 207\n"},
     };
     for (const auto& c : cases) {
         for (const bool undone : {false, true}) {
@@ -282,7 +282,7 @@ TEST(RecoverySession, SigtermDuringALongRedrawEndsTheSessionAsExitDoes) {
     // Open draws the scene once; the signal comes as the side panel's Up is
     // pressed after it, which moves the world limits (so the scene differs
     // from its files) and draws the scene again.
-    const std::string script = "menu 0 1\nclick 270 129\npanel 13\n";
+    const std::string script = "menu 0 1\nclick 270 141\npanel 13\n";
     EXPECT_EXIT(
         {
             ::signal(SIGTERM, SIG_DFL);

@@ -79,8 +79,8 @@ struct ChangeCase {
 TEST(Undo, EveryChangeIsUndoneToTheStateBeforeAndRedoneToTheStateAfter) {
     const ChangeCase cases[] = {
         {"File/New", two_spheres, "menu 0 0\nclick 322 207\n"},
-        {"File/Open", two_spheres, "menu 0 1\nclick 270 129\nclick 322 207\n"},
-        {"File/Merge", two_spheres, "menu 0 2\nclick 270 129\n"},
+        {"File/Open", two_spheres, "menu 0 1\nclick 270 141\nclick 322 207\n"},
+        {"File/Merge", two_spheres, "menu 0 2\nclick 270 141\n"},
         {"File/Del All", two_spheres, std::string("menu 0 5\n") + yes},
         {"Edit/Select", two_spheres, "menu 1 0\nclick 200 129\n"},
         {"Edit/Del", two_spheres, std::string("menu 1 1\n") + yes},
@@ -232,7 +232,7 @@ TEST(Undo, OtherKeysTypedOutsideAPromptAreDropped) {
 TEST(Undo, TheScreenIsPaintedAnewFromTheStateBefore) {
     const ChangeCase cases[] = {
         {"a sphere created", two_spheres, "menu 2 8\nanswer 1\nanswer 2\nanswer 3\n"},
-        {"a scene opened", two_spheres, "menu 0 1\nclick 270 129\nclick 322 207\n"},
+        {"a scene opened", two_spheres, "menu 0 1\nclick 270 141\nclick 322 207\n"},
         {"the world limits asked for", two_spheres, "menu 7 2\nanswer -4\nanswer -3\nanswer 4\nanswer 3\n"},
         {"an object deleted", "menu 3 0\n" + sphere_a, std::string("menu 1 1\n") + yes},
         {"a texture picked", two_spheres, "menu 5\nclick 200 141\n"},

@@ -32,7 +32,7 @@ TEST(WindowTitle, NamesTheSceneAndStarsChangesNotSaved) {
                                             "key ctrl+y\n"               // redone
                                             "menu 0 3\n"                 // Save
                                             "menu 0 0\n"                 // New
-                                            "menu 0 1\nclick 270 129\n"  // Open BALL.CAD
+                                            "menu 0 1\nclick 270 141\n"  // Open BALL.CAD
                                             "move 300 300\n");
     session.run();
     const std::vector<std::string> expected = {

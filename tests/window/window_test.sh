@@ -43,7 +43,7 @@ start
 expect_exit_zero "closing the window"
 
 # A scene file among others in a folder of its own, opened through the
-# browser: its second row (the names are sorted) is SCENE.CAD.
+# browser: its third row (".." first, then the names sorted) is SCENE.CAD.
 export SOURCE_DATE_EPOCH=1700000000
 make_work_folder window headless
 write_scenes() {
@@ -52,13 +52,13 @@ write_scenes() {
     printf '"PLN X 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"\r\n' >other.cad
 }
 in_both_folders write_scenes
-play_headless "menu 0 1" "click 270 141" "menu 0 6" "click 207 207" "answer scene.pov"
+play_headless "menu 0 1" "click 270 153" "menu 0 6" "click 207 207" "answer scene.pov"
 
 cd "$work/window"
 start
 click 27 7      # "  File"
 click 33 41     # "  Open": the file browser
-click 270 141   # its second row
+click 270 153   # its third row
 click 27 7      # "  File"
 click 33 121    # " Export"
 click 207 207   # "  Pov"

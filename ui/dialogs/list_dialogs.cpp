@@ -3,7 +3,9 @@
 #include "ui/dialogs/list_dialogs.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/files/names.h"
 #include "ui/list_panel.h"
@@ -25,7 +27,29 @@ void select_object_from_list(Services& io, SceneList& scene, const std::function
 }
 
 std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint) {
-    return choose_name_from_list(io, find_matching_files(pattern), browser_x, browser_chars, repaint);
+    return browse_folders(
+        io, "", [&](const std::string& name) { return matches_pattern(name, pattern); }, repaint);
+}
+
+std::string browse_folders(Services& io, std::string folder, const std::function<bool(const std::string&)>& wanted,
+                           const std::function<void()>& repaint) {
+    namespace fs = std::filesystem;
+    for (;;) {
+        const BrowsedFolder listing = list_folder(folder);
+        std::vector<std::string> names;
+        std::error_code error;
+        if (fs::canonical(folder.empty() ? fs::path(".") : fs::path(folder), error) != fs::path("/"))
+            names.emplace_back("..");
+        for (const std::string& name : listing.folders) names.push_back(name + "/");
+        for (const std::string& name : listing.files)
+            if (wanted(name)) names.push_back(name);
+        const std::string chosen = choose_name_from_list(io, names, browser_x, browser_chars, repaint);
+        if (chosen.empty()) return "";
+        std::string way = (fs::path(folder) / chosen).lexically_normal().string();
+        if (chosen != ".." && !chosen.ends_with('/')) return way;
+        while (way.ends_with('/')) way.pop_back();
+        folder = way == "." ? "" : way;
+    }
 }
 
 namespace {

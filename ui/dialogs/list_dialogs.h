@@ -23,8 +23,17 @@ void select_object_from_list(Services& io, SceneList& scene, const std::function
 
 // Lists the ordinary files of the current folder that match the pattern,
 // whatever the case of their names, sorted, every one of them (the list
-// scrolls). Returns the whole name pressed, or "" when none was.
+// scrolls), after the folders as browse_folders lists them. Returns the
+// name pressed, with the way to its folder when that is another ("sub/a.cad",
+// "../a.cad"), or "" when none was.
 std::string browse_files(Services& io, std::string_view pattern, const std::function<void()>& repaint);
+
+// The browser over folders, opened in folder ("" for the current one): ".."
+// (but at the root) and the subfolders first, each marked by a "/" after its
+// name, then the files that wanted takes. Pressing a folder moves the browser
+// there; pressing a file returns its way from the current folder.
+std::string browse_folders(Services& io, std::string folder, const std::function<bool(const std::string&)>& wanted,
+                           const std::function<void()>& repaint);
 
 // Shows the names in a list at x, width_chars wide; returns the name
 // pressed, or "" when none was.

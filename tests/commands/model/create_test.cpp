@@ -105,7 +105,7 @@ TEST(CreatePrimitive, EmptyAnswerCancelsAfterTheRemainingPrompts) {
         {"torus, empty major radius", create_torus, "answer 1\nanswer\n"},
         {"box, empty x length", create_box, "answer\nanswer 2\nanswer 3\n"},
         {"height field, empty name", create_height_field, "answer\n"},
-        {"raw mesh, empty name", create_raw_object, "answer\n"},
+        {"raw mesh, empty name, Exit in the browser", create_raw_object, "answer\nclick 270 108\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history.h"
 #include "commands/model/create.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
@@ -85,27 +86,43 @@ TEST(ImportModel, RawWritesTheTriangleFileAndAddsItsRecord) {
 }
 
 // What the command draws is the redraw of a RAW object naming the triangle
-// file, and the notice over it tells the count and the size on each axis.
+// file, and the notice over it tells the count and the size on each axis,
+// and the limit of a name when the model's name was cut to it.
 TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
     const struct {
+        const char* model;
         std::vector<Triangle> triangles;
+        const char* file;
         const char* notice;
     } cases[] = {
-        {testing::tetrahedron(), "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
-        {{{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}}, "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+        {"part.stl", testing::tetrahedron(), "part.RAW", "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
+        {"part.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "part.RAW",
+         "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+        {"rotate_extrude.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "rotate_extrude.RAW",
+         "1 triangle into rotate_extrude.RAW, size 1 x 0.5 x 0"},
+        {"rotate_extrude_vase.stl",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
+         "rotate_extrude.RAW",
+         "1 triangle into rotate_extrude.RAW (name cut to 19 characters), size 1 x 0.5 x 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
         TempDir folder;
         folder.enter();
-        folder.write("part.stl", testing::binary_stl(c.triangles));
-        testing::BasicSession<testing::ScreenAtEachPress> imported("answer part.stl\nclick 320 240\n");
+        folder.write(c.model, testing::binary_stl(c.triangles));
+        testing::BasicSession<testing::ScreenAtEachPress> imported(std::string("answer ") + c.model +
+                                                                   "\nclick 320 240\n");
         imported.devices.screen = &imported.app.io.gfx;
         ASSERT_TRUE(imported.command(create_raw_object));
         ASSERT_EQ(imported.devices.screens.size(), 1u);
+        EXPECT_EQ(imported.app.scene.records[1], raw_record(c.file));
 
         Session redrawn;
-        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record("part.RAW")));
+        ASSERT_TRUE(append_record(redrawn.app.scene, raw_record(c.file)));
         redraw_scene(redrawn.app.io, redrawn.app.view, redrawn.app.scene, redrawn.app.meshes);
         EXPECT_FALSE(redrawn.trace.segments.empty());
         EXPECT_EQ(imported.trace.segments.size(), redrawn.trace.segments.size());
@@ -115,6 +132,40 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
             const NoticeBox notice(redrawn.app.io, c.notice);
             EXPECT_EQ(imported.devices.screens[0], testing::screen_copy(redrawn.app.io.gfx));
         }
+    }
+}
+
+// A name too long for a record's word is refused with a notice that says
+// why: a model's path cut by the prompt names no file, and any other name
+// does not fit the record. Nothing is added, nothing is written.
+TEST(ImportModel, ANameTooLongForARecordIsRefusedWithTheReason) {
+    const struct {
+        const char* answer;
+        const char* notice;
+    } cases[] = {
+        {"models/a_longer_folder_name/part.stl",
+         "No file models/a_longer_folder_name/part.s: an answer holds 34 characters"},
+        {"twenty_characters_x.raw", "twenty_characters_x.raw: a file name in a record holds 19 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TempDir folder;
+        folder.enter();
+        fs::create_directories(folder.path() / "models" / "a_longer_folder_name");
+        folder.write("models/a_longer_folder_name/part.stl", testing::binary_stl(testing::tetrahedron()));
+        folder.write("twenty_characters_x.raw", "0 0 0 1 0 0 0 1 0\r\n");
+        const std::vector<std::string> before = folder.entries();
+        testing::BasicSession<testing::ScreenAtEachPress> refused(std::string("answer ") + c.answer +
+                                                                  "\nclick 320 240\n");
+        refused.devices.screen = &refused.app.io.gfx;
+        ASSERT_TRUE(refused.command(create_raw_object));
+        EXPECT_EQ(refused.devices.bells(), 1);
+        EXPECT_EQ(refused.app.scene.count, 0);
+        EXPECT_EQ(folder.entries(), before);
+        ASSERT_EQ(refused.devices.screens.size(), 1u);
+        Session shown;
+        const NoticeBox notice(shown.app.io, c.notice);
+        EXPECT_EQ(refused.devices.screens[0], testing::screen_copy(shown.app.io.gfx));
     }
 }
 
@@ -233,6 +284,140 @@ TEST(ImportModel, TakenNamesAreLeftAloneAndANewNameIsChosen) {
     EXPECT_EQ(testing::read_file(folder.file("part_3.RAW")), mesh_text(testing::tetrahedron()));
 }
 
+// An import as the dispatcher runs it: one step for undo around it.
+bool recorded_import(Session& s) {
+    return s.command([](App& app) {
+        const RecordedChange change(app);
+        create_raw_object(app);
+    });
+}
+
+// Undo takes an import back whole: the triangle file it wrote goes with its
+// record, and redo brings both back, the file byte for byte; once the
+// history forgets the step the file is gone for good. Two imports of one
+// model undone leave the folder as it was.
+TEST(ImportModel, UndoRemovesTheTriangleFileAndRedoWritesItBack) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\n");
+    ASSERT_TRUE(recorded_import(s));
+    ASSERT_TRUE(recorded_import(s));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+    const std::string written = testing::read_file(folder.file("part_2.RAW"));
+
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl"}));
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.stl"}));
+    EXPECT_EQ(s.app.scene.count, 0);
+
+    ASSERT_TRUE(redo_change(s.app));
+    ASSERT_TRUE(redo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+    EXPECT_EQ(testing::read_file(folder.file("part_2.RAW")), written);
+    EXPECT_EQ(s.app.scene.records[2], raw_record("part_2.RAW"));
+
+    ASSERT_TRUE(undo_change(s.app));
+    {
+        const RecordedChange change(s.app);
+        append_record(s.app.scene, "SPH 1 0 0 0 0 0 0 1 1 1");
+    }
+    EXPECT_TRUE(s.app.history.redo_steps.empty());
+    EXPECT_EQ(s.app.history.imported_files.size(), 1u) << "the bytes of the forgotten file are dropped";
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl"}));
+}
+
+// A file the import wrote stays where a record still names it: the saved
+// scene's, or when it is no longer the import's file (replaced by another).
+TEST(ImportModel, UndoLeavesATriangleFileThatIsStillNamedOrReplaced) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "the saved scene names it" : "another file took its name");
+        TempDir folder;
+        folder.enter();
+        folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+        Session s("answer part.stl\nclick 320 240\n");
+        ASSERT_TRUE(recorded_import(s));
+        if (saved) {
+            mark_scene_saved(s.app);
+        } else {
+            fs::remove(folder.file("part.RAW"));
+            folder.write("part.RAW", "0 0 0 1 0 0 0 1 0\r\n");
+        }
+        const std::string before = testing::read_file(folder.file("part.RAW"));
+        ASSERT_TRUE(undo_change(s.app));
+        EXPECT_EQ(testing::read_file(folder.file("part.RAW")), before);
+        ASSERT_TRUE(redo_change(s.app));
+        EXPECT_EQ(testing::read_file(folder.file("part.RAW")), before);
+    }
+}
+
+// The bytes kept aside stay within the history's budget: an undone import
+// whose file would not fit is left in place, nothing deleted, and the redo
+// after it still finds every file.
+TEST(ImportModel, UndoKeepsAsideNoMoreThanTheBudget) {
+    TempDir folder;
+    folder.enter();
+    folder.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    Session s("answer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\nanswer part.stl\nclick 320 240\n");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(recorded_import(s));
+    const std::string written = testing::read_file(folder.file("part_3.RAW"));
+    s.app.history.aside_budget = written.size() + written.size() / 2;
+
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}))
+        << "only the last import's file fits aside";
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(redo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW", "part_3.RAW"}));
+    EXPECT_EQ(testing::read_file(folder.file("part_3.RAW")), written);
+
+    // Written back, its bytes leave the budget free for the next undo.
+    ASSERT_TRUE(undo_change(s.app));
+    ASSERT_TRUE(undo_change(s.app));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"part.RAW", "part.stl", "part_2.RAW"}));
+}
+
+// An empty answer, or one that names a folder, opens the browser over
+// triangle files and models there: a model chosen in a subfolder is
+// imported into the current folder, a triangle file chosen is named as
+// typed; other files are not listed.
+TEST(ImportModel, AnEmptyAnswerOrAFolderOpensTheBrowser) {
+    const std::string row2 = "click 270 141\n", row3 = "click 270 153\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string record;
+    };
+    // Here: "..", "models/", "tri.RAW" (not notes.txt). In models: "..",
+    // "part.stl".
+    const Case cases[] = {
+        {"a model in a subfolder", "answer\n" + row2 + row2 + "click 320 240\n", raw_record("part.RAW")},
+        {"the browser opened in the folder named", "answer models\n" + row2 + "click 320 240\n",
+         raw_record("part.RAW")},
+        {"a triangle file here", "answer\n" + row3, raw_record("tri.RAW")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.enter();
+        fs::create_directory(folder.file("models"));
+        folder.write("models/part.stl", testing::binary_stl(testing::tetrahedron()));
+        folder.write("tri.RAW", mesh_text(testing::tetrahedron()));
+        folder.write("notes.txt", "");
+        Session s(c.script);
+        ASSERT_TRUE(s.command(create_raw_object));
+        EXPECT_EQ(s.devices.bells(), 0);
+        ASSERT_EQ(s.app.scene.count, 1);
+        EXPECT_EQ(s.app.scene.records[1], c.record);
+    }
+    // Exit in the browser adds nothing.
+    TempDir folder;
+    folder.enter();
+    Session s("answer\nclick 270 108\n");
+    ASSERT_TRUE(s.command(create_raw_object));
+    EXPECT_EQ(s.app.scene.count, 0);
+}
+
 TEST(ImportModel, ModelInAnotherFolderGivesATriangleFileInTheCurrentOne) {
     TempDir folder;
     folder.enter();
@@ -281,8 +466,9 @@ TEST(ImportModel, BadModelsRingTheBellAndChangeNothing) {
     folder.write("flat.stl", testing::binary_stl({{{1, 1, 1}, {1, 1, 1}, {2, 2, 2}}}));
     folder.write("nothing.ply", "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\nend_header\n");
     const std::vector<std::string> before = folder.entries();
-    const char* names[] = {"folder.stl", "pipe.stl",   "zero.obj",  "missing.stl", "empty.stl",
-                           "short.stl",  "header.stl", "lines.obj", "flat.stl",    "nothing.ply"};
+    // (An answer naming a folder, folder.stl among them, opens the browser.)
+    const char* names[] = {"pipe.stl",   "zero.obj",  "missing.stl", "empty.stl",  "short.stl",
+                           "header.stl", "lines.obj", "flat.stl",    "nothing.ply"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         Session s(std::string("answer ") + name + "\nclick 320 240\n");

@@ -194,7 +194,7 @@ TEST(OutsideReads, MergeAsksAndItsAnswerCoversTheWholeScene) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Session s("click 270 129\n" + c.answer);
+        Session s("click 270 141\n" + c.answer);
         ASSERT_TRUE(append_record(s.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
         s.app.scene.outside_reads = c.before;
         ASSERT_TRUE(s.command(merge_scene));

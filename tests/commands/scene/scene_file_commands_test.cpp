@@ -22,8 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Row k of the file browser (x 231 to 321): its band k.
-std::string browser_row(int k) { return "click 270 " + std::to_string(117 + 12 * k) + "\n"; }
+// Row k of the scenes in the file browser (x 231 to 321), below ".." in
+// its first row: its band k + 1.
+std::string browser_row(int k) { return "click 270 " + std::to_string(117 + 12 * (k + 1)) + "\n"; }
 const std::string browser_exit = "click 270 108\n";
 
 struct Object {
@@ -89,6 +90,34 @@ TEST_F(SceneFileCommands, SavedScenesOpenAsTheyWereSaved) {
     EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"scene.CAD", "scene.TEX", "scene.WRL"}));
     EXPECT_EQ(testing::read_file("scene.TEX"), "\"Jade\"\r\n\"Gold\"\r\n\"Red_Marble\"\r\n");
     EXPECT_EQ(bells(), 0);
+}
+
+// A scene picked in a subfolder opens as one named on the command line:
+// its folder becomes the current one. One that does not open leaves the
+// folder as it was; Merge takes a scene from there without moving.
+TEST_F(SceneFileCommands, AScenePickedInAnotherFolderOpensThere) {
+    fs::create_directory(dir_.path() / "sub");
+    dir_.write("sub/inner.cad", "\"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1\"\r\n");
+    dir_.write("sub/inner.tex", "\"Jade\"\r\n");
+    dir_.write("sub/long.cad", "\"SPH 1 " + std::string(120, '1') + "\"\r\n");
+    // Here: "..", "sub/". In sub: "..", "inner.cad", "long.cad".
+    const std::string to_sub = browser_row(1);
+
+    ASSERT_TRUE(run(merge_scene, to_sub + browser_row(1), three));
+    EXPECT_EQ(records().back(), "SPH 1 0.0 0.0 0.0 1 2 3 1 1 1");
+    EXPECT_EQ(textures().back(), "Jade");
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path()));
+
+    ASSERT_TRUE(run(open_scene, to_sub + browser_row(2), three));
+    EXPECT_EQ(bells(), 1) << "a line too long for a record";
+    EXPECT_EQ(records().size(), 3u);
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path()));
+
+    ASSERT_TRUE(run(open_scene, to_sub + browser_row(1), three));
+    EXPECT_EQ(records(), (std::vector<std::string>{"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1"}));
+    EXPECT_EQ(textures(), (std::vector<std::string>{"Jade"}));
+    EXPECT_EQ(scene().scene_file_name, "INNER.CAD");
+    EXPECT_EQ(fs::current_path(), fs::canonical(dir_.path() / "sub"));
 }
 
 TEST_F(SceneFileCommands, FilesWrittenByOtherToolsOpenAsTheyStand) {

@@ -56,9 +56,9 @@ std::string export_of(const std::vector<std::pair<std::string, std::string>>& ob
 // Open and Merge of the first file in the browser, the export as out.pov,
 // and Save As "copy".
 constexpr const char* open_merge_export_save = R"(menu 0 1
-click 270 129
+click 270 141
 menu 0 2
-click 270 129
+click 270 141
 menu 0 6
 click 207 207
 answer out.pov
@@ -143,7 +143,7 @@ answer
 answer
 answer
 menu 0 1
-click 270 129
+click 270 141
 menu 0 6
 click 207 207
 answer out.pov

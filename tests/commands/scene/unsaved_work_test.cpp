@@ -78,7 +78,7 @@ TEST(UnsavedWork, NewAndOpenAskBeforeTheyReplaceTheScene) {
     const std::string sph = "SPH 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     const std::string cyl = "CYL 1 2 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
     const std::string box = "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1";
-    const std::string open = "menu 0 1\nclick 270 129\n";
+    const std::string open = "menu 0 1\nclick 270 141\n";
     const struct {
         const char* what;
         std::string script;

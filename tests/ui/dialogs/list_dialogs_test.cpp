@@ -75,8 +75,9 @@ TEST(FileBrowser, ReturnsTheWholeNameOfAnyMatchingFile) {
     std::filesystem::create_directory(dir.path() / "folder.cad");
     dir.enter();
 
-    // The browser: x 231 to 321, its scroll bar's middle at x 331. 58 names
-    // match; page down three times shows the last 20 (39 to 58).
+    // The browser: x 231 to 321, its scroll bar's middle at x 331. ".." and
+    // "folder.cad/" come first, then the 58 names that match; page down
+    // three times shows the last 20 (41 to 60).
     const std::string page_down = click(331, 375);
     struct Case {
         const char* what;
@@ -84,8 +85,8 @@ TEST(FileBrowser, ReturnsTheWholeNameOfAnyMatchingFile) {
         std::string name;
     };
     const Case cases[] = {
-        {"the first name", band(270, 1), "alpha.CAD"},
-        {"the second name", band(270, 2), "Beta.Cad"},
+        {"the first name", band(270, 3), "alpha.CAD"},
+        {"the second name", band(270, 4), "Beta.Cad"},
         {"the last of 58, whole", page_down + page_down + page_down + band(270, 20),
          "zz_a_scene_with_a_name_far_longer_than_any_dos_name.cad"},
         {"past the 50th", page_down + page_down + band(270, 15), "part50.cad"},
@@ -105,10 +106,50 @@ TEST(FileBrowser, AFolderWithoutMatchesGivesAnEmptyListAndNoName) {
     testing::TempDir dir;
     dir.write("notes.txt", "");
     dir.enter();
-    testing::Session session(band(270, 1) + band(270, 2) + click(270, 108));
+    // ".." alone: a press on the empty row below it chooses nothing.
+    testing::Session session(band(270, 2) + click(270, 108));
     std::string chosen = "unset";
     ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
     EXPECT_EQ(chosen, "");
+}
+
+// The folders come first, ".." and then each subfolder marked by a "/";
+// pressing one moves the browser there, and a file pressed comes back with
+// the way to it from the current folder.
+TEST(FileBrowser, FoldersAreListedFirstAndPressingOneMovesThere) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "home" / "Models" / "deep");
+    std::filesystem::create_directory(dir.path() / "home" / ".hidden");
+    std::filesystem::create_directory(dir.path() / "home" / "a_folder");
+    dir.write("home/scene.cad", "");
+    dir.write("home/Models/part.CAD", "");
+    dir.write("top.cad", "");
+    dir.enter();
+    std::filesystem::current_path(dir.path() / "home");
+
+    struct Case {
+        const char* what;
+        std::string presses;
+        std::string name;
+    };
+    // In home: "..", "a_folder/", "Models/", "scene.cad". In Models: "..",
+    // "deep/", "part.CAD". In the temporary folder: "..", "home/", "top.cad".
+    const Case cases[] = {
+        {"a scene of the folder", band(270, 4), "scene.cad"},
+        {"a scene of a subfolder", band(270, 3) + band(270, 3), "Models/part.CAD"},
+        {"a scene of the folder above", band(270, 1) + band(270, 3), "../top.cad"},
+        {"down and back up", band(270, 3) + band(270, 1) + band(270, 4), "scene.cad"},
+        {"an empty folder: a press below \"..\"", band(270, 2) + band(270, 2), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::Session session(c.presses);
+        std::string chosen = "unset";
+        ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
+        EXPECT_EQ(chosen, c.name);
+    }
+    // The browser's moves leave the current folder as it was.
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path() / "home"));
 }
 
 }  // namespace
