@@ -81,12 +81,6 @@ std::string_view extension_of(std::string_view name) {
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : base.substr(dot);
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The first line of a message, shortened to what a notice shows.
 std::string one_line(std::string_view text) {
     std::string line(text.substr(0, text.find_first_of("\r\n")));
@@ -331,13 +325,13 @@ std::vector<PlacedMesh> placed_meshes(const aiScene& scene) {
 
 bool is_mesh_or_model_name(std::string_view name) {
     const std::string_view extension = extension_of(name);
-    return !extension.empty() && (equal_ignoring_case(extension, ".raw") ||
+    return !extension.empty() && (same_ignoring_case(extension, ".raw") ||
                                   Assimp::Importer().IsExtensionSupported(std::string(extension).c_str()));
 }
 
 bool is_model_to_import(std::string_view name) {
     const std::string_view extension = extension_of(name);
-    if (extension.empty() || equal_ignoring_case(extension, ".raw")) return false;
+    if (extension.empty() || same_ignoring_case(extension, ".raw")) return false;
     if (!Assimp::Importer().IsExtensionSupported(std::string(extension).c_str())) return false;
     // A file that already holds a triangle by the reading rule is a
     // triangle file, whatever its name says.
@@ -704,7 +698,7 @@ std::optional<ChildOutcome> read_ascii_stl(const ImportTask& task, Assimp::IOStr
 // the library (nullopt).
 std::optional<ChildOutcome> read_stl(const ImportTask& task, Assimp::IOSystem& files, int memory_file) {
     constexpr std::size_t header_bytes = 84;
-    if (!equal_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
+    if (!same_ignoring_case(extension_of(task.path), ".stl")) return std::nullopt;
     const OpenedStream file(files.Open(task.path.c_str(), "rb"),
                             [&files](Assimp::IOStream* opened) { files.Close(opened); });
     if (!file) return std::nullopt;

@@ -11,25 +11,13 @@ namespace molvex {
 
 CalendarDate Devices::today() { return current_date(); }
 
-void Devices::keep_stroke(const KeyStroke& stroke) {
-    // The size of the PC's keyboard buffer.
-    constexpr std::size_t kept_at_most = 15;
-    if (kept_strokes_.size() < kept_at_most) kept_strokes_.push_back(stroke);
-}
-
 int Devices::read_key() {
     if (pending_scan_code_) {
         const int scan = *pending_scan_code_;
         pending_scan_code_.reset();
         return scan;
     }
-    KeyStroke stroke;
-    if (kept_strokes_.empty()) {
-        stroke = read_stroke();
-    } else {
-        stroke = kept_strokes_.front();
-        kept_strokes_.pop_front();
-    }
+    const KeyStroke stroke = read_stroke();
     if (stroke.extended) {
         pending_scan_code_ = stroke.code;
         return key::extended;

@@ -4,7 +4,6 @@
 // Positions are whole-screen pixels of the 640 × 480 picture.
 #pragma once
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,18 +106,11 @@ public:
     virtual std::optional<KeyStroke> poll_stroke() = 0;
     // Forgets every stroke typed and not yet taken. A box that reads no keys
     // calls it as it closes, so that keys typed at it answer no later
-    // prompt. The strokes handed back with keep_stroke were typed before
-    // such a box opened, and stay.
+    // prompt.
     virtual void drop_typed_strokes() = 0;
 
-    // The next value of the DOS keyboard stream, made from the strokes: the
-    // strokes handed back with keep_stroke first, in the order they came.
+    // The next value of the DOS keyboard stream, made from the strokes.
     int read_key();
-    // Hands back a stroke taken with poll_stroke that its taker had no use
-    // for, so that the next read of the keyboard stream gets it, as a
-    // keyboard buffer keeps what was typed before anyone asked. Like such a
-    // buffer it holds a few strokes only; a stroke beyond them is lost.
-    void keep_stroke(const KeyStroke& stroke);
 
     // Waits the given time, keeping the picture presented and taking the
     // input that comes meanwhile.
@@ -155,7 +147,6 @@ public:
 private:
     // The scan code of an extended key whose 0 has been read.
     std::optional<int> pending_scan_code_;
-    std::deque<KeyStroke> kept_strokes_;
 };
 
 // Today's local date, or the UTC date of SOURCE_DATE_EPOCH when it is set.

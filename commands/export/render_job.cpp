@@ -44,14 +44,6 @@ constexpr const char* job_scene_name = "SCENE.CAD";
 // under one of them cannot go along.
 constexpr std::array<std::string_view, 4> own_names = {job_export_name, "MOLVEX_C.INC", job_ini_name, "BAND.SH"};
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // A height-field picture that goes along: where the export names it (and
 // so where POV-Ray looks for it, from the job's folder) and the file read.
 struct Carried {
@@ -86,7 +78,7 @@ bool place_in_job(const std::string& as_exported, Carried& carried) {
     if (file == "." || file == ".." || file.empty()) return false;
     if (at.empty())
         for (std::string_view own : own_names)
-            if (same_name_ignoring_case(file, own)) return false;
+            if (same_ignoring_case(file, own)) return false;
     for (const std::string& p : at) carried.name += p + "/";
     carried.name += file;
     return true;

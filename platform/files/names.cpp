@@ -21,11 +21,6 @@ namespace {
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
-}
-
 // Ignoring case first gives "a.cad", "B.CAD", "c.cad" rather than all
 // capitals before all small letters; names equal but for case then stand in
 // byte order, so the order never depends on the directory.
@@ -131,6 +126,11 @@ std::vector<std::string> entries_ignoring_case(const std::string& given_folder, 
 }
 
 }  // namespace
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+}
 
 std::string find_file_ignoring_case(std::string_view name) {
     const std::string given(name);

@@ -12,6 +12,9 @@
 
 namespace molvex {
 
+// Whether two names are the same but for the case of their ASCII letters.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
 // Finds a file whatever the case of its name, part by part: the name as
 // given when it exists; else each part of its folders and then the last
 // part is the entry of the folder before it that matches it ignoring case

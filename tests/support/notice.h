@@ -36,14 +36,7 @@ inline ::testing::AssertionResult notice_box_shows(const std::vector<uint8_t>& s
     const Graphics& g = fresh.app.io.gfx;
     const std::vector<uint8_t> before = screen_copy(g);
     const NoticeBox box(fresh.app.io, text);
-    int left = screen_width, top = screen_height, right = -1, bottom = -1;
-    for (int y = 0; y < screen_height; ++y) {
-        for (int x = 0; x < screen_width; ++x) {
-            if (g.pixel(x, y) == before[y * screen_width + x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
-        }
-    }
+    const auto [left, top, right, bottom] = changed_box(g, before);
     if (right < 0) return ::testing::AssertionFailure() << "no notice drawn";
     for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x)

@@ -40,17 +40,27 @@ inline std::vector<uint8_t> screen_copy(const Graphics& g) {
     return {g.data(), g.data() + screen_width * screen_height};
 }
 
-// Reports every pixel that differs from the copy, as ASCII art of the box
-// round the differences ('x' for a changed pixel).
-inline void expect_screen_unchanged(const Graphics& g, const std::vector<uint8_t>& before) {
+// The box round every pixel of the screen that differs from the copy; right
+// is -1 when none does.
+struct ChangedBox {
     int left = screen_width, top = screen_height, right = -1, bottom = -1;
+};
+inline ChangedBox changed_box(const Graphics& g, const std::vector<uint8_t>& before) {
+    ChangedBox box;
     for (int y = 0; y < screen_height; ++y) {
         for (int x = 0; x < screen_width; ++x) {
             if (g.pixel(x, y) == before[y * screen_width + x]) continue;
-            left = std::min(left, x), right = std::max(right, x);
-            top = std::min(top, y), bottom = std::max(bottom, y);
+            box.left = std::min(box.left, x), box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
         }
     }
+    return box;
+}
+
+// Reports every pixel that differs from the copy, as ASCII art of the box
+// round the differences ('x' for a changed pixel).
+inline void expect_screen_unchanged(const Graphics& g, const std::vector<uint8_t>& before) {
+    const auto [left, top, right, bottom] = changed_box(g, before);
     if (right < 0) return;
     std::string art;
     for (int y = top; y <= bottom; ++y) {

@@ -23,15 +23,6 @@ cd "$work"
 # Full screen is the window manager's to give: a small one runs meanwhile.
 start_window_manager
 
-# Waits up to ten seconds for the window's title to become $1.
-expect_title() {
-    for _ in $(seq 100); do
-        [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ] && return
-        sleep 0.1
-    done
-    fail "$2: the title is '$(xdotool getwindowname "$wid")', not '$1'"
-}
-
 file_exit() {
     click 27 7      # "  File"
     click 33 137    # "  Exit"

@@ -22,21 +22,6 @@ trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 
 start_window_manager
 
-# Waits up to ten seconds for the window's title to become $1.
-expect_title() {
-    for _ in $(seq 100); do
-        [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ] && return
-        sleep 0.1
-    done
-    fail "$2: the title is '$(xdotool getwindowname "$wid")', not '$1'"
-}
-
-# Types the text into the prompt, then Enter.
-answer() {
-    xdotool type --delay 50 "$1"
-    press_key Return
-}
-
 # Stray keys at the main screen, then a sphere of radius 2 at x 1, saved.
 play_headless "menu 2 5" "answer 2" "answer 1" "answer" "answer" "menu 0 4" "answer ball" \
     "menu 2 5" "type 3" "key escape" "move 300 300" "screenshot $work/escaped.png"

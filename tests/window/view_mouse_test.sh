@@ -18,12 +18,7 @@ pid=
 wm=
 trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 
-openbox --sm-disable --config-file /dev/null 2>/dev/null &
-wm=$!
-for _ in $(seq 50); do
-    [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *'window id'* ]] && break
-    sleep 0.1
-done
+start_window_manager
 
 # Waits up to ten seconds for the file to be there.
 expect_file() {
@@ -32,12 +27,6 @@ expect_file() {
         sleep 0.1
     done
     fail "$2: no $1"
-}
-
-# Types the text into the prompt, then Enter.
-answer() {
-    xdotool type --delay 50 "$1"
-    press_key Return
 }
 
 # Saves the scene under the name and requires its world limits to be those

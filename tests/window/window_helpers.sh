@@ -110,6 +110,21 @@ press_key() {
     sleep 0.3
 }
 
+# Types the text into the prompt, then Enter.
+answer() {
+    xdotool type --delay 50 "$1"
+    press_key Return
+}
+
+# Waits up to ten seconds for the window's title to become $1.
+expect_title() {
+    for _ in $(seq 100); do
+        [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "$1" ] && return
+        sleep 0.1
+    done
+    fail "$2: the title is '$(xdotool getwindowname "$wid")', not '$1'"
+}
+
 # Waits up to $3 seconds (five unless given) for the program to end, and
 # requires exit code $1; $2 names the run in the messages.
 expect_exit() {

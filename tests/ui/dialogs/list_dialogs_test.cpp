@@ -21,6 +21,15 @@ std::string click(int x, int y) { return "click " + std::to_string(x) + " " + st
 // is y 118 to 122.
 std::string band(int x, int r) { return click(x, r == 0 ? 120 : 117 + 12 * r); }
 
+// The name the file browser over "*.cad" gives for the presses; "unset" when
+// the session could not run it.
+std::string browsed(const std::string& presses) {
+    testing::Session session(presses);
+    std::string chosen = "unset";
+    EXPECT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
+    return chosen;
+}
+
 TEST(ObjectList, ThePressedLineBecomesCurrent) {
     // The object list: x 100 to 340, its scroll bar's middle at x 350.
     const std::string page_down = click(350, 375);
@@ -95,10 +104,7 @@ TEST(FileBrowser, ReturnsTheWholeNameOfAnyMatchingFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::Session session(c.presses);
-        std::string chosen = "unset";
-        ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
-        EXPECT_EQ(chosen, c.name);
+        EXPECT_EQ(browsed(c.presses), c.name);
     }
 }
 
@@ -107,10 +113,7 @@ TEST(FileBrowser, AFolderWithoutMatchesGivesAnEmptyListAndNoName) {
     dir.write("notes.txt", "");
     dir.enter();
     // ".." alone: a press on the empty row below it chooses nothing.
-    testing::Session session(band(270, 2) + click(270, 108));
-    std::string chosen = "unset";
-    ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
-    EXPECT_EQ(chosen, "");
+    EXPECT_EQ(browsed(band(270, 2) + click(270, 108)), "");
 }
 
 // The folders come first, ".." and then each subfolder marked by a "/";
@@ -143,10 +146,7 @@ TEST(FileBrowser, FoldersAreListedFirstAndPressingOneMovesThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::Session session(c.presses);
-        std::string chosen = "unset";
-        ASSERT_TRUE(session.command([&](App& app) { chosen = browse_files(app.io, "*.cad", [] {}); }));
-        EXPECT_EQ(chosen, c.name);
+        EXPECT_EQ(browsed(c.presses), c.name);
     }
     // The browser's moves leave the current folder as it was.
     EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir.path() / "home"));
