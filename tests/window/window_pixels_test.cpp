@@ -5,7 +5,7 @@
 // where it was. Also the waits: a blocked wait wakes for a move and for the
 // window's closing, and a delay ends by itself; and the keys typed at the
 // preview or a notice, which go with it. Needs DISPLAY (CTest runs it
-// under xvfb-run with a screen of 1600 × 1200).
+// under a virtual X server of its own with a screen of 1600 × 1200).
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 

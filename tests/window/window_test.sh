@@ -30,6 +30,9 @@ expect_exit_zero() {
     await_window MOLVEX gone 5 || fail "$1: the window stays after the program ended"
 }
 
+make_work_folder window headless
+cd "$work"
+
 start
 click 27 7      # "  File"
 click 83 7      # "  Edit" while File is open: Edit opens at once
@@ -45,7 +48,6 @@ expect_exit_zero "closing the window"
 # A scene file among others in a folder of its own, opened through the
 # browser: its third row (".." first, then the names sorted) is SCENE.CAD.
 export SOURCE_DATE_EPOCH=1700000000
-make_work_folder window headless
 write_scenes() {
     printf '"SPH 1 0.0 0.0 0.0 1 2 3 1 1 1"\r\n"BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 2 3"\r\n' >SCENE.CAD
     printf '"Jade"\r\n"Gold_Metal"\r\n' >SCENE.TEX
