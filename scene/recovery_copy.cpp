@@ -104,9 +104,9 @@ bool session_runs(const std::string& folder, const std::string& stem) {
     return locked;
 }
 
-// Makes the folder and any missing folder above it, each with mode 0700 as
-// a folder of the user's state is made. True when the folder is there.
-bool make_folder(const std::string& folder) {
+}  // namespace
+
+bool make_state_folder(const std::string& folder) {
     fs::path built;
     for (const fs::path& part : fs::path(folder)) {
         built /= part;
@@ -115,8 +115,6 @@ bool make_folder(const std::string& folder) {
     struct stat info {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-}  // namespace
 
 std::string recovery_folder(const char* xdg_state_home, const char* home, bool scripted) {
     // A relative value is no folder of the user's state, wherever the
@@ -249,7 +247,7 @@ void RecoveryCopy::remove_older_copies() const {
 }
 
 bool RecoveryCopy::write(const SceneList& scene, const WorldRect& limits) {
-    if (!enabled() || !make_folder(folder_)) return false;
+    if (!enabled() || !make_state_folder(folder_)) return false;
     if (lock_fd_ < 0 && !hold_marker()) return false;
     if (!pruned_) {
         remove_older_copies();

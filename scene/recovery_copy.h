@@ -23,11 +23,15 @@ namespace molvex {
 // removes the older ones beyond these (never one whose session still runs).
 inline constexpr int kept_recovery_copies = 10;
 
-// The folder of the copies: XDG_STATE_HOME/molvex when that variable names
+// The folder of the copies (and of the list of recent scenes, see
+// recent_scenes.h): XDG_STATE_HOME/molvex when that variable names
 // an absolute folder, else HOME/.local/state/molvex. A scripted session uses
 // only the first, so test and batch runs leave nothing behind unless asked.
 // "" when there is none. The values are the variables' (null when unset).
 std::string recovery_folder(const char* xdg_state_home, const char* home, bool scripted);
+// Makes the folder and any missing folder above it, each with mode 0700 as
+// a folder of the user's state is made. True when the folder is there.
+bool make_state_folder(const std::string& folder);
 
 // The base name of a session's files: local date and time of its start,
 // then its process id.

@@ -21,6 +21,7 @@
 #include "platform/png_writer.h"
 #include "platform/script.h"
 #include "platform/sdl_window.h"
+#include "scene/recent_scenes.h"
 #include "scene/records.h"
 #include "scene/recovery_copy.h"
 #include "shell/end_signals.h"
@@ -66,6 +67,12 @@ RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
                      left.c_str());
     }
     return RecoveryCopy(folder, session_stamp(std::time(nullptr), static_cast<long>(::getpid())));
+}
+
+// The list of recent scenes of this session: beside the recovery copies.
+std::string recent_scenes_file(bool scripted) {
+    const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
+    return folder.empty() ? std::string() : folder + "/" + std::string(recent_scenes_file_name);
 }
 
 // Makes the scene's folder the current one, where the names in its records
@@ -340,6 +347,7 @@ int run_molvex(const std::vector<std::string>& args) {
     auto app = std::make_unique<App>(chosen);
     Opening opening{scene_file, ""};
     app->recovery.files = session_recovery_copy(!options.script.empty(), opening.offered_copy);
+    app->recent.file = recent_scenes_file(!options.script.empty());
     const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n",

@@ -64,7 +64,7 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
   type TEXT          type TEXT, everything after the blank after "type"
   key NAME           one key: enter, backspace, escape, tab, delete, insert,
                      home, end, pgup, pgdn, left, right, up, down, f1 to f10,
-                     ctrl+z, ctrl+y, ctrl+shift+z, shift+home
+                     ctrl+z, ctrl+y, ctrl+shift+z, ctrl+r, shift+home
   answer [TEXT]      type TEXT, then enter
   screenshot FILE    write the screen as it is now to FILE as a PNG
 A "key f5" renders the preview with POV-Ray and writes it as preview.png in
@@ -72,7 +72,8 @@ the current folder.
 
 Keys in the window (and in scripts) where no prompt waits for text:
   Ctrl+N New, Ctrl+O Open, Ctrl+S Save, Ctrl+Shift+S Save As, Ctrl+E Export,
-  Ctrl+Q Exit (as the File menu runs them), Ctrl+Z undo, Ctrl+Y or
+  Ctrl+Q Exit (as the File menu runs them), Ctrl+R the scenes opened or
+  saved last (the one pressed opens as Open opens it), Ctrl+Z undo, Ctrl+Y or
   Ctrl+Shift+Z redo, F5 preview, F11 full screen and back, Home fits the
   scene in the view (as a click on the view's name in the status line does),
   Shift+Home the current object. Other keys there are dropped. Over the

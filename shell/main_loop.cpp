@@ -7,7 +7,8 @@
 // with the middle button there into a pan; and every key typed outside a
 // prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
 // Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
-// Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
+// Save As, Export and Exit, Ctrl+R lists the recent scenes, Ctrl+Z undoes,
+// Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
 // scene are recorded for undo as the dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 
@@ -21,6 +22,7 @@
 #include "commands/export/preview.h"
 #include "commands/model/edit_menu.h"
 #include "commands/model/pick.h"
+#include "commands/scene/recent_scene_list.h"
 #include "commands/scene/scene_file_commands.h"
 #include "commands/view/view_commands.h"
 #include "shell/command_table.h"
@@ -149,8 +151,8 @@ std::optional<int> file_item_of_shortcut(const KeyStroke& stroke) {
 }
 
 // Keys outside a prompt: F5 renders the preview, Home fits the scene in the
-// view and Shift+Home the current object, the File menu's shortcuts, and the
-// undo and redo keys; any other is dropped, so that a stray key never
+// view and Shift+Home the current object, the File menu's shortcuts, Ctrl+R
+// the recent scenes, and the undo and redo keys; any other is dropped, so that a stray key never
 // answers a later prompt.
 void press_key(App& app, const KeyStroke& stroke) {
     if (stroke.extended && stroke.code == key::scan_f5) {
@@ -169,6 +171,12 @@ void press_key(App& app, const KeyStroke& stroke) {
         return;
     }
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;
+    if (ctrl_letter && stroke.code == 'r' && !stroke.shift) {
+        const RecordedChange change(app);
+        run_cancellable(app, [&] { open_recent_scene(app); });
+        after_command(app);
+        return;
+    }
     const bool undo = ctrl_letter && stroke.code == 'z' && !stroke.shift;
     const bool redo = ctrl_letter && (stroke.code == 'y' || (stroke.code == 'z' && stroke.shift));
     if (!undo && !redo) return;

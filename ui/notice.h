@@ -1,17 +1,22 @@
-// A one-line notice in the text prompt's box: light grey inside a white
-// frame, black text in the prompt's lettering. It saves the screen under
-// itself in the toolkit's save-under block and puts it back when it goes.
+// A notice of a line (two for a long text) in the text prompt's box: light
+// grey inside a white frame, black text in the prompt's lettering. It saves
+// the screen under itself in the toolkit's save-under block and puts it
+// back when it goes.
 // Whole-screen pixels.
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "platform/devices.h"
 
 namespace molvex {
 
 struct Services;
 
 // Shows the text for the life of the scope. A text too long for the
-// screen is cut at the box's edge.
+// screen goes on two lines, broken at a blank; what is still too long is
+// cut at the box's edge.
 class NoticeBox {
 public:
     NoticeBox(Services& io, std::string_view text);
@@ -25,8 +30,9 @@ private:
 };
 
 // Shows the text until the next press of a mouse button or the next key,
-// which it takes, then puts the screen back.
-void show_notice(Services& io, std::string_view text);
+// which it takes, then puts the screen back. Returns the key when a key
+// ended it, for a notice that names a key to act on it too.
+std::optional<KeyStroke> show_notice(Services& io, std::string_view text);
 
 // A command refused for a reason the user should read: the bell, then the
 // reason as a notice.

@@ -12,12 +12,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/app.h"
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
+#include "commands/view/view_commands.h"
 #include "path/model_import.h"
 #include "path/point_files.h"
 #include "platform/base/outcome.h"
@@ -257,8 +259,14 @@ void import_raw_object(App& app, std::string_view name) {
         size_text(file->size.x) + " x " + size_text(file->size.y) + " x " + size_text(file->size.z);
     const std::string cut =
         file->shortened ? " (name cut to " + std::to_string(word_chars) + " characters)" : std::string();
-    show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
-                            " into " + file->name + cut + ", size " + size);
+    // A model seldom stands where the view looks, nor at its size: the
+    // notice names the key that frames it, and that key, ending the
+    // notice, frames it at once (Home the whole scene, as always).
+    const std::optional<KeyStroke> key =
+        show_notice(app.io, std::to_string(file->triangles) + (file->triangles == 1 ? " triangle" : " triangles") +
+                                " into " + file->name + cut + ", size " + size + "; Shift+Home frames it");
+    if (key && key->extended && key->code == key::scan_home && !key->ctrl)
+        fit_in_view(app, key->shift ? FitTarget::current_object : FitTarget::scene);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
+#include "commands/scene/recent_scene_list.h"
 #include "commands/scene/unsaved_work.h"
 #include "platform/files/reading.h"
 #include "scene/records.h"
@@ -161,6 +162,7 @@ void save_under(App& app, const std::string& name, std::string_view advice) {
     app.scene.scene_file_path = file;
     mark_scene_saved(app);
     show_file_name(app);
+    remember_scene(app);
 }
 
 // The name a typed answer gives: its base name with ".CAD", whatever
@@ -179,26 +181,40 @@ bool open_scene_path(App& app, const std::string& name, bool any_path);
 // folder stays what it was.
 void open_scene(App& app) {
     const std::string picked = picked_scene(app);
-    // Unsaved work is asked about only when the scene chosen would replace
-    // it (one that cannot be opened is refused as before), and before the
-    // folder changes, so that a save of it lands where it belongs.
-    if (picked.empty() || (scene_file_opens(picked) && !settle_unsaved_work(app))) return show_name_and_limits(app);
-    const std::filesystem::path path(picked);
-    if (!path.has_parent_path()) {
-        if (!open_scene_file(app, picked)) show_name_and_limits(app);
-        return;
-    }
+    if (picked.empty()) return show_name_and_limits(app);
+    (void)open_scene_at(app, picked);
+}
+
+bool open_scene_at(App& app, const std::string& path_name) {
+    const std::filesystem::path path(path_name);
+    const std::string file = path.filename().string();
     const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (back < 0 || ::chdir(path.parent_path().c_str()) != 0) {
-        if (back >= 0) ::close(back);
-        app.io.devices->bell();
-        return show_name_and_limits(app);
-    }
-    if (!open_scene_file(app, path.filename().string())) {
+    const auto enter = [&] { return !path.has_parent_path() || ::chdir(path.parent_path().c_str()) == 0; };
+    const auto leave = [&] {
         if (::fchdir(back) != 0) refuse_with_notice(app.io, "the folder the session was in has gone");
-        show_name_and_limits(app);
+    };
+    bool opened = false;
+    if (back < 0 || !enter()) {
+        app.io.devices->bell();
+    } else {
+        // Whether the scene opens is told in its own folder, where its name
+        // and companions are found. Unsaved work is asked about only when
+        // it would replace that work (one that cannot be opened is refused
+        // as before), and before the folder changes, so that a save of it
+        // lands where it belongs.
+        const bool opens = scene_file_opens(file);
+        leave();
+        const bool settled = !opens || settle_unsaved_work(app);
+        if (settled && !enter()) {
+            app.io.devices->bell();
+        } else if (settled) {
+            opened = open_scene_file(app, file);
+            if (!opened) leave();
+        }
     }
-    ::close(back);
+    if (back >= 0) ::close(back);
+    if (!opened) show_name_and_limits(app);
+    return opened;
 }
 
 bool scene_file_opens(const std::string& name) {
@@ -258,6 +274,9 @@ bool open_scene_path(App& app, const std::string& name, bool any_path) {
     mark_scene_saved(app);
     show_name_and_limits(app);
     tell_unread_companions(app, outside);
+    // A recovery copy is not the user's scene: only scenes opened by name
+    // are kept among the recent ones.
+    if (!any_path) remember_scene(app);
     return true;
 }
 

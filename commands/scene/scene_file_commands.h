@@ -14,6 +14,11 @@ void new_scene(App& app);
 // Replaces the scene by the one the user picks in the file browser; the
 // scene then counts as saved.
 void open_scene(App& app);
+// Opens the scene file at the path (from the current folder, or absolute)
+// as Open opens one picked in the browser: unsaved work is asked about
+// first, and the scene's folder becomes the current folder. False when it
+// did not open (the current folder stays then).
+[[nodiscard]] bool open_scene_at(App& app, const std::string& path);
 // Opens the named scene file of the current folder as Open does. False,
 // changing nothing, when it cannot be read or holds more than the scene can
 // (the bell rings for the second).

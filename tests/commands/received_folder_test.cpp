@@ -251,7 +251,7 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
         "model.gltf: names a file outside its folder: " + up + "secret.bin",
         // The importer cuts a long reason to 72 characters.
         ("away.gltf: names a file outside its folder: " + (home / "secret.bin").string()).substr(0, 69) + "...",
-        "1 triangle into mat.RAW, size 1 x 1 x 0",
+        "1 triangle into mat.RAW, size 1 x 1 x 0; Shift+Home frames it",
         "SCENE.TEX is a link: not written; use Save As",
     };
     ASSERT_EQ(session.devices.notices.size(), notices.size());

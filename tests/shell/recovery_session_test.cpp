@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/history.h"
+#include "scene/recent_scenes.h"
 #include "scene/recovery_copy.h"
 #include "shell/end_signals.h"
 #include "shell/main_loop.h"
@@ -179,7 +180,9 @@ TEST(RecoverySession, EndingKeepsTheCopyOnlyWhenChangesWereNotSaved) {
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(run.err, "");
         const fs::path folder = state.path() / "molvex";
-        const std::vector<std::string> left = names_in(folder);
+        std::vector<std::string> left = names_in(folder);
+        // The list of recent scenes a save updates is no part of a copy.
+        std::erase(left, std::string(recent_scenes_file_name));
         if (!c.copy) {
             EXPECT_TRUE(left.empty()) << left.front();
             continue;

@@ -4,7 +4,8 @@
 # compared with a headless session that does the same by script: keys
 # typed at the main screen reach no later prompt, Escape in a prompt ends
 # the command with nothing changed, the File menu's shortcuts, and the
-# question before unsaved work is closed, and the keys of the texture list.
+# question before unsaved work is closed, the keys of the texture list, and
+# Ctrl+R's list of recent scenes.
 #   hands_test.sh MOLVEX_BINARY COMPARE_WINDOW_BINARY CLOSE_WINDOW_BINARY
 set -euo pipefail
 molvex=$(realpath "$1")
@@ -108,3 +109,16 @@ grep -q '"N31"' pick.TEX || fail "typing in the texture list did not pick N31: $
 press_key ctrl+q
 expect_exit 0 "the lists"
 echo "hands test: letters typed in the texture list picked the name"
+
+# Ctrl+R: the scenes saved above, newest first, in a later session; the
+# third row, BALL.CAD, opens in its own folder.
+start_window --scale 1 || fail "no window appeared for the recent scenes"
+press_key ctrl+r
+click 200 153
+expect_title "BALL.CAD — MOLVEX" "after Ctrl+R and the third row"
+press_key ctrl+shift+s
+answer again
+[ -f "$work/window/again.CAD" ] || fail "the scene opened by Ctrl+R did not make its folder the current one"
+press_key ctrl+q
+expect_exit 0 "the recent scenes"
+echo "hands test: Ctrl+R opened a scene of an earlier session in its folder"

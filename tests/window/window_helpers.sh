@@ -11,7 +11,7 @@ fail() { echo "$test_name: $*" >&2; exit 1; }
 # display; called with the test's arguments.
 need_display() {
     if [ -z "${DISPLAY:-}" ]; then
-        exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+        exec "$(dirname "${BASH_SOURCE[0]}")/with_display.sh" 1280x1024 "$0" "$@"
     fi
 }
 
@@ -56,16 +56,18 @@ await_window() {
 }
 
 # Starts the program with the arguments and waits for its window; sets pid
-# and wid. Its standard error goes to $molvex_stderr when that is set. The
+# and wid. Its standard error goes to $molvex_stderr when that is set. It
+# keeps its state (recovery copies, recent scenes) in $XDG_STATE_HOME when
+# the test sets that, else in $work/state, never in the user's. The
 # virtual server now and then refuses a client that connects while another
 # one does; the program then ends with code 1 at once, and is started
 # again. Returns 1 when no window appeared.
 start_window() {
     for _ in 1 2 3; do
         if [ -n "${molvex_stderr:-}" ]; then
-            "$molvex" "$@" 2>"$molvex_stderr" &
+            XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" "$molvex" "$@" 2>"$molvex_stderr" &
         else
-            "$molvex" "$@" &
+            XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" "$molvex" "$@" &
         fi
         pid=$!
         wid=

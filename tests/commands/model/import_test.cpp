@@ -10,11 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/history.h"
 #include "commands/model/create.h"
+#include "commands/view/view_commands.h"
 #include "export/pov_camera.h"
 #include "export/pov_scene.h"
 #include "path/point_files.h"
@@ -95,19 +97,20 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
         const char* file;
         const char* notice;
     } cases[] = {
-        {"part.stl", testing::tetrahedron(), "part.RAW", "4 triangles into part.RAW, size 1.625 x 4 x 2.8125"},
+        {"part.stl", testing::tetrahedron(), "part.RAW",
+         "4 triangles into part.RAW, size 1.625 x 4 x 2.8125; Shift+Home frames it"},
         {"part.stl",
          {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
          "part.RAW",
-         "1 triangle into part.RAW, size 1 x 0.5 x 0"},
+         "1 triangle into part.RAW, size 1 x 0.5 x 0; Shift+Home frames it"},
         {"rotate_extrude.stl",
          {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
          "rotate_extrude.RAW",
-         "1 triangle into rotate_extrude.RAW, size 1 x 0.5 x 0"},
+         "1 triangle into rotate_extrude.RAW, size 1 x 0.5 x 0; Shift+Home frames it"},
         {"rotate_extrude_vase.stl",
          {{{0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}}},
          "rotate_extrude.RAW",
-         "1 triangle into rotate_extrude.RAW (name cut to 19 characters), size 1 x 0.5 x 0"},
+         "1 triangle into rotate_extrude.RAW (name cut to 19 characters), size 1 x 0.5 x 0; Shift+Home frames it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notice);
@@ -132,6 +135,44 @@ TEST(ImportModel, ViewShowsTheModelAsARawObjectUnderANotice) {
             const NoticeBox notice(redrawn.app.io, c.notice);
             EXPECT_EQ(imported.devices.screens[0], testing::screen_copy(redrawn.app.io.gfx));
         }
+    }
+}
+
+// The key the notice names frames the model when it ends the notice, as
+// it would once the notice is gone; Home frames the whole scene, and any
+// other way to end the notice leaves the view as it was.
+TEST(ImportModel, TheKeyTheNoticeNamesFramesTheModel) {
+    std::vector<Triangle> far = testing::tetrahedron();
+    for (Triangle& t : far)
+        for (Point3* p : {&t.v1, &t.v2, &t.v3}) *p = {p->x + 40, p->y - 30, p->z + 5};
+    const struct {
+        const char* what;
+        const char* ending;
+        std::optional<FitTarget> fit;
+    } cases[] = {
+        {"Shift+Home frames the model", "key shift+home", FitTarget::current_object},
+        {"Home frames the scene", "key home", FitTarget::scene},
+        {"a click leaves the view", "click 320 240", std::nullopt},
+        {"another key leaves the view", "key end", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.enter();
+        folder.write("part.stl", testing::binary_stl(far));
+        // The move stands between: keys typed during the import are its own.
+        Session imported(std::string("answer part.stl\nmove 320 240\n") + c.ending + "\n");
+        // A cube at the origin, so that the scene and the model frame apart.
+        ASSERT_TRUE(append_record(imported.app.scene, "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+        imported.app.scene.current = 1;
+        ASSERT_TRUE(imported.command(create_raw_object));
+
+        Session expected;
+        ASSERT_TRUE(append_record(expected.app.scene, "BOX 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));
+        ASSERT_TRUE(append_record(expected.app.scene, raw_record("part.RAW")));
+        expected.app.scene.current = 2;
+        if (c.fit) fit_in_view(expected.app, *c.fit);
+        EXPECT_EQ(imported.app.view.requested, expected.app.view.requested);
     }
 }
 
