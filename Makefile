@@ -25,9 +25,13 @@ run: configure
 	tools/run_in_scenes_folder.sh ./$(BUILD)/molvex . $(ARGS)
 
 # The renders are part of the run: povray is installed by then, so a test
-# that cannot find it fails instead of skipping.
+# that cannot find it fails instead of skipping. The longest tests mostly
+# wait (for a window, an ssh host, a Slurm queue) rather than compute, each
+# with an X server or daemons of its own: three tests a core keep the cores
+# busy while they wait.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 3 )))
 test: build
-	cd $(BUILD) && MOLVEX_REQUIRE_POVRAY=1 ctest --output-on-failure -j2
+	cd $(BUILD) && MOLVEX_REQUIRE_POVRAY=1 ctest --output-on-failure -j$(TEST_JOBS)
 
 # The benchmarks, then the window measured from outside under a virtual X
 # server (for each renderer in BENCH_RENDERERS, at each scale in

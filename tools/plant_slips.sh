@@ -18,8 +18,8 @@
 # (its tracked files and the untracked ones that are not ignored, as they
 # stand now) in build-slips/src, built in build-slips/build, and each
 # copied file is put back as it was once its slip is tested, also when the
-# run is interrupted. The tests run as `make test` runs them (ctest, two at
-# a time), and a run of them stops at the first failure. Before the slips,
+# run is interrupted. The tests run as `make test` runs them (ctest, three
+# a core at a time), and a run of them stops at the first failure. Before the slips,
 # the copy is built and tested as it is: the tests must pass there, or no
 # verdict would mean anything. Each slip's build and test output is kept
 # in build-slips/logs/NAME.log.
@@ -216,7 +216,7 @@ sync_copy() {
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-ctest_options=(--test-dir "$bld" -j2 --output-on-failure --stop-on-failure)
+ctest_options=(--test-dir "$bld" -j$(($(nproc) * 3)) --output-on-failure --stop-on-failure)
 [ -z "$only_tests" ] || ctest_options+=(-R "$only_tests")
 
 # Builds and tests the copy, output to the log: 0 when every test passes,
