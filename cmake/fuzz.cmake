@@ -3,9 +3,10 @@
 # Each target feeds libFuzzer's inputs, under AddressSanitizer and UBSan, to
 # one reader of text from outside: the record splitter and transform
 # reader, the path and mesh reader, the script reader, the scene-file
-# readers and the definition-file reader; and a scene from outside to the
-# two scene writers. Their seed inputs live in
-# tests/fuzz/corpus/TARGET; tests/fuzz/run_fuzzers runs them all.
+# readers and the definition-file reader; a scene from outside to the two
+# scene writers; and a model's zip archive to the making of its plain form.
+# Their seed inputs live in tests/fuzz/corpus/TARGET; tests/fuzz/run_fuzzers
+# runs them all.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "the fuzz targets need clang++ (-DCMAKE_CXX_COMPILER=clang++)")
 endif()
@@ -21,7 +22,7 @@ add_library(molvex_fuzz_core STATIC
   numbers/format_g.cpp numbers/number_stream.cpp
   ${FONT_DATA}
   scene/geometry.cpp scene/record_type.cpp scene/records.cpp scene/scene_files.cpp
-  path/point_files.cpp path/triangle_list.cpp scene/definition_names.cpp
+  path/point_files.cpp path/triangle_list.cpp path/zip_archive.cpp scene/definition_names.cpp
   export/export_shared.cpp export/text_writer.cpp export/pov_scene.cpp export/pov_templates.cpp
   export/polyray_scene.cpp export/polyray_templates.cpp export/mesh_lines.cpp)
 target_include_directories(molvex_fuzz_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -29,7 +30,7 @@ target_compile_options(molvex_fuzz_core PUBLIC ${MOLVEX_FUZZ_FLAGS})
 target_link_options(molvex_fuzz_core PUBLIC -fsanitize=address,undefined)
 target_link_libraries(molvex_fuzz_core PUBLIC PNG::PNG Threads::Threads)
 
-set(MOLVEX_FUZZ_TARGETS records point_files script scene_files definition_files export)
+set(MOLVEX_FUZZ_TARGETS records point_files script scene_files definition_files export zip_archive)
 foreach(name IN LISTS MOLVEX_FUZZ_TARGETS)
   add_executable(fuzz_${name} tests/fuzz/${name}_fuzz.cpp)
   target_link_libraries(fuzz_${name} PRIVATE molvex_fuzz_core)

@@ -35,17 +35,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "numbers/number_stream.h"
+#include "path/zip_archive.h"
 #include "platform/child_process.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
@@ -166,6 +169,54 @@ private:
     std::size_t position_ = 0;
 };
 
+// Bytes held in memory, served as a file.
+class HeldStream : public Assimp::IOStream {
+public:
+    explicit HeldStream(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    size_t Read(void* into, size_t item_size, size_t count) override {
+        if (item_size == 0 || count == 0 || position_ >= bytes_.size()) return 0;
+        const std::size_t items = std::min(count, (bytes_.size() - position_) / item_size);
+        std::memcpy(into, bytes_.data() + position_, items * item_size);
+        position_ += items * item_size;
+        return items;
+    }
+    size_t Write(const void*, size_t, size_t) override { return 0; }
+    aiReturn Seek(size_t offset, aiOrigin origin) override {
+        std::size_t from = 0;
+        if (origin == aiOrigin_CUR) from = position_;
+        if (origin == aiOrigin_END) from = bytes_.size();
+        if (offset > bytes_.size() || from + offset > bytes_.size()) return aiReturn_FAILURE;
+        position_ = from + offset;
+        return aiReturn_SUCCESS;
+    }
+    size_t Tell() const override { return position_; }
+    size_t FileSize() const override { return bytes_.size(); }
+    void Flush() override {}
+
+private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+// A 3MF file's archive as the library reads it: one with Zip64 records
+// (OpenSCAD writes every archive so) made plain, any other as it stands.
+Assimp::IOStream* open_3mf_archive(int fd, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got == size)
+        if (std::optional<std::string> plain = zip_without_zip64(bytes)) {
+            ::close(fd);
+            return new (std::nothrow) HeldStream(std::move(*plain));
+        }
+    return new (std::nothrow) BoundedStream(fd, size);
+}
+
 // The library's only way to files: ordinary files, found as a record's
 // names are, opened without waiting, for reading only, within the budget.
 class BoundedFiles : public Assimp::IOSystem {
@@ -192,6 +243,8 @@ public:
             budget_.bytes_left -= size;
             budget_.counted.insert({file.info().st_dev, file.info().st_ino});
         }
+        if (same_ignoring_case(std::filesystem::path(path).extension().string(), ".3mf"))
+            return open_3mf_archive(file.release(), static_cast<std::size_t>(size));
         return new (std::nothrow) BoundedStream(file.release(), static_cast<std::size_t>(size));
     }
     void Close(Assimp::IOStream* stream) override { delete stream; }

@@ -1,6 +1,7 @@
 // Small models in the formats of other tools, written by the tests
-// themselves: a tetrahedron as ASCII and binary STL and as PLY, an OBJ of a
-// quad and a pentagon, and a glTF of two meshes under transformed nodes.
+// themselves: a ZIP archive as a 3MF package holds its files, a tetrahedron
+// as ASCII and binary STL and as PLY, an OBJ of a quad and a pentagon, and
+// a glTF of two meshes under transformed nodes.
 // Each comes with the triangles it must import as.
 #pragma once
 
@@ -9,11 +10,69 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "path/triangle_list.h"
 
 namespace molvex::testing {
+
+// A ZIP archive of the given files, stored without compression, as a 3MF
+// package is (a 3MF is such an archive). With zip64, every size and place
+// is written as some modellers write them even in a small archive: all
+// ones in the plain fields, the numbers in Zip64 extra fields, and a Zip64
+// end record before the plain one (version made by 2.0, needed 4.5).
+inline std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& files, bool zip64 = false) {
+    auto crc32 = [](const std::string& bytes) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (const unsigned char byte : bytes) {
+            crc ^= byte;
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto le = [](std::string& out, std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t all_ones = 0xFFFFFFFFu;
+    const int needed = zip64 ? 45 : 20;
+    std::string archive, directory;
+    for (const auto& [name, bytes] : files) {
+        const std::uint64_t offset = archive.size();
+        const std::uint32_t crc = crc32(bytes);
+        const std::uint64_t size = bytes.size();
+        le(archive, 0x04034b50, 4);
+        le(archive, needed, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2);
+        le(archive, crc, 4), le(archive, zip64 ? all_ones : size, 4), le(archive, zip64 ? all_ones : size, 4);
+        le(archive, name.size(), 2), le(archive, zip64 ? 20 : 0, 2);
+        archive += name;
+        if (zip64) le(archive, 1, 2), le(archive, 16, 2), le(archive, size, 8), le(archive, size, 8);
+        archive += bytes;
+        le(directory, 0x02014b50, 4);
+        le(directory, 20, 2), le(directory, needed, 2), le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, crc, 4), le(directory, zip64 ? all_ones : size, 4), le(directory, zip64 ? all_ones : size, 4);
+        le(directory, name.size(), 2), le(directory, zip64 ? 28 : 0, 2), le(directory, 0, 2), le(directory, 0, 2);
+        le(directory, 0, 2), le(directory, 0, 4), le(directory, zip64 ? all_ones : offset, 4);
+        directory += name;
+        if (zip64)
+            le(directory, 1, 2), le(directory, 24, 2), le(directory, size, 8), le(directory, size, 8),
+                le(directory, offset, 8);
+    }
+    const std::uint64_t count = files.size(), start = archive.size();
+    archive += directory;
+    if (zip64) {
+        const std::uint64_t record = archive.size();
+        le(archive, 0x06064b50, 4), le(archive, 44, 8), le(archive, 45, 2), le(archive, 45, 2);
+        le(archive, 0, 4), le(archive, 0, 4), le(archive, count, 8), le(archive, count, 8);
+        le(archive, directory.size(), 8), le(archive, start, 8);
+        le(archive, 0x07064b50, 4), le(archive, 0, 4), le(archive, record, 8), le(archive, 1, 4);
+    }
+    le(archive, 0x06054b50, 4), le(archive, 0, 2), le(archive, 0, 2);
+    le(archive, zip64 ? 0xFFFF : count, 2), le(archive, zip64 ? 0xFFFF : count, 2);
+    le(archive, zip64 ? all_ones : directory.size(), 4), le(archive, zip64 ? all_ones : start, 4), le(archive, 0, 2);
+    return archive;
+}
 
 // Corners that are no round numbers, so that a change of digits shows.
 inline std::vector<Triangle> tetrahedron() {

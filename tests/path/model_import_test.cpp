@@ -30,6 +30,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -139,50 +140,9 @@ ChildLimits importers_limits(const std::string& model) {
     return seen;
 }
 
-// A ZIP archive of the given files, stored without compression, as a
-// 3MF package is (a 3MF is such an archive).
-std::string stored_zip(const std::vector<std::pair<std::string, std::string>>& files) {
-    auto crc32 = [](const std::string& bytes) {
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (const unsigned char byte : bytes) {
-            crc ^= byte;
-            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
-    auto le = [](std::string& out, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    std::string archive, directory;
-    for (const auto& [name, bytes] : files) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(archive.size());
-        const std::uint32_t crc = crc32(bytes);
-        const auto size = static_cast<std::uint32_t>(bytes.size());
-        const auto name_size = static_cast<std::uint32_t>(name.size());
-        le(archive, 0x04034b50, 4);
-        le(archive, 20, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2), le(archive, 0, 2);
-        le(archive, crc, 4), le(archive, size, 4), le(archive, size, 4);
-        le(archive, name_size, 2), le(archive, 0, 2);
-        archive += name + bytes;
-        le(directory, 0x02014b50, 4);
-        le(directory, 20, 2), le(directory, 20, 2), le(directory, 0, 2), le(directory, 0, 2);
-        le(directory, 0, 2), le(directory, 0, 2);
-        le(directory, crc, 4), le(directory, size, 4), le(directory, size, 4);
-        le(directory, name_size, 2), le(directory, 0, 2), le(directory, 0, 2), le(directory, 0, 2);
-        le(directory, 0, 2), le(directory, 0, 4), le(directory, offset, 4);
-        directory += name;
-    }
-    const auto count = static_cast<std::uint32_t>(files.size());
-    const auto start = static_cast<std::uint32_t>(archive.size());
-    archive += directory;
-    le(archive, 0x06054b50, 4), le(archive, 0, 2), le(archive, 0, 2), le(archive, count, 2), le(archive, count, 2);
-    le(archive, static_cast<std::uint32_t>(directory.size()), 4), le(archive, start, 4), le(archive, 0, 2);
-    return archive;
-}
-
 // A 3MF package of the tetrahedron, as a CAD tool writes one: the content
 // types, the relationship to the model, and the model in millimetres.
-std::string tetrahedron_3mf() {
+std::string tetrahedron_3mf(bool zip64 = false) {
     std::string model =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<model unit=\"millimeter\" xml:lang=\"en-US\" "
@@ -213,19 +173,22 @@ std::string tetrahedron_3mf() {
     model += "    </vertices>\n    <triangles>\n" + triangles +
              "    </triangles>\n   </mesh>\n  </object>\n </resources>\n"
              " <build>\n  <item objectid=\"1\" />\n </build>\n</model>\n";
-    return stored_zip({
-        {"[Content_Types].xml",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-         "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/>"
-         "</Types>"},
-        {"_rels/.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                        "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
-                        "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>"},
-        {"3D/3dmodel.model", model},
-    });
+    return testing::stored_zip(
+        {
+            {"[Content_Types].xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"model\" ContentType=\"application/vnd.ms-package.3dmanufacturing-3dmodel+xml\"/>"
+             "</Types>"},
+            {"_rels/.rels",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Target=\"/3D/3dmodel.model\" Id=\"rel0\" "
+             "Type=\"http://schemas.microsoft.com/3dmanufacturing/2013/01/3dmodel\"/></Relationships>"},
+            {"3D/3dmodel.model", model},
+        },
+        zip64);
 }
 
 struct FormatCase {
@@ -433,6 +396,29 @@ TEST(ModelImport, AsciiStlGivesTheLibrarysTrianglesBitForBit) {
     EXPECT_EQ(
         std::memcmp(own->triangles.begin(), library->triangles.begin(), own->triangles.size() * sizeof(Triangle)),
         0);
+}
+
+// A 3MF package as OpenSCAD writes one (see models/README.md): its archive
+// in the Zip64 form, which the library does not read by itself.
+TEST(ModelImport, A3mfPackageAsOpenScadWritesItImportsWhole) {
+    TempDir folder;
+    const std::string package =
+        testing::read_file((fs::path(MOLVEX_SOURCE_DIR) / "tests/path/models/openscad_cube.3mf").string());
+    const auto imported = import_model(folder.write("cube.3mf", package));
+    ASSERT_EQ(failure_of(imported), "");
+    EXPECT_EQ(imported->triangles.size(), 12u);
+    // Millimetres, as written.
+    for (const auto& [low, high, size] :
+         {std::tuple{imported->low.x, imported->high.x, 10.0f}, std::tuple{imported->low.y, imported->high.y, 20.0f},
+          std::tuple{imported->low.z, imported->high.z, 30.0f}}) {
+        EXPECT_EQ(low, 0);
+        EXPECT_EQ(high, size);
+    }
+
+    // The same model in the hand-made Zip64 form.
+    const auto tetrahedron = import_model(folder.write("tetra.3mf", tetrahedron_3mf(true)));
+    ASSERT_EQ(failure_of(tetrahedron), "");
+    expect_same_triangles(sorted(tetrahedron->triangles), sorted(testing::tetrahedron()));
 }
 
 TEST(ModelImport, BoxIsTheExtentOfEveryCorner) {
