@@ -173,32 +173,85 @@ bool open_scene_path(App& app, const std::string& name, bool any_path);
 
 }  // namespace
 
+namespace {
+
+// The current folder changed to another for the life of the scope: the one
+// before it comes back at the scope's end, whatever ends it, unless the
+// change is kept. A folder that has gone meanwhile cannot come back; then
+// the session goes on where it is, and back() says so.
+class FolderVisit {
+public:
+    explicit FolderVisit(const std::filesystem::path& folder)
+        : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        entered_ = back_ >= 0 && ::chdir(folder.c_str()) == 0;
+    }
+    ~FolderVisit() {
+        if (entered_ && !kept_) (void)back();
+        if (back_ >= 0) ::close(back_);
+    }
+    FolderVisit(const FolderVisit&) = delete;
+    FolderVisit& operator=(const FolderVisit&) = delete;
+
+    bool entered() const { return entered_; }
+    void keep() { kept_ = true; }
+    // Goes back to the folder of before now; false when it has gone.
+    bool back() {
+        entered_ = false;
+        return ::fchdir(back_) == 0;
+    }
+
+private:
+    int back_ = -1;
+    bool entered_ = false;
+    bool kept_ = false;
+};
+
+}  // namespace
+
 // A scene picked in another folder opens as one named on the command line
 // does: its folder becomes the current one, where its records' files are
 // found and the session's files go. When it does not open, the current
 // folder stays what it was.
 void open_scene(App& app) {
     const std::string picked = picked_scene(app);
-    // Unsaved work is asked about only when the scene chosen would replace
-    // it (one that cannot be opened is refused as before), and before the
-    // folder changes, so that a save of it lands where it belongs.
-    if (picked.empty() || (scene_file_opens(picked) && !settle_unsaved_work(app))) return show_name_and_limits(app);
-    const std::filesystem::path path(picked);
-    if (!path.has_parent_path()) {
-        if (!open_scene_file(app, picked)) show_name_and_limits(app);
-        return;
-    }
-    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (back < 0 || ::chdir(path.parent_path().c_str()) != 0) {
-        if (back >= 0) ::close(back);
-        app.io.devices->bell();
-        return show_name_and_limits(app);
-    }
-    if (!open_scene_file(app, path.filename().string())) {
-        if (::fchdir(back) != 0) refuse_with_notice(app.io, "the folder the session was in has gone");
+    if (picked.empty()) return show_name_and_limits(app);
+    (void)open_scene_at(app, picked);
+}
+
+bool scene_opens_in_its_folder(const std::string& path) {
+    const std::filesystem::path file(path);
+    if (!file.has_parent_path()) return scene_file_opens(path);
+    const FolderVisit there(file.parent_path());
+    return there.entered() && scene_file_opens(file.filename().string());
+}
+
+// Unsaved work is asked about only when the scene chosen would replace it
+// (one that cannot be opened is refused as before), and before the folder
+// changes, so that a save of it lands where it belongs.
+bool open_scene_at(App& app, const std::string& path) {
+    if (scene_opens_in_its_folder(path) && !settle_unsaved_work(app)) {
         show_name_and_limits(app);
+        return false;
     }
-    ::close(back);
+    const std::filesystem::path file(path);
+    if (!file.has_parent_path()) {
+        if (open_scene_file(app, path)) return true;
+        show_name_and_limits(app);
+        return false;
+    }
+    FolderVisit there(file.parent_path());
+    if (!there.entered()) {
+        app.io.devices->bell();
+        show_name_and_limits(app);
+        return false;
+    }
+    if (open_scene_file(app, file.filename().string())) {
+        there.keep();
+        return true;
+    }
+    if (!there.back()) refuse_with_notice(app.io, "the folder the session was in has gone");
+    show_name_and_limits(app);
+    return false;
 }
 
 bool scene_file_opens(const std::string& name) {
