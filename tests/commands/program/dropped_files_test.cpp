@@ -292,6 +292,21 @@ TEST(DroppedFiles, AnythingElseIsRefusedWithTheBellAndANoticeNamingIt) {
     }
 }
 
+// Escape during a long import ends it and the drop with it: nothing is
+// written or added, and the triangle file dropped after the model is not
+// taken either.
+TEST(DroppedFiles, EscapeDuringAnImportEndsTheDrop) {
+    DropFolder folder;
+    folder.dir.write("start/star.obj", testing::one_face_obj(150'000));
+    const std::vector<std::string> before = folder.entries("start");
+    DropSession s("drop star.obj tri.raw\nkey escape\n");
+    s.run();
+    EXPECT_EQ(s.devices.bells(), 0);
+    EXPECT_EQ(s.app.scene.count, 0);
+    EXPECT_EQ(folder.entries("start"), before);
+    EXPECT_TRUE(s.app.history.undo_steps.empty());
+}
+
 // What a handed file is, by its name and what it holds: the rule the drop
 // and the command line share.
 TEST(DroppedFiles, KindsOfHandedFiles) {
