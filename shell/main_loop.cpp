@@ -7,8 +7,8 @@
 // with the middle button there into a pan; and every key typed outside a
 // prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
 // Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
-// Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo; and
-// every drop of files on the window into the scene. The loop's own actions that change the
+// Save As, Export and Exit, Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. It
+// also takes the files dropped on the window into the scene. The loop's own actions that change the
 // scene are recorded for undo as the dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 

@@ -171,10 +171,6 @@ std::string scene_name_of_answer(const std::string& answer) { return base_name(a
 // name longer than a scene's be read.
 bool open_scene_path(App& app, const std::string& name, bool any_path);
 
-}  // namespace
-
-namespace {
-
 // The current folder changed to another for the life of the scope: the one
 // before it comes back at the scope's end, whatever ends it, unless the
 // change is kept. A folder that has gone meanwhile cannot come back; then
