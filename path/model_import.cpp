@@ -47,7 +47,7 @@
 #include <utility>
 #include <vector>
 
-#include "numbers/number_stream.h"
+#include "path/point_files.h"
 #include "path/zip_archive.h"
 #include "platform/child_process.h"
 #include "platform/files/names.h"
@@ -388,13 +388,7 @@ bool is_model_to_import(std::string_view name) {
     if (!Assimp::Importer().IsExtensionSupported(std::string(extension).c_str())) return false;
     // A file that already holds a triangle by the reading rule is a
     // triangle file, whatever its name says.
-    InputFile file = open_input_file(find_record_file(name));
-    if (!file.is_open()) return true;
-    NumberStream numbers(file, 4096);
-    float value = 0;
-    for (int i = 0; i < 9; ++i)
-        if (!numbers.next(value)) return true;
-    return false;
+    return !holds_a_triangle(name);
 }
 
 namespace {

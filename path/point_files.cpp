@@ -287,6 +287,16 @@ void MeshCache::keep(const std::string& path, const struct stat& written, std::s
     entries_[key] = {stamp, std::move(mesh)};
 }
 
+bool holds_a_triangle(std::string_view name) {
+    InputFile file = open_input_file(find_record_file(name));
+    if (!file.is_open()) return false;
+    NumberStream numbers(file, 4096);
+    float value = 0;
+    for (int i = 0; i < 9; ++i)
+        if (!numbers.next(value)) return false;
+    return true;
+}
+
 std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads) {
     const std::string path = find_record_file(name);
     InputFile file = open_record_file(name, reads);

@@ -110,6 +110,11 @@ private:
     std::unordered_map<std::string, Entry> entries_;
 };
 
+// Whether the file a name gives (found as find_record_file finds it, an
+// ordinary file) holds a triangle by the reading rule: nine numbers before
+// anything that is no number. Only its first numbers are read.
+bool holds_a_triangle(std::string_view name);
+
 // Reads a mesh file, through the cache; not opened where the scene may not
 // read it.
 std::shared_ptr<const MeshFile> read_mesh_file(MeshCache& meshes, std::string_view name, OutsideReads reads);

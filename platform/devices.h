@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/outcome.h"
 
@@ -125,6 +126,13 @@ public:
     // program waited, and the main loop asks about unsaved work before it
     // ends. Devices without a window never ask.
     virtual bool take_close_request() { return false; }
+
+    // The files dropped on the window since the previous call, each by its
+    // whole path, in the order they came; the call forgets them. A drop ends
+    // the wait of take_presses (as any input does) and waits here until the
+    // main loop comes round and takes it. Devices without a window take no
+    // drops.
+    virtual std::vector<std::string> take_dropped_files() { return {}; }
 
     // Sounds the bell: a request was refused.
     virtual void bell() = 0;

@@ -1,12 +1,16 @@
-// Script parsing and playback. The script stands in for the mouse and the
-// keyboard and holds input the way the real devices do: presses made while
-// the program waits for a key are kept for its next query of the mouse, keys
-// typed while it waits for the mouse are kept until it reads the keyboard.
+// Script parsing and playback. The script stands in for the mouse, the
+// keyboard and the files dropped on the window, and holds input the way the
+// real devices do: presses made while the program waits for a key are kept
+// for its next query of the mouse, keys typed while it waits for the mouse
+// are kept until it reads the keyboard, and a drop ends a wait for the mouse
+// and is kept until the main loop takes it.
 #include "platform/script.h"
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <utility>
 
 #include "platform/files/writing.h"
 #include "platform/png_writer.h"
@@ -133,6 +137,28 @@ std::string_view text_argument(std::string_view line, std::string_view word) {
     return line.substr(at + 1);
 }
 
+// The names of a drop line, each a word, or the text between double quotes
+// for a name that holds blanks.
+Outcome parse_dropped_names(std::string_view rest, std::vector<std::string>& names) {
+    for (size_t start; (start = rest.find_first_not_of(" \t")) != std::string_view::npos;) {
+        rest.remove_prefix(start);
+        if (rest.front() != '"') {
+            names.emplace_back(next_word(rest));
+            continue;
+        }
+        const size_t end = rest.find('"', 1);
+        if (end == std::string_view::npos)
+            return Outcome::failure("drop: a name begun with \" has no \" at its end");
+        if (end == 1) return Outcome::failure("drop: \"\" names no file");
+        names.emplace_back(rest.substr(1, end - 1));
+        rest.remove_prefix(end + 1);
+        if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t')
+            return Outcome::failure("drop: a blank must follow a name's closing \"");
+    }
+    if (names.empty()) return Outcome::failure("drop needs a file name");
+    return Outcome::success();
+}
+
 // Parses one line into events, or says what is wrong with it.
 Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vector<ScriptEvent>& events) {
     std::string_view rest = line;
@@ -151,6 +177,12 @@ Outcome parse_line(std::string_view line, const ScriptMiddles& middles, std::vec
         ScriptEvent e = event_of(ScriptEvent::Kind::screenshot);
         e.file = std::string(file);
         events.push_back(e);
+        return Outcome::success();
+    }
+    if (word == "drop") {
+        ScriptEvent e = event_of(ScriptEvent::Kind::drop);
+        if (Outcome names = parse_dropped_names(rest, e.files); !names) return names;
+        events.push_back(std::move(e));
         return Outcome::success();
     }
     if (word == "key") {
@@ -324,6 +356,16 @@ void ScriptDevices::play_next() {
         middle_held_ = e.left != 0;
         if (middle_held_) ++pending_.middle;
         break;
+    case ScriptEvent::Kind::drop:
+        // Named from the folder of the moment, as the window names them
+        // whole: a scene the drop opens changes the folder before its
+        // other files are taken.
+        for (const std::string& name : e.files) {
+            std::error_code error;
+            const std::filesystem::path whole = std::filesystem::absolute(name, error);
+            dropped_.push_back(error ? name : whole.string());
+        }
+        break;
     case ScriptEvent::Kind::screenshot:
         // The session goes on without the picture, as after --screenshot.
         if (screen_ && !write_png(*screen_, e.file))
@@ -348,6 +390,8 @@ ButtonPresses ScriptDevices::take_presses() {
     pending_ = {};
     return presses;
 }
+
+std::vector<std::string> ScriptDevices::take_dropped_files() { return std::exchange(dropped_, {}); }
 
 KeyStroke ScriptDevices::read_stroke() {
     while (keys_.empty()) play_next();

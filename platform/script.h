@@ -15,12 +15,13 @@
 namespace molvex {
 
 struct ScriptEvent {
-    enum class Kind { move, press, key, screenshot, wheel, middle };
+    enum class Kind { move, press, key, screenshot, wheel, middle, drop };
     Kind kind = Kind::move;
-    int x = 0, y = 0;         // move: whole-screen pixels; wheel: x notches
-    int left = 0, right = 0;  // press: presses of each button; middle: left 1 down, 0 up
-    KeyStroke key;            // key: one key stroke
-    std::string file;         // screenshot: PNG to write
+    int x = 0, y = 0;                // move: whole-screen pixels; wheel: x notches
+    int left = 0, right = 0;         // press: presses of each button; middle: left 1 down, 0 up
+    KeyStroke key;                   // key: one key stroke
+    std::string file;                // screenshot: PNG to write
+    std::vector<std::string> files;  // drop: the files dropped, as the line names them
 };
 
 struct ScriptError {
@@ -81,6 +82,9 @@ public:
     void sound_bells(bool on) { sound_bells_ = on; }
     // Writes preview.png in the current folder.
     Outcome show_picture(const RgbPicture& picture) override;
+    // The files of the drop lines played since the last call, each named
+    // from the current folder as it was when its line was played.
+    std::vector<std::string> take_dropped_files() override;
 
     bool cursor_visible() const { return cursor_visible_; }
     int bells() const { return bells_; }
@@ -105,6 +109,7 @@ private:
     int bells_ = 0;
     bool sound_bells_ = false;
     int delays_ = 0;
+    std::vector<std::string> dropped_;
 };
 
 }  // namespace molvex

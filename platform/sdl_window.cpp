@@ -9,7 +9,8 @@
 // cursor, made from our arrow at the window's scale, so that moving it
 // redraws nothing; a scripted pointer, which the window system does not
 // know, is drawn into the presented picture instead (never into the
-// framebuffer).
+// framebuffer). Files dropped on the window are kept until the main loop
+// takes them; the drop's event ends a wait for input as any event does.
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -327,6 +328,20 @@ void SdlDevices::pump_events() {
             break;
         }
         case SDL_WINDOWEVENT: take_window_event(event.window.event); break;
+        // The files of one drop come between its begin and its end; the
+        // names are SDL's to give and ours to free.
+        case SDL_DROPBEGIN: dropping_.clear(); break;
+        case SDL_DROPFILE:
+            if (event.drop.file) {
+                dropping_.emplace_back(event.drop.file);
+                SDL_free(event.drop.file);
+            }
+            break;
+        case SDL_DROPTEXT: SDL_free(event.drop.file); break;
+        case SDL_DROPCOMPLETE:
+            dropped_.insert(dropped_.end(), dropping_.begin(), dropping_.end());
+            dropping_.clear();
+            break;
         default: break;
         }
     }
@@ -447,6 +462,11 @@ void SdlDevices::take_close() {
 }
 
 bool SdlDevices::take_close_request() { return std::exchange(close_requested_, false); }
+
+std::vector<std::string> SdlDevices::take_dropped_files() {
+    pump_events();
+    return std::exchange(dropped_, {});
+}
 
 void SdlDevices::drop_typed_strokes() {
     // The window's own events are taken first, so that a key still waiting

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/graphics.h"
@@ -65,6 +66,8 @@ public:
     // presents what changed, without waiting.
     void refresh();
     bool take_close_request() override;
+    // The files of the drops completed on the window.
+    std::vector<std::string> take_dropped_files() override;
     // A close of the window ends the program at once (ProgramExit) instead
     // of cancelling what waits and asking: the window a script drives.
     void close_at_once() { close_at_once_ = true; }
@@ -122,6 +125,9 @@ private:
     std::string title_ = "MOLVEX";
     bool close_at_once_ = false;
     bool close_requested_ = false;
+    // The files of a drop still coming, and those of the drops complete.
+    std::vector<std::string> dropping_;
+    std::vector<std::string> dropped_;
 };
 
 // Asks the open window, from any thread, to end the program as closing it
@@ -148,6 +154,8 @@ public:
     void set_cursor_visible(bool visible) override;
     void bell() override { window_.bell(); }
     void set_title(const std::string& title) override { window_.set_title(title); }
+    // The script's drops, as its other input.
+    std::vector<std::string> take_dropped_files() override { return script_.take_dropped_files(); }
     // The script cannot see a second window: the picture is written as
     // the script's own devices write it.
     Outcome show_picture(const RgbPicture& picture) override { return script_.show_picture(picture); }

@@ -15,7 +15,9 @@
 #include "app/main_screen.h"
 #include "commands/export/preview.h"
 #include "commands/export/render_runs.h"
+#include "commands/program/dropped_files.h"
 #include "commands/scene/scene_file_commands.h"
+#include "path/model_import.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
 #include "platform/png_writer.h"
@@ -93,6 +95,25 @@ Outcome enter_scene_folder(const std::string& scene, std::string& file) {
     return Outcome::success();
 }
 
+// Makes the model's folder the current one, where the new scene's files
+// and the triangle file an import writes go, and checks that the file there
+// is a model the importer reads or a triangle file. Sets file to its name in
+// that folder, or says in one line what is wrong. What a model holds is
+// read as it is imported, in the session, which refuses a bad one as a
+// drop's.
+Outcome enter_model_folder(const std::string& model, std::string& file) {
+    const std::filesystem::path path(model);
+    const std::string shown = "cannot open model '" + visible_text(model, max_name_chars) + "'";
+    file = path.filename().string();
+    if (file.empty()) return Outcome::failure(shown + ": not a file");
+    if (path.has_parent_path() && ::chdir(path.parent_path().c_str()) != 0)
+        return Outcome::failure(shown + ": no such folder");
+    const HandedFile kind = kind_of_handed_file(file);
+    if (kind != HandedFile::model && kind != HandedFile::triangle_file)
+        return Outcome::failure(shown + ": " + std::string(why_not_taken(kind)));
+    return Outcome::success();
+}
+
 // A whole number from low to high, the whole text.
 bool whole_number(const std::string& text, long long low, long long high, int& out) {
     long long value = 0;
@@ -141,6 +162,9 @@ Outcome check_render_options(const CommandLine& options) {
                 "--size, --antialias, --bands, --jobs, --hosts, --slurm and --partition need --render");
         return Outcome::success();
     }
+    if (!options.model.empty())
+        return Outcome::failure("--render renders a scene, not the model '" +
+                                visible_text(options.model, max_name_chars) + "'");
     if (options.scene.empty()) return Outcome::failure("--render needs a scene to render");
     if (!options.script.empty() || options.headless || !options.screenshot.empty() || options.fullscreen ||
         options.scale != 0)
@@ -247,9 +271,11 @@ Outcome parse_command_line(const std::vector<std::string>& args, CommandLine& op
             if (!value(options.render_options.partition) || options.render_options.partition.empty())
                 return Outcome::failure("--partition needs a name");
         } else if (arg.empty() || arg[0] != '-') {
-            if (!options.scene.empty())
-                return Outcome::failure("one scene at a time, not '" + visible_text(arg) + "' as well");
-            options.scene = arg;
+            if (!options.scene.empty() || !options.model.empty())
+                return Outcome::failure("one scene or model at a time, not '" + visible_text(arg) + "' as well");
+            // A name that a model or a triangle file has is imported; any
+            // other is opened as a scene.
+            (is_mesh_or_model_name(arg) ? options.model : options.scene) = arg;
         } else {
             return Outcome::failure("unknown option '" + visible_text(arg) + "'");
         }
@@ -323,11 +349,13 @@ int run_molvex(const std::vector<std::string>& args) {
         script->sound_bells(true);
     }
 
-    std::string scene_file;
-    if (!options.scene.empty()) {
+    std::string scene_file, model_file;
+    if (!options.scene.empty() || !options.model.empty()) {
         // The screenshot is named from where the program was started.
         if (!options.screenshot.empty()) options.screenshot = std::filesystem::absolute(options.screenshot).string();
-        if (const Outcome checked = enter_scene_folder(options.scene, scene_file); !checked) {
+        const Outcome checked = options.model.empty() ? enter_scene_folder(options.scene, scene_file)
+                                                      : enter_model_folder(options.model, model_file);
+        if (!checked) {
             std::fprintf(stderr, "molvex: %s\n", checked.why().c_str());
             return 2;
         }
@@ -345,7 +373,7 @@ int run_molvex(const std::vector<std::string>& args) {
     // A session killed while POV-Ray rendered left its temporary folder.
     remove_abandoned_previews();
     auto app = std::make_unique<App>(chosen);
-    Opening opening{scene_file, ""};
+    Opening opening{scene_file, "", model_file};
     app->recovery.files = session_recovery_copy(!options.script.empty(), opening.offered_copy);
     app->recent.file = recent_scenes_file(!options.script.empty());
     const int code = run_until_end(*app, opening);

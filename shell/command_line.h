@@ -19,6 +19,7 @@ struct CommandLine {
     std::string script;  // "-" for standard input
     std::string screenshot;
     std::string scene;  // a scene file to open at start, "" for none
+    std::string model;  // a model or triangle file to import at start, "" for none
     // --render and its options: "" for none.
     std::string render;
     RenderRequest render_options;

@@ -6,7 +6,7 @@
 namespace molvex {
 
 std::string_view help_text() {
-    return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version] [SCENE.CAD]
+    return R"(usage: molvex [--scale N] [--fullscreen] [--script FILE] [--headless] [--screenshot FILE] [--help] [--version] [SCENE.CAD | MODEL]
        molvex --render PICTURE.png [--size WxH] [--antialias T] [--bands N]
               [--hosts FILE | --slurm [--partition P]] [--jobs N] SCENE.CAD
 
@@ -15,7 +15,10 @@ and exports them for rendering. Without options it opens its window.
 SCENE.CAD, when given, is opened at start as File/Open opens it, and its
 folder becomes the current folder (the names in its records, and the files
 the session writes, are taken there); a scene that cannot be opened ends the
-program with code 2.
+program with code 2. MODEL, a model the import reads (such as part.stl) or a
+triangle file, starts a new scene in its folder and comes into it as a drop
+on the window brings it; one that is missing, a folder or a triangle file
+without triangles ends the program with code 2.
 
 Options:
   --scale N          window scale, a whole number from 1 to 8 (without it:
@@ -67,6 +70,8 @@ skipped; X Y are screen pixels from the top left of the 640 x 480 screen):
                      ctrl+z, ctrl+y, ctrl+shift+z, ctrl+r, shift+home
   answer [TEXT]      type TEXT, then enter
   screenshot FILE    write the screen as it is now to FILE as a PNG
+  drop FILE...       drop the files on the window at once, each name a word;
+                     a name with blanks between double quotes: "my part.stl"
 A "key f5" renders the preview with POV-Ray and writes it as preview.png in
 the current folder.
 
@@ -81,10 +86,15 @@ Keys in the window (and in scripts) where no prompt waits for text:
   button pans. Escape closes a menu and, in a prompt or a dialog, cancels the
   command as if it had not been started.
 
+Files dropped on the window: a scene opens as File/Open opens it (the first
+one; its folder becomes the current folder), models and triangle files come
+into the scene as Object/RAW brings them; anything else rings the bell.
+
 Exit codes:
   0  after File/Exit, a closed window, or the end of the script
   1  a fatal start-up failure (no window could be opened)
-  2  a wrong command line or script, or a scene that cannot be opened
+  2  a wrong command line or script, or a scene or model that cannot be
+     opened
 
 The manual page has the whole story: man molvex
 )";

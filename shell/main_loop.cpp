@@ -8,12 +8,15 @@
 // prompt into its action: F5 renders the preview, Ctrl+N, Ctrl+O, Ctrl+S,
 // Ctrl+Shift+S, Ctrl+E and Ctrl+Q run the File menu's New, Open, Save,
 // Save As, Export and Exit, Ctrl+R lists the recent scenes, Ctrl+Z undoes,
-// Ctrl+Y and Ctrl+Shift+Z redo. The loop's own actions that change the
+// Ctrl+Y and Ctrl+Shift+Z redo. It also takes the files dropped on the
+// window into the scene. The loop's own actions that change the
 // scene are recorded for undo as the dispatcher records the commands. Whole-screen pixels throughout.
 #include "shell/main_loop.h"
 
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/cancellable.h"
@@ -22,6 +25,7 @@
 #include "commands/export/preview.h"
 #include "commands/model/edit_menu.h"
 #include "commands/model/pick.h"
+#include "commands/program/dropped_files.h"
 #include "commands/scene/recent_scene_list.h"
 #include "commands/scene/scene_file_commands.h"
 #include "commands/view/view_commands.h"
@@ -212,6 +216,12 @@ void main_loop_step(App& app) {
         app.screen.last_pointer = at;
         app.screen.readout_shown = true;
     }
+    // Files dropped on the window are taken before the next input.
+    if (const std::vector<std::string> dropped = app.io.devices->take_dropped_files(); !dropped.empty()) {
+        take_dropped_files(app, dropped);
+        after_command(app);
+        return;
+    }
     // The keyboard is only looked at, never waited for.
     if (const std::optional<KeyStroke> stroke = app.io.devices->poll_stroke()) {
         press_key(app, *stroke);
@@ -273,6 +283,10 @@ void run_program(App& app, const Opening& opening) {
         if (opened && !opening.offered_copy.empty() &&
             copy_is_newer_than_scene(opening.offered_copy, opening.scene_file))
             offer_recovery_copy(app, opening.offered_copy);
+    } else if (!opening.model_file.empty()) {
+        // Into the new scene of the start, as a drop brings it.
+        take_dropped_files(app, {opening.model_file});
+        after_command(app);
     } else if (!opening.offered_copy.empty()) {
         offer_recovery_copy(app, opening.offered_copy);
     }

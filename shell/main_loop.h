@@ -15,11 +15,13 @@ void start_up(App& app);
 // One pass of the main loop.
 void main_loop_pass(App& app);
 // What a session opens once its start screen stands: a scene file of the
-// current folder, as File/Open opens it, or else the offer of a recovery
-// copy (the path of its .CAD file); "" for none.
+// current folder, as File/Open opens it, or a model or triangle file of the
+// current folder, taken into the new scene as a drop takes it, or else the
+// offer of a recovery copy (the path of its .CAD file); "" for none.
 struct Opening {
     std::string scene_file;
     std::string offered_copy;
+    std::string model_file;
 };
 
 // Start-up, the opening, then the main loop for ever (it ends by

@@ -3,20 +3,26 @@
 // record from the answers exactly as they were typed, appends it and draws its
 // wireframe at once over the drawing area (world coordinates through the
 // current view), without redrawing the rest of the scene. RAW answered with a
-// model made by another tool imports it into a triangle file of its own.
+// model made by another tool imports it into a triangle file of its own; a
+// triangle file handed over from another folder is brought in the same way.
 #include "commands/model/create.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.h"
+#include "app/history.h"
 #include "app/main_screen.h"
 #include "commands/scene/outside_reads.h"
 #include "commands/view/view_commands.h"
@@ -210,10 +216,11 @@ struct ImportedFile {
     Point3 size{0, 0, 0};
 };
 
-// Writes the imported model's triangles as a new triangle file in the
-// current folder. Everything is checked before the file is written, so a
-// failure leaves the folder as it was.
-Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const ImportedMesh& model) {
+// Writes the imported triangles, whose box runs from low to high, as a new
+// triangle file in the current folder. Everything is checked before the
+// file is written, so a failure leaves the folder as it was.
+Result<ImportedFile> write_triangle_file(App& app, std::string_view name, std::span<const Triangle> triangles,
+                                         Point3 low, Point3 high) {
     ImportedFile file;
     const TriangleFileName chosen = free_triangle_file_name(name, word_chars);
     file.name = chosen.name;
@@ -224,35 +231,22 @@ Result<ImportedFile> write_triangle_file(App& app, std::string_view name, const 
     // An end asked for during the import ends the program before anything
     // is written.
     end_if_requested();
-    if (const Outcome written = write_mesh_file(app.meshes, file.name, model.triangles); !written)
+    if (const Outcome written = write_mesh_file(app.meshes, file.name, triangles); !written)
         return Result<ImportedFile>::failed(written.why());
-    file.triangles = model.triangles.size();
-    file.size = {model.high.x - model.low.x, model.high.y - model.low.y, model.high.z - model.low.z};
+    file.triangles = triangles.size();
+    file.size = {high.x - low.x, high.y - low.y, high.z - low.z};
     return file;
 }
 
-// Imports a model made by another tool and adds the RAW record naming its
-// triangle file, or refuses it with the bell and the reason, changing
-// nothing. Reading and writing a large model take seconds: a notice says
-// what the program is doing meanwhile, the window stays drawn, and Escape
-// ends the import (nothing is written then, and no bell rings); the end of
-// the program ends it too.
-void import_raw_object(App& app, std::string_view name) {
-    constexpr int look_ms = 1;
-    bool cancelled = false;
-    const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
-        const NoticeBox working(app.io, "Importing " + std::string(name) + "...  Escape cancels");
-        const Result<ImportedMesh, ImportFailure> model =
-            import_model(name, {}, [&] { return !escape_typed_while_waiting(app.io, look_ms); });
-        if (!model) {
-            cancelled = model.failure().cancelled;
-            return Result<ImportedFile>::failed(model.failure().why);
-        }
-        return write_triangle_file(app, name, *model);
-    }();
-    if (cancelled) return;
-    if (!file) return refuse_with_notice(app.io, file.failure());
-    if (!add_new_object(app, file_object_record("RAW", file->name))) return;
+// Adds the RAW record naming the triangle file an import wrote, draws the
+// scene with it and tells what came in; or refuses the import with the bell
+// and the reason.
+BroughtIn add_imported_object(App& app, const Result<ImportedFile>& file) {
+    if (!file) {
+        refuse_with_notice(app.io, file.failure());
+        return BroughtIn::refused;
+    }
+    if (!add_new_object(app, file_object_record("RAW", file->name))) return BroughtIn::refused;
     note_imported_file(app, file->name);
     redraw_scene(app.io, app.view, app.scene, app.meshes);
     const std::string size =
@@ -267,9 +261,60 @@ void import_raw_object(App& app, std::string_view name) {
                                 " into " + file->name + cut + ", size " + size + "; Shift+Home frames it");
     if (key && key->extended && key->code == key::scan_home && !key->ctrl)
         fit_in_view(app, key->shift ? FitTarget::current_object : FitTarget::scene);
+    return BroughtIn::added;
 }
 
 }  // namespace
+
+// Reading and writing a large model take seconds: a notice says what the
+// program is doing meanwhile, the window stays drawn, and Escape ends the
+// import (nothing is written then, and no bell rings); the end of the
+// program ends it too.
+BroughtIn import_raw_object(App& app, std::string_view name) {
+    constexpr int look_ms = 1;
+    bool cancelled = false;
+    const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
+        const NoticeBox working(app.io, "Importing " + std::string(name) + "...  Escape cancels");
+        const Result<ImportedMesh, ImportFailure> model =
+            import_model(name, {}, [&] { return !escape_typed_while_waiting(app.io, look_ms); });
+        if (!model) {
+            cancelled = model.failure().cancelled;
+            return Result<ImportedFile>::failed(model.failure().why);
+        }
+        return write_triangle_file(app, name, model->triangles, model->low, model->high);
+    }();
+    if (cancelled) return BroughtIn::cancelled;
+    return add_imported_object(app, file);
+}
+
+// The file may lie anywhere: the user named it, and only its triangles
+// come in, written beside the scene.
+BroughtIn import_triangle_file(App& app, std::string_view name) {
+    const Result<ImportedFile> file = [&]() -> Result<ImportedFile> {
+        const NoticeBox working(app.io, "Importing " + std::string(name) + "...");
+        const std::shared_ptr<const MeshFile> mesh = read_mesh_file(app.meshes, name, OutsideReads::allowed);
+        if (!mesh->opened) return Result<ImportedFile>::failed(std::string(name) + ": no such file");
+        if (mesh->triangles.empty()) return Result<ImportedFile>::failed(std::string(name) + " holds no triangles");
+        std::vector<Triangle> triangles;
+        triangles.reserve(mesh->triangles.size());
+        Point3 low = mesh->triangles[0].v1, high = low;
+        for (const Triangle& t : mesh->triangles) {
+            triangles.push_back(t);
+            for (const Point3& p : {t.v1, t.v2, t.v3}) {
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            }
+        }
+        return write_triangle_file(app, name, triangles, low, high);
+    }();
+    return add_imported_object(app, file);
+}
+
+BroughtIn add_raw_object(App& app, std::string_view name) {
+    if (!add_new_object(app, file_object_record("RAW", name))) return BroughtIn::refused;
+    redraw_scene(app.io, app.view, app.scene, app.meshes);
+    return BroughtIn::added;
+}
 
 void create_raw_object(App& app) {
     std::string name = prompt_text(app.io, "filename:", text_mode);
@@ -279,7 +324,10 @@ void create_raw_object(App& app) {
         name = browse_folders(app.io, name, is_mesh_or_model_name, [&app] { redraw_drawing_area(app); });
         if (name.empty()) return;
     }
-    if (is_model_to_import(name)) return import_raw_object(app, name);
+    if (is_model_to_import(name)) {
+        (void)import_raw_object(app, name);
+        return;
+    }
     // A name longer than a record's word fits no RAW record. An answer that
     // filled the prompt was cut there, and names no file as cut: the
     // notice says so rather than leave the bell unexplained.
@@ -292,8 +340,7 @@ void create_raw_object(App& app) {
                         : name + ": a file name in a record holds " + std::to_string(word_chars) + " characters");
     }
     ask_about_typed_name(app, name);
-    if (!add_new_object(app, file_object_record("RAW", name))) return;
-    redraw_scene(app.io, app.view, app.scene, app.meshes);
+    (void)add_raw_object(app, name);
 }
 
 void create_light(App& app) {

@@ -173,6 +173,37 @@ std::string scene_name_of_answer(const std::string& answer) { return base_name(a
 // name longer than a scene's be read.
 bool open_scene_path(App& app, const std::string& name, bool any_path);
 
+// The current folder changed to another for the life of the scope: the one
+// before it comes back at the scope's end, whatever ends it, unless the
+// change is kept. A folder that has gone meanwhile cannot come back; then
+// the session goes on where it is, and back() says so.
+class FolderVisit {
+public:
+    explicit FolderVisit(const std::filesystem::path& folder)
+        : back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        entered_ = back_ >= 0 && ::chdir(folder.c_str()) == 0;
+    }
+    ~FolderVisit() {
+        if (entered_ && !kept_) (void)back();
+        if (back_ >= 0) ::close(back_);
+    }
+    FolderVisit(const FolderVisit&) = delete;
+    FolderVisit& operator=(const FolderVisit&) = delete;
+
+    bool entered() const { return entered_; }
+    void keep() { kept_ = true; }
+    // Goes back to the folder of before now; false when it has gone.
+    bool back() {
+        entered_ = false;
+        return ::fchdir(back_) == 0;
+    }
+
+private:
+    int back_ = -1;
+    bool entered_ = false;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 // A scene picked in another folder opens as one named on the command line
@@ -185,36 +216,40 @@ void open_scene(App& app) {
     (void)open_scene_at(app, picked);
 }
 
-bool open_scene_at(App& app, const std::string& path_name) {
-    const std::filesystem::path path(path_name);
-    const std::string file = path.filename().string();
-    const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const auto enter = [&] { return !path.has_parent_path() || ::chdir(path.parent_path().c_str()) == 0; };
-    const auto leave = [&] {
-        if (::fchdir(back) != 0) refuse_with_notice(app.io, "the folder the session was in has gone");
-    };
-    bool opened = false;
-    if (back < 0 || !enter()) {
-        app.io.devices->bell();
-    } else {
-        // Whether the scene opens is told in its own folder, where its name
-        // and companions are found. Unsaved work is asked about only when
-        // it would replace that work (one that cannot be opened is refused
-        // as before), and before the folder changes, so that a save of it
-        // lands where it belongs.
-        const bool opens = scene_file_opens(file);
-        leave();
-        const bool settled = !opens || settle_unsaved_work(app);
-        if (settled && !enter()) {
-            app.io.devices->bell();
-        } else if (settled) {
-            opened = open_scene_file(app, file);
-            if (!opened) leave();
-        }
+bool scene_opens_in_its_folder(const std::string& path) {
+    const std::filesystem::path file(path);
+    if (!file.has_parent_path()) return scene_file_opens(path);
+    const FolderVisit there(file.parent_path());
+    return there.entered() && scene_file_opens(file.filename().string());
+}
+
+// Unsaved work is asked about only when the scene chosen would replace it
+// (one that cannot be opened is refused as before), and before the folder
+// changes, so that a save of it lands where it belongs.
+bool open_scene_at(App& app, const std::string& path) {
+    if (scene_opens_in_its_folder(path) && !settle_unsaved_work(app)) {
+        show_name_and_limits(app);
+        return false;
     }
-    if (back >= 0) ::close(back);
-    if (!opened) show_name_and_limits(app);
-    return opened;
+    const std::filesystem::path file(path);
+    if (!file.has_parent_path()) {
+        if (open_scene_file(app, path)) return true;
+        show_name_and_limits(app);
+        return false;
+    }
+    FolderVisit there(file.parent_path());
+    if (!there.entered()) {
+        app.io.devices->bell();
+        show_name_and_limits(app);
+        return false;
+    }
+    if (open_scene_file(app, file.filename().string())) {
+        there.keep();
+        return true;
+    }
+    if (!there.back()) refuse_with_notice(app.io, "the folder the session was in has gone");
+    show_name_and_limits(app);
+    return false;
 }
 
 bool scene_file_opens(const std::string& name) {

@@ -14,11 +14,17 @@ void new_scene(App& app);
 // Replaces the scene by the one the user picks in the file browser; the
 // scene then counts as saved.
 void open_scene(App& app);
-// Opens the scene file at the path (from the current folder, or absolute)
-// as Open opens one picked in the browser: unsaved work is asked about
-// first, and the scene's folder becomes the current folder. False when it
-// did not open (the current folder stays then).
+// Open's work once a scene file is chosen, by a path from the current folder
+// or a whole one: unsaved work is asked about when the scene would replace
+// it, and then a scene in another folder opens as one named on the command
+// line does, its folder becoming the current one. True once it is open;
+// false when it is not (the current folder stays what it was): the user kept
+// the work, or the scene cannot be opened. Escape at a question throws
+// CommandCancelled.
 [[nodiscard]] bool open_scene_at(App& app, const std::string& path);
+// Whether open_scene_at would open the scene file: it can be read and fits,
+// as seen from its own folder.
+bool scene_opens_in_its_folder(const std::string& path);
 // Opens the named scene file of the current folder as Open does. False,
 // changing nothing, when it cannot be read or holds more than the scene can
 // (the bell rings for the second).

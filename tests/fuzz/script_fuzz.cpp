@@ -1,10 +1,12 @@
 // Fuzz target: the script reader. A text it refuses gets a message of
 // printable characters of bounded length; a text it takes is played to its
-// end through the scripted devices, every pointer position on the screen.
+// end through the scripted devices, every pointer position on the screen and
+// every dropped file named whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/devices.h"
@@ -44,9 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : error.message) require(c >= ' ' && c < 127, "a message of printable characters");
         return 0;
     }
-    for (const molvex::ScriptEvent& event : *events)
+    for (const molvex::ScriptEvent& event : *events) {
         require(event.kind != molvex::ScriptEvent::Kind::screenshot || !event.file.empty(),
                 "a screenshot names a file");
+        if (event.kind != molvex::ScriptEvent::Kind::drop) continue;
+        require(!event.files.empty(), "a drop names a file");
+        for (const std::string& file : event.files) require(!file.empty(), "a dropped name is not empty");
+    }
 
     // Played with no screen, a screenshot line writes nothing.
     molvex::ScriptDevices devices(std::move(*events));
@@ -57,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (turn % 3 == 0) devices.read_key();
             else if (turn % 3 == 1) devices.poll_stroke();
             else devices.take_presses();
+            for (const std::string& file : devices.take_dropped_files())
+                require(!file.empty() && file.front() == '/', "a dropped file is named whole");
         }
     } catch (const molvex::ProgramExit& exit) {
         require(exit.code == 0, "the end of a script ends the program with code 0");

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "tests/support/script_devices.h"
+#include "tests/support/temp_dir.h"
 
 namespace molvex {
 namespace {
@@ -38,6 +43,10 @@ TEST(Script, MalformedLinesNameTheirLineNumber) {
         {"wheel 1 2 0\n", 1},
         {"mdrag 1 2 3\n", 1},
         {"key shift+f99\n", 1},
+        {"drop\n", 1},
+        {"move 1 2\ndrop \"a b.stl\n", 2},
+        {"drop \"\"\n", 1},
+        {"drop \"a b\".stl\n", 1},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_script(c.text, small_screen);
@@ -145,6 +154,30 @@ TEST(Script, PollingTakesOnlyKeysAlreadyTyped) {
     EXPECT_EQ(devices.take_presses().left, 1);
     EXPECT_EQ(devices.poll_stroke(), std::nullopt);
     EXPECT_TRUE(devices.finished());
+}
+
+// A drop line names its files a word each, or between double quotes when a
+// name holds blanks; each is named whole from the folder the session is in
+// when the line is played. The drop ends a wait for the mouse as a move
+// does, and its files wait until they are taken, once.
+TEST(Script, DropLinesNameFilesFromTheFolderOfTheMoment) {
+    testing::TempDir folder;
+    folder.enter();
+    std::filesystem::create_directory(folder.path() / "sub");
+    auto devices = testing::script_devices(
+        "drop part.stl  \"my model.obj\"\tsub/a\"b.raw /abs/x.cad\ndrop \" two  blanks \"\nclick 1 1\n");
+    EXPECT_EQ(devices.take_dropped_files(), std::vector<std::string>{});
+    EXPECT_EQ(devices.take_presses().left, 0);
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(devices.take_dropped_files(), (std::vector<std::string>{here + "/part.stl", here + "/my model.obj",
+                                                                      here + "/sub/a\"b.raw", "/abs/x.cad"}));
+    EXPECT_EQ(devices.take_dropped_files(), std::vector<std::string>{});
+    std::filesystem::current_path(folder.path() / "sub");
+    EXPECT_EQ(devices.poll_stroke(), std::nullopt) << "a drop is no key";
+    EXPECT_EQ(devices.take_presses().left, 0);
+    EXPECT_EQ(devices.take_dropped_files(), std::vector<std::string>{here + "/sub/ two  blanks "});
+    devices.take_presses();
+    EXPECT_EQ(devices.take_presses().left, 1);
 }
 
 TEST(Script, FromTextNamesTheMalformedLine) {

@@ -13,6 +13,7 @@
 
 #include "platform/graphics.h"
 #include "shell/help.h"
+#include "tests/path/model_fixtures.h"
 #include "tests/support/child.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
@@ -192,12 +193,58 @@ TEST(CommandLine, ASceneNamedOnTheCommandLineOpensInItsFolder) {
     EXPECT_TRUE(shot.rgb == expected.rgb) << "the start differs from File/Open of the same scene";
 }
 
-// A scene that cannot be opened ends the program before any window opens,
-// with one line that names it.
-TEST(CommandLine, ASceneThatCannotBeOpenedExitsWithTwo) {
+// A model or a triangle file named on the command line comes into a new
+// scene as a drop brings it, with the model's folder as the current folder:
+// the triangle file an import writes and the session's files go there.
+TEST(CommandLine, AModelNamedOnTheCommandLineComesIntoANewSceneInItsFolder) {
+    const struct {
+        const char* model;
+        const char* script;
+        const char* record;
+        std::vector<std::string> files;  // in work/models at the end
+    } cases[] = {
+        {"work/models/Part.STL",
+         "click 320 240\nmenu 0 4\nanswer BALL\n",
+         "RAW Part.RAW",
+         {"BALL.CAD", "BALL.TEX", "BALL.WRL", "Part.RAW", "Part.STL", "tri.raw"}},
+        {"work/models/tri.raw",
+         "menu 0 4\nanswer BALL\n",
+         "RAW tri.raw",
+         {"BALL.CAD", "BALL.TEX", "BALL.WRL", "Part.STL", "tri.raw"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() / "work" / "models");
+        dir.write("work/models/Part.STL", testing::binary_stl(testing::tetrahedron()));
+        dir.write("work/models/tri.raw", "0 0 0 1 0 0 0 1 0\r\n");
+        const std::string script = dir.write("s.txt", c.script);
+        dir.enter();
+        const testing::ChildResult run =
+            testing::run_program({"--headless", "--script", script, c.model}, {}, "", 60);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.out, "") << "no bell";
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "work" / "models"))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        std::ifstream saved(dir.file("work/models/BALL.CAD"));
+        const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "\"" + std::string(c.record) + " 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1\"\r\n");
+    }
+}
+
+// A scene or a model that cannot be opened ends the program before any
+// window opens, with one line that names it.
+TEST(CommandLine, ASceneOrModelThatCannotBeOpenedExitsWithTwo) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "folder.cad");
+    std::filesystem::create_directories(dir.path() / "folder.obj");
     const std::string scene = dir.write("a.cad", "\"SPH 1 0 0 0 0 0 0 1 1 1\"\r\n");
+    const std::string model = dir.write("part.stl", testing::binary_stl(testing::tetrahedron()));
+    dir.write("empty.raw", "no numbers\r\n");
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -206,6 +253,12 @@ TEST(CommandLine, ASceneThatCannotBeOpenedExitsWithTwo) {
         {"a folder", {dir.file("folder.cad")}},
         {"a device", {"/dev/zero"}},
         {"two scenes", {scene, scene}},
+        {"a missing model", {dir.file("missing.stl")}},
+        {"a model in no folder", {dir.file("nowhere/part.stl")}},
+        {"a folder named as a model", {dir.file("folder.obj")}},
+        {"a triangle file without triangles", {dir.file("empty.raw")}},
+        {"a scene and a model", {scene, model}},
+        {"a model to render", {"--render", dir.file("out.png"), model}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

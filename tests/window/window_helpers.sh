@@ -56,19 +56,20 @@ await_window() {
 }
 
 # Starts the program with the arguments and waits for its window; sets pid
-# and wid. Its standard error goes to $molvex_stderr when that is set. It
-# keeps its state (recovery copies, recent scenes) in $XDG_STATE_HOME when
-# the test sets that, else in $work/state, never in the user's. The
-# virtual server now and then refuses a client that connects while another
-# one does; the program then ends with code 1 at once, and is started
-# again. Returns 1 when no window appeared.
+# and wid. Its standard error goes to $molvex_stderr when that is set, and
+# its standard output, where each bell is a BEL character, is added to
+# $molvex_stdout when that is set. It keeps its state (recovery copies,
+# recent scenes) in $XDG_STATE_HOME when the test sets that, else in
+# $work/state, never in the user's. The virtual server now and then refuses
+# a client that connects while another one does; the program then ends with
+# code 1 at once, and is started again. Returns 1 when no window appeared.
 start_window() {
     for _ in 1 2 3; do
-        if [ -n "${molvex_stderr:-}" ]; then
-            XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" "$molvex" "$@" 2>"$molvex_stderr" &
-        else
-            XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" "$molvex" "$@" &
-        fi
+        (
+            if [ -n "${molvex_stdout:-}" ]; then exec >>"$molvex_stdout"; fi
+            if [ -n "${molvex_stderr:-}" ]; then exec 2>"$molvex_stderr"; fi
+            XDG_STATE_HOME="${XDG_STATE_HOME:-$work/state}" exec "$molvex" "$@"
+        ) &
         pid=$!
         wid=
         for _ in $(seq 100); do
@@ -116,6 +117,12 @@ press_key() {
 answer() {
     xdotool type --delay 50 "$1"
     press_key Return
+}
+
+# The bells the program has rung so far: the BEL characters in
+# $molvex_stdout.
+bells_rung() {
+    tr -cd '\a' <"$molvex_stdout" | wc -c
 }
 
 # Waits up to ten seconds for the window's title to become $1.
