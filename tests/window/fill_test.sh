@@ -59,14 +59,35 @@ last_window_pixel() { echo $(($(first_window_pixel $(($1 + 1)) "$2" "$3") - 1));
 
 # Clicks at window pixel ($1, $2) and requires the window to show $3.png.
 click_window_pixel() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.15
+    move_in_window "$1" "$2"
     xdotool click 1
     sleep 0.3
     "$compare_window" MOLVEX "$work/$3.png" || fail "$where: a click at window pixel $1,$2 did not give $3"
 }
 
 size() { xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p'; }
+# Where the window's top-left pixel is on the screen, "X,Y" (xdotool's
+# own position of a window in a frame counts the frame's offset twice).
+place() {
+    xwininfo -id "$wid" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x "," y }'
+}
+
+# Moves the pointer to window pixel ($1, $2) once the window stands still:
+# the window manager may still move a window it has just resized, and a
+# pointer put there before it does lands elsewhere in the window.
+move_in_window() {
+    local before
+    for _ in $(seq 50); do
+        before=$(place)
+        xdotool mousemove --window "$wid" "$1" "$2"
+        sleep 0.1
+        local at
+        at=$(xdotool getmouselocation | sed -n 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1,\2/p')
+        [ "$(place)" = "$before" ] &&
+            [ "$at" = "$((${before%,*} + $1)),$((${before#*,} + $2))" ] && return 0
+    done
+    fail "$where: the pointer could not be put at window pixel $1,$2"
+}
 
 # Resizes the window to $1 × $2 and clicks at the title's corners and
 # beside them.
@@ -79,7 +100,7 @@ try_size() {
     local x y
     x=$((shown_left + $(first_window_pixel 300 640 "$shown_width")))
     y=$((shown_top + $(first_window_pixel 300 480 "$shown_height")))
-    xdotool mousemove --window "$wid" "$x" "$y"
+    move_in_window "$x" "$y"
     "$compare_window" MOLVEX "$work/start.png" ||
         fail "$where: the window does not show the screen filling it, the pointer at 300,300"
     # The first window pixel of the top-left corner's picture pixel, and the

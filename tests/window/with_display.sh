@@ -58,4 +58,9 @@ wait "$command"
 code=$?
 set -e
 command=
+# A failure may be the server's: say whether it still ran, and what it said.
+if [ "$code" -ne 0 ]; then
+    kill -0 "$server" 2>/dev/null || echo "with_display.sh: the virtual X server had ended" >&2
+    [ ! -s "$folder/server.log" ] || { echo "with_display.sh: the virtual X server said:" >&2; cat "$folder/server.log" >&2; }
+fi
 exit "$code"
