@@ -146,6 +146,21 @@ std::optional<std::vector<ZipEntry>> read_entries(const Bytes& zip, const Direct
     return entries;
 }
 
+// The fields a local header and the directory write alike, from the
+// version needed to the extra field's length (none: no Zip64 field).
+void put_shared_fields(std::string& out, const ZipEntry& e) {
+    put(out, plain_version, 2);
+    put(out, e.flags & ~sizes_after_data, 2);
+    put(out, e.method, 2);
+    put(out, e.time, 2);
+    put(out, e.date, 2);
+    put(out, e.crc, 4);
+    put(out, e.compressed, 4);
+    put(out, e.size, 4);
+    put(out, e.name.size(), 2);
+    put(out, 0, 2);
+}
+
 }  // namespace
 
 std::optional<std::string> zip_without_zip64(std::string_view archive) {
@@ -167,16 +182,7 @@ std::optional<std::string> zip_without_zip64(std::string_view archive) {
         if (e.size >= all_ones_32 || e.compressed >= all_ones_32 || out.size() >= all_ones_32) return std::nullopt;
         offsets.push_back(out.size());
         put(out, local_signature, 4);
-        put(out, plain_version, 2);
-        put(out, e.flags & ~sizes_after_data, 2);
-        put(out, e.method, 2);
-        put(out, e.time, 2);
-        put(out, e.date, 2);
-        put(out, e.crc, 4);
-        put(out, e.compressed, 4);
-        put(out, e.size, 4);
-        put(out, e.name.size(), 2);
-        put(out, 0, 2);
+        put_shared_fields(out, e);
         out += e.name;
         out += zip.part(e.data_start, e.compressed);
     }
@@ -185,16 +191,7 @@ std::optional<std::string> zip_without_zip64(std::string_view archive) {
         const ZipEntry& e = (*entries)[i];
         put(out, directory_signature, 4);
         put(out, e.made_by, 2);
-        put(out, plain_version, 2);
-        put(out, e.flags & ~sizes_after_data, 2);
-        put(out, e.method, 2);
-        put(out, e.time, 2);
-        put(out, e.date, 2);
-        put(out, e.crc, 4);
-        put(out, e.compressed, 4);
-        put(out, e.size, 4);
-        put(out, e.name.size(), 2);
-        put(out, 0, 2);  // no extra field
+        put_shared_fields(out, e);
         put(out, 0, 2);  // no comment
         put(out, 0, 2);  // the first disk
         put(out, e.internal, 2);
