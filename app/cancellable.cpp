@@ -2,6 +2,7 @@
 #include "app/cancellable.h"
 
 #include "app/app.h"
+#include "app/history.h"
 #include "app/main_screen.h"
 #include "ui/modal.h"
 
@@ -22,6 +23,11 @@ bool run_cancellable(App& app, const std::function<void()>& work) {
         repaint_main_screen(app);
         return false;
     }
+}
+
+bool run_recorded_command(App& app, const std::function<void()>& work) {
+    const RecordedChange change(app);
+    return run_cancellable(app, work);
 }
 
 }  // namespace molvex

@@ -15,4 +15,9 @@ struct App;
 // the commands write only once every answer is in.
 bool run_cancellable(App& app, const std::function<void()>& work);
 
+// Runs the work as a command the user gave (a menu item, a key, a drop): one
+// step for undo, which Escape cancels as run_cancellable does. False when
+// Escape cancelled it.
+bool run_recorded_command(App& app, const std::function<void()>& work);
+
 }  // namespace molvex

@@ -1040,16 +1040,6 @@ private:
     int pipe_;
 };
 
-void find_box(ImportedModel& model) {
-    model.low = model.high = model.triangles[0].v1;
-    for (const Triangle& t : model.triangles) {
-        for (const Point3& p : {t.v1, t.v2, t.v3}) {
-            model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y), std::min(model.low.z, p.z)};
-            model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y), std::max(model.high.z, p.z)};
-        }
-    }
-}
-
 // The folder a found name lies in, as a real path; "" when it has none.
 std::string real_folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -1134,7 +1124,9 @@ ImportedModel read_model(std::string_view name, const ImportLimits& limits, cons
         model.triangles = ImportedTriangles();
         return model;
     }
-    find_box(model);
+    const CornerBox box = box_around(model.triangles);
+    model.low = box.low;
+    model.high = box.high;
     return model;
 }
 

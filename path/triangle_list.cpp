@@ -105,4 +105,17 @@ TriangleList TriangleListBuilder::finish() {
     return done;
 }
 
+CornerBox box_around(std::span<const Triangle> triangles) {
+    CornerBox box;
+    if (triangles.empty()) return box;
+    box.low = box.high = triangles.front().v1;
+    for (const Triangle& t : triangles) {
+        for (const Point3& p : {t.v1, t.v2, t.v3}) {
+            box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+            box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
+        }
+    }
+    return box;
+}
+
 }  // namespace molvex

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "scene/geometry.h"
@@ -19,6 +20,13 @@ namespace molvex {
 struct Triangle {
     Point3 v1, v2, v3;
 };
+
+// The smallest box around every corner of the triangles: its lowest and its
+// highest corner (both the origin when there is no triangle).
+struct CornerBox {
+    Point3 low{0, 0, 0}, high{0, 0, 0};
+};
+CornerBox box_around(std::span<const Triangle> triangles);
 
 class TriangleList {
 public:

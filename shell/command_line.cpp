@@ -52,13 +52,12 @@ Outcome read_script_text(const std::string& name, std::string& text) {
     return Outcome::failure("cannot read " + shown);
 }
 
-// This session's recovery copy, in the folder that the environment gives.
+// This session's recovery copy, in the user's state folder ("" for none).
 // A copy that an earlier session left with changes not saved is offered to
 // a window session (offered: the path of its .CAD file); a scripted one
 // names a copy of a session that did not end cleanly on standard error,
 // once per copy.
-RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
-    const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
+RecoveryCopy session_recovery_copy(const std::string& folder, bool scripted, std::string& offered) {
     if (folder.empty()) return {};
     if (!scripted) {
         offered = copy_to_offer(folder);
@@ -69,12 +68,6 @@ RecoveryCopy session_recovery_copy(bool scripted, std::string& offered) {
                      left.c_str());
     }
     return RecoveryCopy(folder, session_stamp(std::time(nullptr), static_cast<long>(::getpid())));
-}
-
-// The list of recent scenes of this session: beside the recovery copies.
-std::string recent_scenes_file(bool scripted) {
-    const std::string folder = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
-    return folder.empty() ? std::string() : folder + "/" + std::string(recent_scenes_file_name);
 }
 
 // Makes the scene's folder the current one, where the names in its records
@@ -374,8 +367,11 @@ int run_molvex(const std::vector<std::string>& args) {
     remove_abandoned_previews();
     auto app = std::make_unique<App>(chosen);
     Opening opening{scene_file, "", model_file};
-    app->recovery.files = session_recovery_copy(!options.script.empty(), opening.offered_copy);
-    app->recent.file = recent_scenes_file(!options.script.empty());
+    // The user's state folder: the recovery copies and the recent scenes.
+    const bool scripted = !options.script.empty();
+    const std::string state = recovery_folder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), scripted);
+    app->recovery.files = session_recovery_copy(state, scripted, opening.offered_copy);
+    if (!state.empty()) app->recent.file = state + "/" + std::string(recent_scenes_file_name);
     const int code = run_until_end(*app, opening);
     if (code == 0 && script && !options.screenshot.empty() && !write_png(app->io.gfx, options.screenshot)) {
         std::fprintf(stderr, "molvex: cannot write '%s'\n",

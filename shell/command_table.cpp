@@ -10,7 +10,6 @@
 
 #include "app/app.h"
 #include "app/cancellable.h"
-#include "app/history.h"
 #include "commands/export/raytracer_box.h"
 #include "commands/material/picker.h"
 #include "commands/model/create.h"
@@ -237,8 +236,7 @@ std::span<const std::string_view> menu_item_labels(int menu) {
 void dispatch_command(App& app, int menu, int item) {
     const CommandEntry* entry = find_entry(menu, item);
     if (entry == nullptr) return;
-    const RecordedChange change(app);
-    run_cancellable(app, [&] { entry->operation(app); });
+    run_recorded_command(app, [&] { entry->operation(app); });
     assert(scene_invariants_hold(app.scene));
 }
 

@@ -176,8 +176,7 @@ void press_key(App& app, const KeyStroke& stroke) {
     }
     const bool ctrl_letter = stroke.ctrl && !stroke.extended;
     if (ctrl_letter && stroke.code == 'r' && !stroke.shift) {
-        const RecordedChange change(app);
-        run_cancellable(app, [&] { open_recent_scene(app); });
+        run_recorded_command(app, [&] { open_recent_scene(app); });
         after_command(app);
         return;
     }

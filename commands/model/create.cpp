@@ -295,17 +295,9 @@ BroughtIn import_triangle_file(App& app, std::string_view name) {
         const std::shared_ptr<const MeshFile> mesh = read_mesh_file(app.meshes, name, OutsideReads::allowed);
         if (!mesh->opened) return Result<ImportedFile>::failed(std::string(name) + ": no such file");
         if (mesh->triangles.empty()) return Result<ImportedFile>::failed(std::string(name) + " holds no triangles");
-        std::vector<Triangle> triangles;
-        triangles.reserve(mesh->triangles.size());
-        Point3 low = mesh->triangles[0].v1, high = low;
-        for (const Triangle& t : mesh->triangles) {
-            triangles.push_back(t);
-            for (const Point3& p : {t.v1, t.v2, t.v3}) {
-                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-            }
-        }
-        return write_triangle_file(app, name, triangles, low, high);
+        const std::vector<Triangle> triangles(mesh->triangles.begin(), mesh->triangles.end());
+        const CornerBox box = box_around(triangles);
+        return write_triangle_file(app, name, triangles, box.low, box.high);
     }();
     return add_imported_object(app, file);
 }

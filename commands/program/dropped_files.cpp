@@ -15,7 +15,6 @@
 
 #include "app/app.h"
 #include "app/cancellable.h"
-#include "app/history.h"
 #include "commands/model/create.h"
 #include "commands/scene/scene_file_commands.h"
 #include "path/model_import.h"
@@ -134,14 +133,10 @@ void take_dropped_files(App& app, const std::vector<std::string>& files) {
     bool scene_taken = false;
     for (const std::string& dropped : ordered) {
         bool go_on = false;
-        {
-            const RecordedChange change(app);
-            const bool finished =
-                run_cancellable(app, [&] { go_on = take_dropped_file(app, dropped, scene_taken); });
-            go_on = go_on && finished;
-        }
+        const bool finished =
+            run_recorded_command(app, [&] { go_on = take_dropped_file(app, dropped, scene_taken); });
         assert(scene_invariants_hold(app.scene));
-        if (!go_on) return;
+        if (!finished || !go_on) return;
     }
 }
 

@@ -15,9 +15,6 @@ source "$(dirname "$0")/window_helpers.sh"
 need_display "$@"
 
 make_work_folder
-pid=
-wm=
-trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 
 # Full screen is the window manager's to give: a small one runs meanwhile.

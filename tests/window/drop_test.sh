@@ -18,8 +18,6 @@ source "$(dirname "$0")/window_helpers.sh"
 need_display "$@"
 
 make_work_folder window headless scenes state
-pid=
-trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # A tetrahedron, a note, and a scene of one sphere in a folder of its own.
 write_files() {

@@ -18,9 +18,6 @@ source "$(dirname "$0")/window_helpers.sh"
 need_display "$@"
 
 make_work_folder window headless
-pid=
-wm=
-trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
 start_window_manager
 
 # What a headless session shows: the main screen with the pointer at

@@ -16,10 +16,13 @@ need_display() {
 }
 
 # A fresh folder $work, removed when the test ends, with the folders named
-# as arguments made in it.
+# as arguments made in it. The program and the window manager the test
+# started last ($pid, $wm) are ended with it.
 make_work_folder() {
     work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
+    pid=
+    wm=
+    trap 'kill $pid $wm 2>/dev/null || true; rm -rf "$work"' EXIT
     for folder in "$@"; do mkdir "$work/$folder"; done
 }
 
