@@ -19,13 +19,8 @@ printf '# only a comment\n\n' >"$work/comment-hosts"
 # A bin folder like /usr/bin without one program: the machine as it is
 # where that program is not installed.
 without() {
-    local bin=$work/without-$1 entry
-    if [ ! -d "$bin" ]; then
-        mkdir -p "$bin"
-        for entry in /usr/bin/* /usr/sbin/*; do
-            [ "$(basename "$entry")" = "$1" ] || ln -sf "$entry" "$bin/"
-        done
-    fi
+    local bin=$work/without-$1
+    [ -d "$bin" ] || link_programs_but "$1" "$bin" /usr/bin /usr/sbin
     echo "$bin"
 }
 # A POV-Ray that fails as POV-Ray does on a scene it cannot parse.

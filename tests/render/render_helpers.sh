@@ -50,6 +50,20 @@ whole_render() {
     rm -f "$folder/whole.pov" "$folder/whole_C.INC"
 }
 
+# Links in the folder BIN to every program of the FOLDERs but NAME (one
+# of a later folder replaces one of the same name before it): the machine as
+# it is where that program is not installed. One ln a folder links them all
+# (two commands for each program took ten seconds of the test).
+#   link_programs_but NAME BIN FOLDER...
+link_programs_but() {
+    local name=$1 bin=$2 folder
+    shift 2
+    mkdir -p "$bin"
+    for folder in "$@"; do
+        find "$folder/" -mindepth 1 -maxdepth 1 ! -name "$name" -exec ln -sf -t "$bin" {} +
+    done
+}
+
 # A TCP port of the loopback that nothing listens on now.
 free_port() {
     local port
@@ -137,9 +151,7 @@ start_ssh_hosts() {
     ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/host_key"
     for key in A B C D; do ssh-keygen -q -t ed25519 -N '' -f "$ssh_folder/key$key"; done
     # A host without POV-Ray: a PATH of every program but povray.
-    for entry in /usr/bin/* /bin/*; do
-        [ "$(basename "$entry")" = povray ] || ln -sf "$entry" "$work/nopovray/" 2>/dev/null || true
-    done
+    link_programs_but povray "$work/nopovray" /usr/bin /bin
     # Each key's commands run in its own folder; each command is noted there,
     # so the test sees that the job folder travelled (rsync) and the bands ran.
     forced() {
