@@ -71,7 +71,12 @@ place() {
 
 # Moves the pointer to window pixel ($1, $2) once the window stands still:
 # the window manager may still move a window it has just resized, and a
-# pointer put there before it does lands elsewhere in the window.
+# pointer put there before it does lands elsewhere in the window. Then it
+# steps one pixel aside and back: the first motion after a resize can reach
+# the program before its window system has taken the window's new size, and
+# be held to the old one (seen about one run in four; moving away and back
+# then gave the right readout), while a user's pointer never stops at its
+# first motion.
 move_in_window() {
     local before
     for _ in $(seq 50); do
@@ -80,8 +85,12 @@ move_in_window() {
         sleep 0.1
         local at
         at=$(xdotool getmouselocation | sed -n 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1,\2/p')
-        [ "$(place)" = "$before" ] &&
-            [ "$at" = "$((${before%,*} + $1)),$((${before#*,} + $2))" ] && return 0
+        if [ "$(place)" = "$before" ] && [ "$at" = "$((${before%,*} + $1)),$((${before#*,} + $2))" ]; then
+            xdotool mousemove --window "$wid" $(($1 + 1)) "$2"
+            sleep 0.05
+            xdotool mousemove --window "$wid" "$1" "$2"
+            return 0
+        fi
     done
     fail "$where: the pointer could not be put at window pixel $1,$2"
 }
