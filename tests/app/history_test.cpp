@@ -9,7 +9,7 @@
 
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::history_test {
 namespace {
 
 using testing::Session;
@@ -41,4 +41,4 @@ TEST(RecordedChange, RecordsOneStepOnlyForAChangeThatRanToItsEnd) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::history_test

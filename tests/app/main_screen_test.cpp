@@ -16,7 +16,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::main_screen_test {
 namespace {
 
 // The screen a headless session starts on, read back from its screenshot.
@@ -156,4 +156,4 @@ TEST(MainScreenRepaint, AFreshAppReadsMeshFilesAnew) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::main_screen_test

@@ -22,7 +22,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::planted_links_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -204,4 +204,4 @@ TEST(PlantedLinks, AFolderThatIsALinkIsNamedAndRealFoldersAndHardLinksStillTakeW
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::planted_links_test

@@ -35,7 +35,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::received_folder_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -281,4 +281,4 @@ TEST(ReceivedFolder, EveryAnswerNoChangesNothingOutsideAndCopiesNoSecret) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::received_folder_test

@@ -10,7 +10,7 @@
 #include "platform/graphics.h"
 #include "tests/support/png_reader.h"
 
-namespace molvex {
+namespace molvex::icon_test {
 namespace {
 
 constexpr int icon_sizes[] = {MOLVEX_ICON_SIZES};
@@ -60,4 +60,4 @@ TEST(Icon, LargeSizesAreTheSixtyFourPixelPictureScaledUp) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::icon_test

@@ -14,7 +14,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::still_life_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,4 +57,4 @@ TEST(StillLifeExample, ScriptStillBuildsTheSceneItIsMeantFor) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::still_life_test

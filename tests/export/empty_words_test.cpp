@@ -22,7 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::empty_words_test {
 namespace {
 
 // Every type word of a record, and a word that is none.
@@ -89,4 +89,4 @@ TEST(EmptyWords, EveryWriterAndViewTakesRecordsWithEmptyAndMissingWords) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::empty_words_test

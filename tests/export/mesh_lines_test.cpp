@@ -22,7 +22,7 @@
 #include "path/point_files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::mesh_lines_test {
 namespace {
 
 // Pieces that tell every place apart: a shuffled or lost number shows.
@@ -240,4 +240,4 @@ TEST(MeshLines, TheTextsCopiedAreTheGTextsOfTheirFloats) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::mesh_lines_test

@@ -16,7 +16,7 @@
 #include "tests/support/scenes.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::non_finite_test {
 namespace {
 
 using testing::SceneWriter;
@@ -81,4 +81,4 @@ TEST(NonFiniteNumbers, TrianglesWithThemAreLeftOut) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::non_finite_test

@@ -16,7 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 
-namespace molvex {
+namespace molvex::polyray_test {
 namespace {
 
 using testing::file_text;
@@ -147,4 +147,4 @@ TEST(PolyrayWalk, OperatorsJoinTheMembersOfAGroup) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::polyray_test

@@ -23,7 +23,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::pov_camera_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -314,4 +314,4 @@ TEST(CameraInclude, ExportAndCameraAreOneSave) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::pov_camera_test

@@ -32,7 +32,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::pov_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -250,4 +250,4 @@ TEST_F(PovFiles, FailedWriteLeavesTheOldFileAndNoPartialFile) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::pov_test

@@ -19,7 +19,7 @@
 #include "tests/support/env.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::povray_render_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST(PovrayRender, EveryRecordTypeParsesAndRenders) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::povray_render_test

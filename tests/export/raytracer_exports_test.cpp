@@ -27,7 +27,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::raytracer_exports_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -396,4 +396,4 @@ TEST_F(RaytracerExportCommand, AnEmptySceneAsksNothingAndWritesNothing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::raytracer_exports_test

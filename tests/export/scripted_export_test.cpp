@@ -16,7 +16,7 @@
 #include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::scripted_export_test {
 namespace {
 
 constexpr const char* session = R"(# one of each primitive, then a light
@@ -372,4 +372,4 @@ TEST(ScriptedExport, EveryRecordTypeFromTheMenusExportsExactlyForBothRaytracers)
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::scripted_export_test

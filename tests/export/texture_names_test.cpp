@@ -15,7 +15,7 @@
 #include "tests/support/files.h"
 #include "tests/support/scenes.h"
 
-namespace molvex {
+namespace molvex::texture_names_test {
 namespace {
 
 using testing::exported;
@@ -74,4 +74,4 @@ TEST(TextureNames, IdentifierIsALetterOrUnderscoreThenWordCharacters) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::texture_names_test

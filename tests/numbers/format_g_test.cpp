@@ -15,7 +15,7 @@
 
 #include "numbers/number_stream.h"
 
-namespace molvex {
+namespace molvex::format_g_test {
 namespace {
 
 // The formatter stands in for printf's "%g" on every number written: floats
@@ -178,4 +178,4 @@ TEST(FormatNumberG, ReadBackIsWhatTheNumberStreamReadsFromTheText) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::format_g_test

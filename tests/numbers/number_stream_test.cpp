@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace molvex {
+namespace molvex::number_stream_test {
 namespace {
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -210,4 +210,4 @@ TEST(NumberStreamTest, ADecimalFollowedByMoreIsReadAsFarAsScanfReads) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::number_stream_test

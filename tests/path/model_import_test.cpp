@@ -39,7 +39,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::model_import_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -878,4 +878,4 @@ TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::model_import_test

@@ -29,7 +29,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::point_files_test {
 namespace {
 
 using TempFolder = testing::TempDir;
@@ -457,4 +457,4 @@ TEST(PointFilesTest, WritersPrintFloatsWithCrLfLineEnds) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::point_files_test

@@ -16,7 +16,7 @@
 #include "tests/support/mesh_text.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::scripted_paths_test {
 namespace {
 
 // Clicks in the drawing area: the world position under screen (x, y) is
@@ -143,4 +143,4 @@ TEST(ScriptedPaths, PointsPathsMeshesAndBothExportsFromTheMouseAndTheMenus) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::scripted_paths_test

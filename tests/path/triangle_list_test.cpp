@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-namespace molvex {
+namespace molvex::triangle_list_test {
 namespace {
 
 using Bits = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
@@ -143,4 +143,4 @@ TEST(TriangleListTest, SharedCornersAreHeldOnceAndOnlyEqualBitsAreShared) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::triangle_list_test

@@ -11,7 +11,7 @@
 
 #include "tests/path/model_fixtures.h"
 
-namespace molvex {
+namespace molvex::zip_archive_test {
 namespace {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
@@ -56,4 +56,4 @@ TEST(ZipArchive, APlainArchiveOrABrokenOneServesAsItStands) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::zip_archive_test

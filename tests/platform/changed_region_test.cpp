@@ -14,7 +14,7 @@
 #include "platform/graphics.h"
 #include "tests/support/pixels.h"
 
-namespace molvex {
+namespace molvex::changed_region_test {
 namespace {
 
 std::string describe(const ChangedRegion& region) {
@@ -149,4 +149,4 @@ TEST(ChangedRegion, ManySeparateChangesJoinInPairsAndStayCovered) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::changed_region_test

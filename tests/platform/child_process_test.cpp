@@ -25,7 +25,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::child_process_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -321,4 +321,4 @@ TEST(TemporaryFolders, TmpdirIsTakenOnlyWhenItsNameIsPlain) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::child_process_test

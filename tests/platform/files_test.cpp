@@ -27,7 +27,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -579,4 +579,4 @@ TEST(RecordFiles, AFileOutsideTheScenesFolderIsNotEvenOpenedBeforeTheYes) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::files_test

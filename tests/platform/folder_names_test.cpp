@@ -12,7 +12,7 @@
 #include "platform/files/names.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::folder_names_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,4 +88,4 @@ TEST(FolderNames, ANameMadeRightAfterALookupIsFound) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::folder_names_test

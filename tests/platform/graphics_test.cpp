@@ -14,7 +14,7 @@
 
 #include "tests/support/pixels.h"
 
-namespace molvex {
+namespace molvex::graphics_test {
 namespace {
 
 using testing::count_colour;
@@ -371,9 +371,9 @@ TEST(Graphics, BitmapFontHasAsciiAndTheArrowTriangles) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::graphics_test
 
-namespace molvex {
+namespace molvex::graphics_test {
 namespace {
 
 // Segments lying exactly on each edge of a viewport, and one column or row
@@ -414,9 +414,9 @@ TEST(Graphics, SegmentsOnTheViewportEdgesAreDrawnAndJustOutsideAreNot) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::graphics_test
 
-namespace molvex {
+namespace molvex::graphics_test {
 namespace {
 
 // The saver puts back exactly the parts it names, whatever happened in its
@@ -461,4 +461,4 @@ TEST(GraphicsStateSaver, PutsBackThePartsItNamesAndOnlyThose) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::graphics_test

@@ -11,7 +11,7 @@
 #include "tests/support/png_reader.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::png_writer_test {
 namespace {
 
 // A screen where neighbouring pixels, across and down, differ in colour.
@@ -72,4 +72,4 @@ TEST(PngWriter, RectanglesOffTheScreenAndBadScalesWriteNothing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::png_writer_test

@@ -10,7 +10,7 @@
 #include "tests/support/script_devices.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::script_test {
 namespace {
 
 // A screen of two titles, the first with three items, and two panel buttons.
@@ -188,4 +188,4 @@ TEST(Script, FromTextNamesTheMalformedLine) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::script_test

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace molvex {
+namespace molvex::window_scaling_test {
 namespace {
 
 // The picture fills the window keeping its aspect, centred; whole multiples
@@ -114,4 +114,4 @@ TEST(WindowScaling, DefaultScaleIsTheLargestThatFitsUpToThree) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::window_scaling_test

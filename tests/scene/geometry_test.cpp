@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace molvex {
+namespace molvex::geometry_test {
 namespace {
 
 TEST(Geometry, RotationsAreRightHanded) {
@@ -51,4 +51,4 @@ TEST(Geometry, APlacementPlacesEveryPointAsPlacePointDoes) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::geometry_test

@@ -12,7 +12,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::recent_scenes_test {
 namespace {
 
 std::vector<std::string> scenes(int first, int last) {
@@ -83,4 +83,4 @@ TEST(RecentScenes, WrittenAsDosTextInAStateFolderMadeForIt) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::recent_scenes_test

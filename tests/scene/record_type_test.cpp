@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace molvex {
+namespace molvex::record_type_test {
 namespace {
 
 TEST(RecordType, EveryTypeWordRoundTripsAndOtherWordsAreUnknown) {
@@ -41,4 +41,4 @@ TEST(RecordType, BracketsAndMeshesAreToldApart) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::record_type_test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace molvex {
+namespace molvex::records_test {
 namespace {
 
 std::vector<std::string> words_of(const RecordWords& words) {
@@ -381,4 +381,4 @@ TEST(SceneList, LimitsRefuseAndChangeNothing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::records_test

@@ -22,7 +22,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::recovery_copy_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -188,4 +188,4 @@ TEST(RecoveryCopy, TheNewestCopyOfASessionThatDidNotEndCleanlyIsFound) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::recovery_copy_test

@@ -13,7 +13,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::scene_files_test {
 namespace {
 
 template <typename Write>
@@ -179,4 +179,4 @@ TEST(SceneFiles, FilesBeginningWithAByteOrderMarkLoseNoRecord) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::scene_files_test

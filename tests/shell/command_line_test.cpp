@@ -19,7 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "version.h"
 
-namespace molvex {
+namespace molvex::command_line_test {
 namespace {
 
 using testing::TempDir;
@@ -295,9 +295,9 @@ TEST(CommandLine, EndOfScriptExitsZeroAndWritesTheScreenshot) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::command_line_test
 
-namespace molvex {
+namespace molvex::command_line_test {
 namespace {
 
 // The first line the program prints without a display: what is wrong and
@@ -359,4 +359,4 @@ TEST(CommandLine, NoWindowSystemEndsWithCodeOneAndTheReason) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::command_line_test

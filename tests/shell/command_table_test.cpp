@@ -17,7 +17,7 @@
 #include "tests/support/scenes.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::command_table_test {
 namespace {
 
 constexpr int csg_menu = 3;
@@ -147,4 +147,4 @@ TEST_F(CommandTableTest, ExitEndsTheProgramWithCodeZero) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::command_table_test

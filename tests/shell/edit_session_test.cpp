@@ -17,7 +17,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::edit_session_test {
 namespace {
 
 // With the window from -1 to 1 and 20 grid cells, screen x 238 is world
@@ -144,4 +144,4 @@ TEST(EditSession, CopiesDeletionPickTransformAndCopyGiveTheExpectedScene) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::edit_session_test

@@ -18,7 +18,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::escape_and_stray_keys_test {
 namespace {
 
 using testing::Session;
@@ -238,4 +238,4 @@ TEST(Shortcuts, EachRunsItsFileMenuItem) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::escape_and_stray_keys_test

@@ -13,7 +13,7 @@
 #include "platform/script.h"
 #include "shell/command_line.h"
 
-namespace molvex {
+namespace molvex::help_test {
 namespace {
 
 std::vector<std::string> help_lines() {
@@ -152,4 +152,4 @@ TEST(Help, FitsEightyColumnsBelowTheUsageLineAndNamesTheManual) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::help_test

@@ -11,7 +11,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::main_loop_test {
 namespace {
 
 using testing::Session;
@@ -140,4 +140,4 @@ TEST(MainLoop, NewShowsTheIsoViewWhateverWasShownBefore) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::main_loop_test

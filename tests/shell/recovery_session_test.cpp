@@ -32,7 +32,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::recovery_session_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -415,4 +415,4 @@ TEST(RecoverySession, TheQuestionGivesWhenTheCopyWasLastWritten) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::recovery_session_test

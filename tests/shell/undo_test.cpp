@@ -14,7 +14,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::undo_test {
 namespace {
 
 using testing::Session;
@@ -252,4 +252,4 @@ TEST(Undo, TheScreenIsPaintedAnewFromTheStateBefore) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::undo_test

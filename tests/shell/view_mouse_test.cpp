@@ -15,7 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::view_mouse_test {
 namespace {
 
 using testing::Session;
@@ -197,4 +197,4 @@ TEST(ViewMouse, AFittedWindowIsSavedInTheWorldFile) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::view_mouse_test

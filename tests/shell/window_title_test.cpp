@@ -9,7 +9,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::window_title_test {
 namespace {
 
 // Script devices that keep every title the program gives the window.
@@ -44,4 +44,4 @@ TEST(WindowTitle, NamesTheSceneAndStarsChangesNotSaved) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::window_title_test

@@ -13,7 +13,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::include_graph_test {
 namespace {
 
 TEST(Layers, SourceFoldersIncludeOnlyFoldersBelowThem) {
@@ -120,4 +120,4 @@ TEST(Layers, CheckerFailsIncludesAgainstTheOrderOfTheTable) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::include_graph_test

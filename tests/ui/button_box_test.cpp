@@ -7,7 +7,7 @@
 #include <array>
 #include <optional>
 
-namespace molvex {
+namespace molvex::button_box_test {
 namespace {
 
 TEST(ButtonBox, HitButtonTellsTheFirstButtonStrictlyHoldingThePoint) {
@@ -38,4 +38,4 @@ TEST(ButtonBox, HitButtonTellsTheFirstButtonStrictlyHoldingThePoint) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::button_box_test

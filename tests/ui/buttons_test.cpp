@@ -13,7 +13,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::buttons_test {
 namespace {
 
 using testing::region_art;
@@ -356,4 +356,4 @@ TEST_F(ButtonsTest, ArrowLabelsUseTheBitmapFontAtSizeOne) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::buttons_test

@@ -10,7 +10,7 @@
 #include "tests/support/session.h"
 #include "ui/buttons.h"
 
-namespace molvex {
+namespace molvex::confirm_test {
 namespace {
 
 using testing::Session;
@@ -67,4 +67,4 @@ TEST(Confirm, EmptySceneAnswersNoWithoutDrawingOrWaiting) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::confirm_test

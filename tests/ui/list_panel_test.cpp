@@ -13,7 +13,7 @@
 #include "tests/support/session.h"
 #include "ui/services.h"
 
-namespace molvex {
+namespace molvex::list_panel_test {
 namespace {
 
 using testing::ScreenAtEachPress;
@@ -165,4 +165,4 @@ TEST(ChooseFromList, DrawsOnlyWhenItScrollsAndCoversItselfBeforeTheRepaint) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::list_panel_test

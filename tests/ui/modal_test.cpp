@@ -7,7 +7,7 @@
 
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::modal_test {
 namespace {
 
 using ModalTest = testing::SessionTest;
@@ -63,4 +63,4 @@ TEST(WaitForPress, ReturnsThePositionReadWithThePress) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::modal_test

@@ -12,7 +12,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::notice_test {
 namespace {
 
 using testing::Session;
@@ -66,4 +66,4 @@ TEST(Notice, ATextWiderThanTheScreenGoesOnTwoLinesBrokenAtABlank) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::notice_test

@@ -11,7 +11,7 @@
 #include "tests/support/session.h"
 #include "ui/modal.h"
 
-namespace molvex {
+namespace molvex::prompt_test {
 namespace {
 
 using testing::region_art;
@@ -253,4 +253,4 @@ TEST(PromptField, EchoesInFixedCellsAndErases) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::prompt_test

@@ -13,7 +13,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::readout_test {
 namespace {
 
 constexpr int horizontal_top = readout_horizontal_top, vertical_top = readout_vertical_top;
@@ -125,4 +125,4 @@ TEST_F(ReadoutTest, EnteredPointsFormAPolylineOfAtMost51Points) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::readout_test

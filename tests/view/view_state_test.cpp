@@ -19,7 +19,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::view_state_test {
 namespace {
 
 class ViewStateTest : public testing::SessionTest {
@@ -461,4 +461,4 @@ TEST_F(ViewStateTest, PixelSegmentsLightWhatTheLineLights) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::view_state_test

@@ -23,7 +23,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::wireframes_test {
 namespace {
 
 class WireframesTest : public testing::SessionTest {
@@ -438,4 +438,4 @@ TEST_F(WireframesTest, MeshRepaintLightsExactlyThePixelsOfThePlainDrawing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::wireframes_test

@@ -26,7 +26,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::export_notices_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,4 +238,4 @@ TEST(ExportNotices, AFileSizeLimitIsAFailedWrite) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::export_notices_test

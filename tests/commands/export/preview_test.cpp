@@ -41,7 +41,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::preview_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -550,4 +550,4 @@ TEST(Preview, LeavesNoUndoStepAndNoRecoveryCopy) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::preview_test

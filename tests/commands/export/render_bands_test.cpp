@@ -13,7 +13,7 @@
 #include "platform/rgb_picture.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::render_bands_test {
 namespace {
 
 TEST(RenderBands, EveryRowInOneBandEveryRunOnBlocks) {
@@ -90,4 +90,4 @@ TEST(RenderBands, StitchTakesEachBandsOwnRowsOrNothing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::render_bands_test

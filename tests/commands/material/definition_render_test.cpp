@@ -18,7 +18,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::definition_render_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -78,4 +78,4 @@ TEST(ShippedNamesRender, EveryTextureAndColourNameResolves) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::definition_render_test

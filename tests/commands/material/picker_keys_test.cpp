@@ -12,7 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/list_panel.h"
 
-namespace molvex {
+namespace molvex::picker_keys_test {
 namespace {
 
 TEST(ListKeys, TypedLettersMarkTheNamesThatStartWithThem) {
@@ -95,4 +95,4 @@ TEST(ListKeys, TheTextureListJumpsPagesAndMarksTheCurrentName) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::picker_keys_test

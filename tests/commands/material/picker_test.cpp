@@ -17,7 +17,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::picker_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,4 +207,4 @@ TEST(ShippedDefinitionFiles, FitThePickerWholeAndAreFoundBesideTheProgram) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::picker_test

@@ -16,7 +16,7 @@
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::create_test {
 namespace {
 
 using Command = std::function<void(App&)>;
@@ -225,4 +225,4 @@ TEST(CreatePrimitive, ImmediateWireframeMatchesTheRecordsDrawing) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::create_test

@@ -14,7 +14,7 @@
 #include "tests/support/session.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::edit_menu_test {
 namespace {
 
 using testing::Session;
@@ -284,4 +284,4 @@ TEST(EditMenu, WhatWouldNotFitIsRefusedWithOneBell) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::edit_menu_test

@@ -32,7 +32,7 @@
 #include "view/view_state.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::import_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -590,4 +590,4 @@ TEST(ImportModel, ImportedModelRendersWhereTheViewDrawsIt) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::import_test

@@ -12,7 +12,7 @@
 #include "tests/support/session.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::pick_test {
 namespace {
 
 using testing::Session;
@@ -149,4 +149,4 @@ TEST(PickObject, HighlightsThePickedObjectAndWhitensTheOldOne) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::pick_test

@@ -24,7 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::record_kinds_test {
 namespace {
 
 using testing::Session;
@@ -285,4 +285,4 @@ TEST(EveryRecordType, OpensAsItWasSaved) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::record_kinds_test

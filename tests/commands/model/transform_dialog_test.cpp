@@ -11,7 +11,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/session.h"
 
-namespace molvex {
+namespace molvex::transform_dialog_test {
 namespace {
 
 using testing::Session;
@@ -156,4 +156,4 @@ TEST(CopyAndTransform, NothingCurrentDoesNothingAndAFullListRingsTheBell) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::transform_dialog_test

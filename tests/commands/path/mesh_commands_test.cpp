@@ -16,7 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/view_state.h"
 
-namespace molvex {
+namespace molvex::mesh_commands_test {
 namespace {
 
 using Command = std::function<void(App&)>;
@@ -119,4 +119,4 @@ TEST(Sweep, TheLastRedrawShowsTheTurnedProfile) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::mesh_commands_test

@@ -24,7 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/view_state.h"
 
-namespace molvex {
+namespace molvex::path_commands_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -547,4 +547,4 @@ TEST(PathSave, OutputNamesAndTheFolderGuard) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::path_commands_test

@@ -7,7 +7,7 @@
 #include "tests/support/session.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::about_test {
 namespace {
 
 using testing::Session;
@@ -78,4 +78,4 @@ TEST(About, KeysTypedAtTheBoxGoWithIt) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::about_test

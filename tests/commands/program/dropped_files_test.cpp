@@ -23,7 +23,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::dropped_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -331,4 +331,4 @@ TEST(DroppedFiles, KindsOfHandedFiles) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::dropped_files_test

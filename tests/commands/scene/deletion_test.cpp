@@ -12,7 +12,7 @@
 #include "tests/support/session.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::deletion_test {
 namespace {
 
 using testing::Session;
@@ -134,4 +134,4 @@ TEST(DeleteAll, NoOrAnEmptySceneKeepsEverythingButRepaints) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::deletion_test

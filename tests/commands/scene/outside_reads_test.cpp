@@ -21,7 +21,7 @@
 #include "tests/support/temp_dir.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::outside_reads_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -256,4 +256,4 @@ TEST(OutsideReads, TheCommandLineAsksTheSameWayAndAScriptAnswersByClicking) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::outside_reads_test

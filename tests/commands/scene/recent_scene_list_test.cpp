@@ -17,7 +17,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::recent_scene_list_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -116,4 +116,4 @@ TEST_F(RecentSceneList, AListThatCannotBeWrittenIsSaidOnceASession) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::recent_scene_list_test

@@ -17,7 +17,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::scene_file_commands_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -342,4 +342,4 @@ TEST_F(SceneFileCommands, SaveAsksForANameOnlyWhenThereIsNone) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::scene_file_commands_test

@@ -18,7 +18,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::scripted_scene_files_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,4 +154,4 @@ answer out.pov
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::scripted_scene_files_test

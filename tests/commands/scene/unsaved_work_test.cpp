@@ -12,7 +12,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::unsaved_work_test {
 namespace {
 
 using testing::Session;
@@ -104,4 +104,4 @@ TEST(UnsavedWork, TheQuestionNamesTheSceneAsTheTitleDoes) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::unsaved_work_test

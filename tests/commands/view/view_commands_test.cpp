@@ -14,7 +14,7 @@
 #include "view/readout.h"
 #include "view/wireframes.h"
 
-namespace molvex {
+namespace molvex::view_commands_test {
 namespace {
 
 using testing::Session;
@@ -225,4 +225,4 @@ TEST(ViewCommandsTest, PanStepAndGridSizeTakeOnlyValidAnswers) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::view_commands_test

@@ -12,7 +12,7 @@
 #include "tests/support/session.h"
 #include "tests/support/temp_dir.h"
 
-namespace molvex {
+namespace molvex::list_dialogs_test {
 namespace {
 
 std::string click(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
@@ -153,4 +153,4 @@ TEST(FileBrowser, FoldersAreListedFirstAndPressingOneMovesThere) {
 }
 
 }  // namespace
-}  // namespace molvex
+}  // namespace molvex::list_dialogs_test
