@@ -196,7 +196,8 @@ Outcome check_hosts_file(const std::string& hosts) {
     case TextRead::done: break;
     case TextRead::too_long: return Outcome::failure(shown + " is longer than 1 MiB");
     case TextRead::not_a_file: return Outcome::failure("cannot read the " + shown + ": not a file");
-    default: return Outcome::failure("cannot read the " + shown);
+    case TextRead::missing:
+    case TextRead::failed: return Outcome::failure("cannot read the " + shown);
     }
     if (read_host_lines(text).empty()) return Outcome::failure("the " + shown + " names no host");
     return Outcome::success();

@@ -13,8 +13,10 @@ ClickPoint click_point(ViewCode view_code, float u, float v) {
     switch (view_code) {
     case ViewCode::yz: return {{0, v, u}, 0};
     case ViewCode::zx: return {{u, 0, v}, 1};
-    default: return {{u, v, 0}, 2};  // the isometric view places its clicks as the YX view does
+    case ViewCode::yx:
+    case ViewCode::iso: break;  // the isometric view places its clicks as the YX view does
     }
+    return {{u, v, 0}, 2};
 }
 
 float& component(Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }

@@ -398,7 +398,9 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
         switch (read_named_text(runs.hosts_file, 1 << 20, text)) {
         case TextRead::done: break;
         case TextRead::too_long: return Outcome::failure("the hosts file is longer than 1 MiB");
-        default: return Outcome::failure("cannot read the hosts file");
+        case TextRead::missing:
+        case TextRead::not_a_file:
+        case TextRead::failed: return Outcome::failure("cannot read the hosts file");
         }
         const std::vector<HostLine> listed = read_host_lines(text);
         if (listed.empty()) return Outcome::failure("the hosts file names no host");

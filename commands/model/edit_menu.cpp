@@ -205,7 +205,8 @@ void edit_menu(App& app, int x, int y) {
     case EditOperation::copy: copy_object(app, target); break;
     case EditOperation::copy_rotate: copy_rotated(app, target); break;
     case EditOperation::copy_translate: copy_translated(app, target); break;
-    default: break;
+    case EditOperation::none:
+    case EditOperation::remove: break;  // both ended above
     }
 }
 
