@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace molvex::testing {
 
@@ -41,6 +43,15 @@ struct ShownPicture {
         step = std::max(factor, (width + picture_width - 1) / picture_width);
         x = (window_width - width) / 2;
         y = (window_height - height) / 2;
+        // What a window pixel may show is the columns its x reaches and the
+        // rows its y reaches: each worked out once, for a check of every
+        // pixel of a large window.
+        across.resize(static_cast<std::size_t>(std::max(window_width, 0)));
+        for (int wx = 0; wx < window_width; ++wx)
+            across[static_cast<std::size_t>(wx)] = span(wx - x, width, picture_width);
+        down.resize(static_cast<std::size_t>(std::max(window_height, 0)));
+        for (int wy = 0; wy < window_height; ++wy)
+            down[static_cast<std::size_t>(wy)] = span(wy - y, height, picture_height);
     }
     bool whole() const { return width == picture_width * factor && height == picture_height * factor; }
 
@@ -50,23 +61,12 @@ struct ShownPicture {
         int left, right, top, bottom;
     };
     bool reach(int wx, int wy, Reach& r) const {
-        const int px = wx - x, py = wy - y;
-        if (px < 0 || py < 0 || px >= width || py >= height) return false;
-        if (whole()) {
-            r = {px / factor, px / factor, py / factor, py / factor};
-            return true;
-        }
-        // A window pixel is a blend only when its centre lies within half a
-        // pixel of the picture scaled by the first step from a seam; a
-        // quarter of a window pixel more allows for the filter's rounding.
-        auto span = [&](int p, int shown, int size, int& from, int& to) {
-            const double scale = static_cast<double>(shown) / size;  // window pixels a picture pixel
-            const double d = scale / step / 2 + 0.25, centre = p + 0.5;
-            from = std::clamp(static_cast<int>(std::floor((centre - d) / scale)), 0, size - 1);
-            to = std::clamp(static_cast<int>(std::floor((centre + d) / scale)), 0, size - 1);
-        };
-        span(px, width, picture_width, r.left, r.right);
-        span(py, height, picture_height, r.top, r.bottom);
+        if (wx < 0 || wy < 0 || wx >= static_cast<int>(across.size()) || wy >= static_cast<int>(down.size()))
+            return false;
+        const Span& columns = across[static_cast<std::size_t>(wx)];
+        const Span& rows = down[static_cast<std::size_t>(wy)];
+        if (columns.from < 0 || rows.from < 0) return false;
+        r = {columns.from, columns.to, rows.from, rows.to};
         return true;
     }
 
@@ -91,6 +91,26 @@ struct ShownPicture {
         }
         return true;
     }
+
+private:
+    // The picture pixels, from..to, that the window pixel p places into
+    // the picture shown `shown` window pixels long may show, of the `size`
+    // along that side; from = -1 outside the picture.
+    struct Span {
+        int from, to;
+    };
+    Span span(int p, int shown, int size) const {
+        if (p < 0 || p >= shown) return {-1, -1};
+        if (whole()) return {p / factor, p / factor};
+        // A window pixel is a blend only when its centre lies within half a
+        // pixel of the picture scaled by the first step from a seam; a
+        // quarter of a window pixel more allows for the filter's rounding.
+        const double scale = static_cast<double>(shown) / size;  // window pixels a picture pixel
+        const double d = scale / step / 2 + 0.25, centre = p + 0.5;
+        return {std::clamp(static_cast<int>(std::floor((centre - d) / scale)), 0, size - 1),
+                std::clamp(static_cast<int>(std::floor((centre + d) / scale)), 0, size - 1)};
+    }
+    std::vector<Span> across, down;  // for each window column, and each window row
 };
 
 }  // namespace molvex::testing
