@@ -15,7 +15,7 @@ molvex=$2
 same=$3
 source "$(dirname "$0")/render_helpers.sh"
 
-start_ssh_hosts "$sshd"
+start_ssh_hosts "$sshd" --quick-logins
 
 copy_scene "$work/scene"
 whole_render "$work/scene/STILL.CAD" 320 240 "$work/whole.png" || fail "no reference render"

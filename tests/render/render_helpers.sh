@@ -140,10 +140,15 @@ interrupt_render() {
 # files must travel. Host C has every program but POV-Ray; host D goes down
 # once the job folder is there. Every
 # command a host runs is noted in $work/hostX.commands. login X PORT is
-# the line of a hosts file for host X.
-#   start_ssh_hosts SSHD
+# the line of a hosts file for host X. With --quick-logins the sshd offers
+# only the classic elliptic-curve key exchange: OpenSSH's default, a
+# post-quantum hybrid, costs each login 0.15 s more processor time, which the
+# ssh test's sixty-odd logins spend to no end; a benchmark keeps the default, as
+# a user's hosts have it.
+#   start_ssh_hosts SSHD [--quick-logins]
 start_ssh_hosts() {
-    local sshd=$1
+    local sshd=$1 key_exchange=''
+    [ "${2:-}" = --quick-logins ] && key_exchange='KexAlgorithms curve25519-sha256'
     user=$(id -un)
     port=$(free_port)
     ssh_folder=$work/ssh
@@ -179,6 +184,7 @@ UsePAM no
 PasswordAuthentication no
 KbdInteractiveAuthentication no
 PermitRootLogin prohibit-password
+$key_exchange
 CONFIG
     echo "[127.0.0.1]:$port $(cat "$ssh_folder/host_key.pub")" >"$ssh_folder/known_hosts"
     # sshd run by root keeps its privilege separation in /run/sshd.

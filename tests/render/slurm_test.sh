@@ -96,7 +96,9 @@ grep -q "sbatch refused the job: sbatch: error: invalid partition specified: nos
 [ "$(ls -A "$work/pictures")" = slurm.png ] || fail "a refused job left $(ls -A "$work/pictures")"
 
 # Ctrl-C: the array is cancelled, its POV-Ray runs end, the folder goes.
-interrupt_render "$work" --size 4000x3000 --bands 2 --slurm "$work/scene/STILL.CAD"
+# The progress names a band at work once the first of sixteen has ended,
+# in moments; the others are running or waiting in the queue then.
+interrupt_render "$work" --size 4000x3000 --bands 16 --slurm "$work/scene/STILL.CAD"
 squeue --noheader 2>/dev/null | grep -q molvex && fail "the job array runs on after Ctrl-C"
 # The interrupted picture was asked for in $work: its job folder was there.
 if ls -A "$work" | grep -q '^\.molvex-render-'; then fail "Ctrl-C left a job folder"; fi
