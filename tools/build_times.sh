@@ -10,8 +10,9 @@
 # leaves it and says where). The Debian packages must be installed already
 # (a first `make run` installs them), so that the times are the build's.
 # No compiler cache is used: a fresh clone builds everything. The load of
-# the machine is printed before and after, as the times mean little on a
-# busy machine.
+# the machine is printed before and after, and each time with the seconds
+# the host of a virtual machine took from its cores meanwhile, as the times
+# mean little on a busy machine.
 set -euo pipefail
 
 slowest=15
@@ -39,14 +40,24 @@ cd "$work/molvex"
 unset CCACHE_DIR CCACHE_BASEDIR CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-# Runs a command quietly and prints its wall-clock seconds and the processor
-# seconds (user and system) it and its children took: on a busy machine the
-# latter say more. A command that fails is said to, with its last lines.
+# The seconds all cores of this machine were kept waiting while the virtual
+# machine's host ran something else (steal time), so far.
+stolen_seconds() {
+    awk -v hz="$(getconf CLK_TCK)" '$1 == "cpu" { printf "%.1f", $9 / hz }' /proc/stat
+}
+
+# Runs a command quietly and prints its wall-clock seconds, the processor
+# seconds (user and system) it and its children took, and the seconds stolen
+# from the cores meanwhile: on a busy machine the latter two say more. A
+# command that fails is said to, with its last lines.
 seconds_of() {
-    local TIMEFORMAT='%R %U %S' times failed=''
+    local TIMEFORMAT='%R %U %S' times failed='' stolen
+    stolen=$(stolen_seconds)
     times=$( { time "$@" >"$work/last.log" 2>&1; } 2>&1 ) || failed=' (FAILED)'
+    stolen=$(awk -v before="$stolen" -v now="$(stolen_seconds)" 'BEGIN { printf "%.1f", now - before }')
     [ -z "$failed" ] || { tail -20 "$work/last.log" >&2; echo "failed: $*" >&2; }
-    echo "$times" | tail -1 | awk -v failed="$failed" '{ printf "%8.1f s, processor %7.1f s%s", $1, $2 + $3, failed }'
+    echo "$times" | tail -1 | awk -v failed="$failed" -v stolen="$stolen" \
+        '{ printf "%8.1f s, processor %7.1f s, stolen %5.1f s%s", $1, $2 + $3, stolen, failed }'
 }
 
 echo "cores: $(nproc); load before: $(cut -d' ' -f1-3 /proc/loadavg)"
