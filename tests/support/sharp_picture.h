@@ -93,9 +93,9 @@ struct ShownPicture {
     }
 
 private:
-    // The picture pixels, from..to, that the window pixel p places into
-    // the picture shown `shown` window pixels long may show, of the `size`
-    // along that side; from = -1 outside the picture.
+    // Along one side: the picture pixels from..to that a window pixel p
+    // pixels from the picture's edge may show, the picture's `size` pixels
+    // shown `shown` window pixels long; from = -1 outside the picture.
     struct Span {
         int from, to;
     };
