@@ -142,7 +142,7 @@ interrupt_render() {
 # command a host runs is noted in $work/hostX.commands. login X PORT is
 # the line of a hosts file for host X. With --quick-logins the sshd offers
 # only the classic elliptic-curve key exchange: OpenSSH's default, a
-# post-quantum hybrid, costs each login 0.15 s more processor time, which the
+# post-quantum hybrid, costs each login 0.14 s more processor time, which the
 # ssh test's sixty-odd logins spend to no end; a benchmark keeps the default, as
 # a user's hosts have it.
 #   start_ssh_hosts SSHD [--quick-logins]
