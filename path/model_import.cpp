@@ -1173,7 +1173,8 @@ TriangleFileName free_triangle_file_name(std::string_view model_name, std::size_
     if (dot != std::string_view::npos && dot > 0) whole = whole.substr(0, dot);
     if (whole.empty() || whole == "." || whole == "..") whole = "model";
     std::string base(whole);
-    std::replace(base.begin(), base.end(), ' ', '_');
+    for (char& c : base)
+        if (c == ' ' || c == '"') c = '_';
     constexpr std::string_view extension = ".RAW";
     constexpr int max_tries = 10'000;
     for (int n = 1; n <= max_tries; ++n) {

@@ -115,7 +115,8 @@ Result<ImportedMesh, ImportFailure> import_model(std::string_view name, const Im
 // model's base name (its folders left out) with the extension ".RAW", and
 // "_2", "_3", ... before the extension while a file of that name exists
 // whatever its case (a link counts, even one that leads nowhere). A blank
-// in the base becomes "_", for a record's words are parted by blanks. The
+// in the base becomes "_", for a record's words are parted by blanks, and so
+// does a double quote, which a record cannot hold. The
 // base is kept whole when the whole name fits in max_chars characters, and
 // else cut so that it fits (without the "_", "-" or "." the cut leaves at
 // its end, which would read as a suffix); shortened says so. The name is

@@ -19,6 +19,11 @@ namespace molvex {
 
 namespace {
 
+// What a record or a texture name never holds: a NUL would end it early, and
+// a double quote would be lost on saving, since the scene files put every
+// line between double quotes and drop any other they read.
+constexpr std::string_view unsaved_chars{"\0\"", 2};
+
 void assert_invariants([[maybe_unused]] const SceneList& scene) { assert(scene_invariants_hold(scene)); }
 
 }  // namespace
@@ -91,7 +96,7 @@ bool join_words(const RecordWords& words, ObjectRecord& slot) {
 
 bool record_fits(std::string_view record) {
     if (record.size() > static_cast<size_t>(record_chars)) return false;
-    if (record.find('\0') != std::string_view::npos) return false;
+    if (record.find_first_of(unsaved_chars) != std::string_view::npos) return false;
     int words = 1;
     size_t word_length = 0;
     for (char c : record) {
@@ -166,10 +171,14 @@ int open_group_count(const SceneList& scene) {
     return open;
 }
 
+bool texture_name_fits(std::string_view name) {
+    return name.size() <= static_cast<size_t>(texture_chars) &&
+           name.find_first_of(unsaved_chars) == std::string_view::npos;
+}
+
 bool set_texture_name(SceneList& scene, int index, std::string_view name) {
     if (index < 1 || index > scene.count) return false;
-    if (name.size() > static_cast<size_t>(texture_chars)) return false;
-    if (name.find('\0') != std::string_view::npos) return false;
+    if (!texture_name_fits(name)) return false;
     scene.texture(index) = std::string(name);
     return true;
 }

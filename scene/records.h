@@ -146,7 +146,8 @@ float record_number(const RecordWords& words, int n);
 [[nodiscard]] bool join_words(const RecordWords& words, ObjectRecord& slot);
 
 // True when the text may be stored as a record: at most 99 characters, at
-// most 19 words, no word over 19 characters.
+// most 19 words, no word over 19 characters, and no NUL or double quote
+// (the scene files could not give the record back).
 bool record_fits(std::string_view record);
 
 // True when append_record would take the record: the list has a free slot
@@ -170,8 +171,11 @@ bool duplicate_current(SceneList& scene);
 // list, walking them in order: an opener opens a group, a closer closes the
 // innermost open one, and a closer with no group open closes nothing.
 int open_group_count(const SceneList& scene);
+// True when the text may be stored as a texture name: at most 49
+// characters, no NUL or double quote.
+bool texture_name_fits(std::string_view name);
 // Sets the texture name of an object. Returns false and changes nothing when
-// the name is longer than 49 characters or the index is no object.
+// the name does not fit or the index is no object.
 [[nodiscard]] bool set_texture_name(SceneList& scene, int index, std::string_view name);
 
 // Empties every slot; count and current become 0, the file name empty, and

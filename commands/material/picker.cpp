@@ -57,10 +57,12 @@ namespace {
 
 void name_current_object(App& app, std::string_view file_name) {
     const std::string name = pick_name(app, file_name);
-    if (name.empty()) return;
-    // A definition name always fits a texture name; with no object current
-    // (objects there, none chosen) the name chosen goes nowhere.
-    [[maybe_unused]] const bool named = set_texture_name(app.scene, app.scene.current, name);
+    // With no object current (objects there, none chosen) the name chosen
+    // goes nowhere.
+    if (name.empty() || app.scene.current < 1) return;
+    // A definition name is never too long for a texture name, but a file
+    // may hold one with a double quote, which a saved scene would lose.
+    if (!set_texture_name(app.scene, app.scene.current, name)) app.io.devices->bell();
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ std::string broken_invariant(const SceneList& scene) {
             return "slot " + std::to_string(i) + " above the count is not empty";
         if (!record_fits(record))
             return "record " + std::to_string(i) + " does not fit: '" + visible_text(record, 120) + "'";
-        if (texture.size() > static_cast<std::size_t>(texture_chars) || texture.find('\0') != std::string::npos)
+        if (!texture_name_fits(texture))
             return "texture name " + std::to_string(i) + " does not fit: '" + visible_text(texture, 120) + "'";
     }
     return "";

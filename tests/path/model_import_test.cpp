@@ -860,8 +860,10 @@ TEST(ModelImport, TriangleFileNameIsFreeAndInTheCurrentFolder) {
         {"a.b.obj", "a.b.RAW", false},
         {"noextension", "noextension.RAW", false},
         {"models/", "model.RAW", false},
-        // A blank would part the record's word in two.
+        // A blank would part the record's word in two; a double quote would
+        // be lost when the scene is saved.
         {"my part.stl", "my_part.RAW", false},
+        {"the \"best\" part.stl", "the__best__part.RAW", false},
         // The base is whole up to 15 characters, the 19 of a word less
         // ".RAW"; a cut leaves no separator at its end.
         {"rotate_extrude.stl", "rotate_extrude.RAW", false},

@@ -100,6 +100,7 @@ TEST(RecordFits, LimitsOfARecord) {
     EXPECT_TRUE(record_fits(std::string(19, 'w')));
     EXPECT_FALSE(record_fits(std::string(20, 'w')));
     EXPECT_FALSE(record_fits(std::string("SPH\0 1", 6)));
+    EXPECT_FALSE(record_fits("PTH a\"b.pth 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1"));  // lost when saved
     EXPECT_TRUE(record_fits(""));
 }
 
@@ -369,7 +370,8 @@ TEST(SceneList, LimitsRefuseAndChangeNothing) {
     EXPECT_FALSE(append_record(small, twenty_words));
     EXPECT_FALSE(append_record(small, "CYL 12345678901234567890 1"));
     EXPECT_FALSE(set_texture_name(small, 1, std::string(50, 't')));
-    EXPECT_FALSE(set_texture_name(small, 2, "Red"));  // no object 2
+    EXPECT_FALSE(set_texture_name(small, 1, "Jade\"2"));  // lost when saved
+    EXPECT_FALSE(set_texture_name(small, 2, "Red"));      // no object 2
     EXPECT_FALSE(set_texture_name(small, 0, "Red"));
     EXPECT_EQ(small.count, before.count);
     EXPECT_EQ(small.current, before.current);

@@ -159,6 +159,18 @@ TEST_F(Picker, TheCommandsNameTheCurrentObjectWhereverItStands) {
     }
 }
 
+// A name the file holds between double quotes would come back from a saved
+// scene without them: it names nothing and rings the bell.
+TEST_F(Picker, ANameWithADoubleQuoteRingsTheBell) {
+    here_.write("TEXTURES.DEF", "\"Jade\"\r\nRuby\r\n");
+    testing::Session session(picker_row(1));
+    for (int i = 0; i < 2; ++i) append_record(session.app.scene, "SPH 1 0.0 0.0 0.0 0.0 0.0 0.0 1 1 1");
+    ASSERT_TRUE(set_texture_name(session.app.scene, 2, "Old"));
+    ASSERT_TRUE(session.command(choose_texture));
+    EXPECT_EQ(session.app.scene.textures[2], "Old");
+    EXPECT_EQ(session.devices.bells(), 1);
+}
+
 TEST_F(Picker, TheShippedFileServesWhenTheFolderHasNone) {
     shipped_.write("TEXTURES.DEF", "Shipped\r\n");
     pick(picker_row(1));

@@ -253,21 +253,22 @@ const WritingCommand writing_commands[] = {
 };
 
 // The generators, Sweep and Extrude with every check passed: on a full
-// scene each rings the bell, appends nothing and writes no file. A file
+// scene, or with a name holding a double quote (which a saved scene would
+// lose), each rings the bell, appends nothing and writes no file. A file
 // that cannot be written is reported and leaves no record naming it; the
 // entered points stay.
-TEST(PathGenerators, FullSceneRingsTheBellAndWritesNoFile) {
+TEST(PathGenerators, ARecordThatCannotBeAddedRingsTheBellAndWritesNoFile) {
     for (const WritingCommand& c : writing_commands) {
         SCOPED_TRACE(c.what);
         testing::TempDir folder;
         folder.enter();
-        {
-            Session s("answer OUT\n" + c.answers);
-            for (int i = 0; i < max_objects; ++i) append_record(s.app.scene, "UNION");
+        for (const int objects : {max_objects, 0}) {
+            Session s((objects == 0 ? "answer O\"UT\n" : "answer OUT\n") + c.answers);
+            for (int i = 0; i < objects; ++i) append_record(s.app.scene, "UNION");
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
             EXPECT_EQ(s.devices.bells(), 1);
-            EXPECT_EQ(s.app.scene.count, max_objects);
+            EXPECT_EQ(s.app.scene.count, objects);
             EXPECT_TRUE(folder.entries().empty());
             EXPECT_EQ(s.app.view.entered_count, 2);
         }
@@ -403,7 +404,7 @@ TEST(PathLoad, AppendsTheRecordAndDrawsTheFile) {
     testing::TempDir folder;
     folder.enter();
     folder.write("dos.pth", "0 0 0\r\n0.5 0.5 0\r\n1 0 0");
-    Session s("answer DOS.PTH\nanswer\n");
+    Session s("answer DOS.PTH\nanswer\nanswer a\"b.pth\n");
     s.enter_points({{0, 1, 0}});
     ASSERT_TRUE(s.command(path_load));
     ASSERT_EQ(s.app.scene.count, 1);
@@ -414,6 +415,12 @@ TEST(PathLoad, AppendsTheRecordAndDrawsTheFile) {
 
     ASSERT_TRUE(s.command(path_load)) << "an empty name ends the command";
     EXPECT_EQ(s.app.scene.count, 1);
+
+    // A saved scene would lose the double quote and name another file.
+    folder.write("a\"b.pth", "0 0 0\r\n1 0 0");
+    ASSERT_TRUE(s.command(path_load));
+    EXPECT_EQ(s.app.scene.count, 1);
+    EXPECT_EQ(s.devices.bells(), 1);
 }
 
 TEST(PathSave, BakesEveryPathAsTheViewsPlaceIt) {
