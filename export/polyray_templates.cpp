@@ -17,9 +17,9 @@
 namespace molvex {
 namespace {
 
-constexpr const TransformLineTemplates& transform_line_templates = polyray_transform_line_templates;
-
-void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
+void polyray_transform_lines(TextWriter& w, const Transform& t) {
+    write_transform_lines(w, polyray_transform_line_templates, t);
+}
 
 // The texture line and the end of the object. An empty texture name leaves a
 // line of five blanks.
@@ -35,7 +35,7 @@ void write_shape(TextWriter& w, std::string_view comment, std::string_view shape
     w.put(comment);
     w.put("object {\n");
     w.put(shape_line, fields);
-    transform_lines(w, t);
+    polyray_transform_lines(w, t);
     texture_and_close(w, texture);
 }
 
@@ -53,7 +53,7 @@ void write_plane(TextWriter& w, const RecordWords& words, std::string_view textu
         w.put("// normal in Z direction\n"
               "   polygon 4, <-1,1,0>, <1,1,0>, <1,-1,0>, <-1,-1,0>\n");
     }
-    transform_lines(w, t);
+    polyray_transform_lines(w, t);
     texture_and_close(w, texture);
 }
 
@@ -74,7 +74,7 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
           "object {\n");
     w.put("    sphere < %g, %g, %g>, 1.0\n", {0.0, 0.0, 0.0});
     w.put("    scale < %g, %g, %g>\n", {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
-    transform_lines(w, t);
+    polyray_transform_lines(w, t);
     texture_and_close(w, texture);
 }
 
@@ -89,7 +89,7 @@ void write_mesh(TextWriter& w, InputFile& file, std::string_view texture, const 
     w.put("// RAW DATA\n"
           "object{\n");
     write_mesh_lines(w, file, polyray_polygon_line);
-    transform_lines(w, t);
+    polyray_transform_lines(w, t);
     texture_and_close(w, texture);
 }
 

@@ -29,9 +29,9 @@ void tail(TextWriter& w, bool bare, std::string_view texture_line, std::string_v
     w.put("}\n\n");
 }
 
-constexpr const TransformLineTemplates& transform_line_templates = pov_transform_line_templates;
-
-void transform_lines(TextWriter& w, const Transform& t) { write_transform_lines(w, transform_line_templates, t); }
+void pov_transform_lines(TextWriter& w, const Transform& t) {
+    write_transform_lines(w, pov_transform_line_templates, t);
+}
 
 void write_plane(TextWriter& w, const RecordWords& words, std::string_view texture, bool bare, const Transform& t) {
     const std::string_view axis = record_word(words, 2);
@@ -39,7 +39,7 @@ void write_plane(TextWriter& w, const RecordWords& words, std::string_view textu
     if (axis == "X") w.put("    quadric {Plane_YZ\n");
     else if (axis == "Y") w.put("    quadric {Plane_XZ\n");
     else if (axis == "Z") w.put("    quadric {Plane_XY\n");
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put("    }\n");
     tail(w, bare, "    texture { %s }\n", texture);
 }
@@ -55,7 +55,7 @@ void write_cylinder(TextWriter& w, const RecordWords& words, std::string_view te
     w.put("    plane {<0.0 1.0 0.0> %g }\n", {length / 2});
     w.put("  }\n");
     w.put("  scale <%g 1 %g>\n", {radius, radius});
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put(" }\n");
     tail(w, bare, "    texture { %s }\n", texture);
 }
@@ -68,7 +68,7 @@ void write_cone(TextWriter& w, const RecordWords& words, std::string_view textur
           "    translate < 0 -1 0 >\n"
           "   }\n");
     w.put("   scale <%g %g %g>\n", {radius, length / 2, radius});
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put(" }\n");
     tail(w, bare, " texture { %s }\n", texture);
 }
@@ -92,7 +92,7 @@ void write_ellipsoid(TextWriter& w, const RecordWords& words, std::string_view t
           "       <0 0 0>\n"
           "        -1.0\n");
     w.put("    scale <%g %g %g>\n", {record_number(words, 2), record_number(words, 3), record_number(words, 4)});
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put("   }\n");
     tail(w, bare, "   texture { %s }\n", texture);
 }
@@ -110,7 +110,7 @@ void write_torus(TextWriter& w, const RecordWords& words, std::string_view textu
     w.put("        0.0   0.0   0.0    0.0     0.0   0.0   0.0   0.0   0.0    0.0\n");
     w.put("        1.0   0.0   0.0    2.0     0.0   %g    0.0   0.0   0.0    0.0\n", {2 * difference});
     w.put("        1.0   0.0   %g     0.0     %g>\n", {-2 * sum, difference * difference});
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put("   }\n");
     tail(w, bare, "   texture { %s }\n", texture);
 }
@@ -118,7 +118,7 @@ void write_torus(TextWriter& w, const RecordWords& words, std::string_view textu
 void write_box(TextWriter& w, std::string_view texture, bool bare, const Transform& t) {
     head(w, bare, "// BOX\n");
     w.put(" intersection{Cube\n");
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put(" }\n");
     tail(w, bare, " texture { %s }\n", texture);
 }
@@ -134,8 +134,8 @@ void write_height_field(TextWriter& w, const RecordWords& words, std::string_vie
     w.put("    }\n");
     if (bare) return;
     w.put("    texture {%s}\n", {texture});
-    write_rotate_line(w, transform_line_templates, t.rotation);
-    write_translate_line(w, transform_line_templates, t.translation);
+    write_rotate_line(w, pov_transform_line_templates, t.rotation);
+    write_translate_line(w, pov_transform_line_templates, t.translation);
     w.put("}\n\n");
 }
 
@@ -150,7 +150,7 @@ void write_mesh(TextWriter& w, const RecordWords& words, std::string_view textur
     w.put("  }\n");
     if (bare) return;
     w.put("  texture {%s}\n", {texture});
-    transform_lines(w, t);
+    pov_transform_lines(w, t);
     w.put("}\n\n");
 }
 
