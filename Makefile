@@ -79,14 +79,18 @@ layers: build
 # The checks of .clang-tidy over the program's own sources (not the tests,
 # the benchmarks or the tools), compiled as the build compiles them
 # (compile_commands.json) one unit at a time, in a build folder of its own
-# that only configures; fails on any finding. clang-tidy is installed here
-# rather than in PACKAGES: neither the build nor the tests use it.
+# that only configures; fails on any finding. Before them, the program's
+# units are read as one, for syntax alone, so that a name private to one
+# file that another uses too fails now, whatever the batches of the unity
+# build. clang-tidy is installed here rather than in PACKAGES: neither the
+# build nor the tests use it.
 LINT_PACKAGES := clang-tidy
 LINT_FOLDERS := platform numbers ui scene path view app commands export shell
 lint: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(LINT_PACKAGES)"
 	cmake -S . -B build-lint -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOLVEX_UNITY=OFF \
 	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
+	cmake --build build-lint --target molvex_core_as_one
 	run-clang-tidy -p build-lint -quiet -j $$(nproc) \
 	  '^$(CURDIR)/($(subst $() ,|,$(strip $(LINT_FOLDERS))))/'
 
