@@ -122,7 +122,10 @@ std::vector<std::pair<int, int>> pairs_next_to_the_table() {
 TEST_F(CommandTableTest, PairsTheTableDoesNotListDoNothing) {
     add_object(app.scene, devices, "UNION");
     app.scene.csg_depth = 1;
-    for (const auto& [menu, item] : pairs_next_to_the_table()) {
+    for (const auto& pair : pairs_next_to_the_table()) {
+        // Plain names: clang 14 does not let the lambda below capture a
+        // structured binding.
+        const int menu = pair.first, item = pair.second;
         SCOPED_TRACE("menu " + std::to_string(menu) + " item " + std::to_string(item));
         // A command that ran would wait for input the empty script does not
         // hold, end the program, or draw.
