@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 extern char** environ;
@@ -92,23 +94,54 @@ std::vector<char*> pointers_to(const std::vector<std::string>& texts) {
 // Whether a process of that id runs (or exists as one not yet reaped).
 bool process_runs(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
 
+// The ids of the processes that run (or have ended and wait to be reaped),
+// as /proc names them.
+std::vector<std::string> process_ids() {
+    std::vector<std::string> ids;
+    DIR* processes = ::opendir("/proc");
+    if (!processes) return ids;
+    while (const dirent* entry = ::readdir(processes)) {
+        const std::string_view name = entry->d_name;
+        if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ids.emplace_back(name);
+    }
+    ::closedir(processes);
+    return ids;
+}
+
 // The folders that running processes work in (their current folders), as
 // far as this user may read them.
 std::vector<std::string> working_folders() {
     std::vector<std::string> folders;
-    DIR* processes = ::opendir("/proc");
-    if (!processes) return folders;
-    while (const dirent* entry = ::readdir(processes)) {
-        const std::string_view name = entry->d_name;
-        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
+    for (const std::string& id : process_ids()) {
         char target[4096];
-        const std::string link = "/proc/" + std::string(name) + "/cwd";
+        const std::string link = "/proc/" + id + "/cwd";
         const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
         if (size > 0 && static_cast<std::size_t>(size) < sizeof target) folders.emplace_back(target, size);
     }
-    ::closedir(processes);
     return folders;
+}
+
+// The children of this process: those whose parent, in /proc/ID/stat, it
+// is. The parent's id follows the state, after the name in parentheses
+// (which may hold anything, parentheses too: the last one ends it).
+std::vector<pid_t> own_children() {
+    const long self = ::getpid();
+    std::vector<pid_t> children;
+    for (const std::string& id : process_ids()) {
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stat(
+            std::fopen(("/proc/" + id + "/stat").c_str(), "r"), std::fclose);
+        if (!stat) continue;
+        char text[512];
+        const std::size_t size = std::fread(text, 1, sizeof text - 1, stat.get());
+        text[size] = '\0';
+        const char* name_end = std::strrchr(text, ')');
+        char state = 0;
+        long parent = 0;
+        if (name_end && std::sscanf(name_end + 1, " %c %ld", &state, &parent) == 2 && parent == self)
+            children.push_back(static_cast<pid_t>(std::atol(id.c_str())));
+    }
+    return children;
 }
 
 // Whether a path lies in the folder or is the folder.
@@ -159,6 +192,27 @@ void end_with_parent(pid_t parent) {
     // A parent that ended before the call above left the child to another
     // parent, and no signal will come.
     if (::getppid() != parent) ::_exit(127);
+}
+
+void adopt_orphaned_descendants() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+void end_descendants() {
+    const pid_t own_group = ::getpgrp();
+    // Each round ends the children there are; the orphans of those that
+    // leave some come up as children for the next. A round takes at least
+    // one child, so a few hundred rounds end any tree this program makes.
+    for (int round = 0; round < 1000; ++round) {
+        const std::vector<pid_t> children = own_children();
+        if (children.empty()) return;
+        for (const pid_t child : children) {
+            // A child that leads a process group of its own (as GNU parallel
+            // puts each job) takes the group along.
+            if (::getpgid(child) == child && child != own_group) ::kill(-child, SIGKILL);
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
 }
 
 std::uint64_t machine_memory_bytes() {

@@ -57,6 +57,17 @@ private:
 // calls only.
 void end_with_parent(pid_t parent);
 
+// Makes this process the one that orphans among its descendants come to
+// (a child subreaper), rather than the system's first process: a process
+// that a child of this one leaves behind, as a program killed in the middle
+// of starting a job of its own may, stays within end_descendants' reach.
+void adopt_orphaned_descendants();
+// Ends every process below this one: kills each child (with the process
+// group it leads) and reaps it, and again for the orphans that come up in
+// its place, until none is left. For the end of a run whose children are
+// all to go: a ChildProcess still held finds its child reaped.
+void end_descendants();
+
 // The machine's memory in bytes, 0 when it cannot be told.
 std::uint64_t machine_memory_bytes();
 

@@ -18,6 +18,7 @@
 #include "commands/program/dropped_files.h"
 #include "commands/scene/scene_file_commands.h"
 #include "path/model_import.h"
+#include "platform/child_process.h"
 #include "platform/files/names.h"
 #include "platform/files/reading.h"
 #include "platform/png_writer.h"
@@ -305,7 +306,12 @@ int run_render(CommandLine& options) {
     }
     // Ctrl-C, SIGTERM and SIGHUP end every band and remove the job folders.
     const EndSignals signals(true);
-    return render_from_command_line(scene_file, request);
+    // A band's process that its starter left behind comes to this one, which
+    // ends it before it ends itself.
+    adopt_orphaned_descendants();
+    const int code = render_from_command_line(scene_file, request);
+    end_descendants();
+    return code;
 }
 
 }  // namespace

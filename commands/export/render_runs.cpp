@@ -515,9 +515,13 @@ Outcome run_with_parallel(const BandRuns& runs, BandTimes& times) {
 
         while (!child.wait_for_end(render_poll_ms)) {
             if (end_requested()) {
-                // parallel ends its jobs on every host when interrupted.
+                // parallel ends its jobs on every host when interrupted. A
+                // job it was starting just then may not be among them, nor
+                // are the jobs of a parallel that had to be killed: what is
+                // left of them here ends before the folder goes.
                 child.send_signal(SIGINT);
                 if (!child.wait_for_end(10000)) child.kill();
+                end_descendants();
                 clean();
                 return Outcome::failure("ended: every band stopped");
             }

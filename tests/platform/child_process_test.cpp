@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,6 +220,44 @@ TEST(ChildProcess, AChildEndsWithItsParentEvenOneThatEndedBeforeItAsked) {
         EXPECT_TRUE(result.finished);
         EXPECT_EQ(result.code, 0);
     }
+}
+
+// GNU parallel puts each job, a shell and its POV-Ray, in a process group
+// of its own; a parallel killed in the middle leaves them orphaned. Adopted,
+// the orphans end with the rest of the descendants: the job with its group,
+// the worker whichever way it comes up.
+TEST(ChildProcess, EndingTheDescendantsReachesWhatAKilledStarterLeftBehind) {
+    const testing::ChildResult result = testing::run_in_child(30, [] {
+        adopt_orphaned_descendants();
+        int told[2];
+        if (::pipe(told) != 0) return false;
+        const pid_t starter = ::fork();
+        if (starter == 0) {
+            if (::fork() == 0) {
+                ::setpgid(0, 0);
+                const pid_t worker = ::fork();
+                if (worker == 0) {
+                    ::sleep(30);
+                    ::_exit(0);
+                }
+                const pid_t job[2] = {::getpid(), worker};
+                [[maybe_unused]] const ssize_t written = ::write(told[1], job, sizeof job);
+                ::sleep(30);
+                ::_exit(0);
+            }
+            ::sleep(30);
+            ::_exit(0);
+        }
+        pid_t job[2] = {};
+        if (::read(told[0], job, sizeof job) != static_cast<ssize_t>(sizeof job)) return false;
+        ::kill(starter, SIGKILL);
+        ::waitpid(starter, nullptr, 0);
+        end_descendants();
+        return std::all_of(std::begin(job), std::end(job),
+                           [](pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; });
+    });
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.code, 0);
 }
 
 TEST(ChildProcess, AProgramThatCannotRunSaysWhy) {
