@@ -262,8 +262,15 @@ TEST(PathGenerators, ARecordThatCannotBeAddedRingsTheBellAndWritesNoFile) {
         SCOPED_TRACE(c.what);
         testing::TempDir folder;
         folder.enter();
-        for (const int objects : {max_objects, 0}) {
-            Session s((objects == 0 ? "answer O\"UT\n" : "answer OUT\n") + c.answers);
+        const struct {
+            const char* what;
+            const char* name;
+            int objects;
+        } refusals[] = {{"a full scene", "OUT", max_objects}, {"a double quote", "O\"UT", 0}};
+        for (const auto& refusal : refusals) {
+            SCOPED_TRACE(refusal.what);
+            const int objects = refusal.objects;
+            Session s("answer " + std::string(refusal.name) + "\n" + c.answers);
             for (int i = 0; i < objects; ++i) append_record(s.app.scene, "UNION");
             s.enter_points({{0, 0, 0}, {1, 1, 0}});
             ASSERT_TRUE(s.command(c.command));
